@@ -1,0 +1,47 @@
+# T318 Sable Arc: the set-up, build, test and benchmark commands.
+BUILD_DIR ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
+PRODUCT := T318 Sable Arc
+ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
+
+.PHONY: setup configure build test run install render bench clean
+
+setup:
+	@./scripts/setup.sh
+
+$(BUILD_DIR)/build.ninja:
+	cmake -S . -B $(BUILD_DIR) $(CMAKE_FLAGS)
+
+configure: setup $(BUILD_DIR)/build.ninja
+
+build: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS)
+
+test: build
+	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+install: build
+	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2
+	rm -rf "$(HOME)/.vst3/$(PRODUCT).vst3" "$(HOME)/.lv2/$(PRODUCT).lv2"
+	cp -r "$(ARTEFACTS)/VST3/$(PRODUCT).vst3" $(HOME)/.vst3/
+	cp -r "$(ARTEFACTS)/LV2/$(PRODUCT).lv2" $(HOME)/.lv2/
+	@echo "Installed into ~/.vst3 and ~/.lv2"
+
+render: build
+	mkdir -p out
+	$(BUILD_DIR)/tools/render/t318-render demo out/demo.wav
+
+run: install render
+	@if [ -n "$$DISPLAY" ]; then \
+		echo "Opening the Standalone app"; \
+		"$(ARTEFACTS)/Standalone/$(PRODUCT)" & \
+	else \
+		echo "No display: the Standalone app is at $(ARTEFACTS)/Standalone/$(PRODUCT)"; \
+	fi
+
+bench: build
+	$(BUILD_DIR)/bench/t318_bench --benchmark_counters_tabular=true
+
+clean:
+	rm -rf $(BUILD_DIR)

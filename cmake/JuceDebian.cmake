@@ -1,0 +1,10 @@
+# Debian's JUCE 7.0.5: modules from juce-modules-source, codecs and image libraries from the system.
+find_package (JUCE 7.0.5 EXACT CONFIG REQUIRED)   # its version file accepts only an exact match
+find_package (PkgConfig REQUIRED)
+pkg_check_modules (JUCE_SYS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
+
+# Our own warnings, kept off the JUCE module sources (they compile inside the same targets).
+set (T318_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wreorder -Wsign-compare
+    -Wunused-parameter -Wzero-as-null-pointer-constant -Wcast-align -Wno-ignored-qualifiers)
+add_library (t318_warnings INTERFACE)
+target_compile_options (t318_warnings INTERFACE ${T318_WARNING_FLAGS})

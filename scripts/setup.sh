@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Installs every system package the build, the tests and the benchmarks need. Idempotent.
+set -euo pipefail
+
+packages=(
+    build-essential cmake pkg-config ninja-build
+    juce-modules-source lv2-dev
+    libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libgl-dev libx11-dev libxext-dev
+    libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libcurl4-gnutls-dev
+    libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
+    libgtest-dev libgmock-dev googletest libbenchmark-dev
+    lilv-utils liblilv-dev xvfb xauth
+    fonts-inter fonts-roboto-unhinted
+    clang libclang-rt-14-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+    exit 0
+fi
+
+echo "setup: installing ${missing[*]}"
+SUDO=""
+[ "$(id -u)" -ne 0 ] && SUDO="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -qq
+$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"

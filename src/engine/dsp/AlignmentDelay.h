@@ -1,0 +1,69 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <vector>
+
+namespace t318::dsp
+{
+/** Integer-sample ring delay for channels 0 and 1 that lines dry, bypass and key signals up with the
+    latency. Further channels pass undelayed. Capacity is one second of samples (plus one). */
+class AlignmentDelay
+{
+public:
+    /** Allocates for the rate, clears, and sets the delay to 0. */
+    void prepare (double sampleRate)
+    {
+        capacity = sampleRate < 4.0 ? 4 : static_cast<int> (sampleRate) + 1;
+        for (auto& ring : rings)
+            ring.assign ((size_t) capacity, 0.0);
+        writeIndex = 0;
+        delay = 0;
+    }
+
+    void reset() noexcept
+    {
+        for (auto& ring : rings)
+            std::fill (ring.begin(), ring.end(), 0.0);
+        writeIndex = 0;
+    }
+
+    /** Takes effect at once; clamped to 0..capacity-1 and floored. */
+    void setDelay (double samples) noexcept
+    {
+        delay = juce::jlimit (0, juce::jmax (0, capacity - 1), static_cast<int> (std::floor (samples)));
+    }
+
+    int getDelay() const noexcept { return delay; }
+    int getCapacity() const noexcept { return capacity; }
+
+    void process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept
+    {
+        if (capacity <= 0)
+            return;
+        const int channels = juce::jmin (2, buffer.getNumChannels());
+        const int start = writeIndex;
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            auto* data = buffer.getWritePointer (ch);
+            auto* ring = rings[(size_t) ch].data();
+            int w = start;
+            for (int i = 0; i < numSamples; ++i)
+            {
+                ring[w] = data[i];
+                int r = w - delay;
+                if (r < 0)
+                    r += capacity;
+                data[i] = ring[r];
+                if (++w == capacity)
+                    w = 0;
+            }
+        }
+        writeIndex = (start + numSamples) % capacity;
+    }
+
+private:
+    std::vector<double> rings[2];
+    int capacity = 0, writeIndex = 0, delay = 0;
+};
+} // namespace t318::dsp

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <array>
+#include <cmath>
+
+namespace t318::dsp
+{
+/** Normalised biquad coefficients (a0 = 1). The factories are the RBJ cookbook forms. */
+struct BiquadCoefficients
+{
+    double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
+
+    static constexpr double pi = 3.14159265358979323846;
+
+    static BiquadCoefficients passThrough() noexcept { return {}; }
+
+    /** RBJ high-pass at the given Q. */
+    static BiquadCoefficients highPass (double hz, double q, double rate) noexcept
+    {
+        const double w = 2.0 * pi * hz / rate, cw = std::cos (w), alpha = std::sin (w) / (2.0 * q);
+        const double a0 = 1.0 + alpha;
+        return { (1.0 + cw) / 2.0 / a0, -(1.0 + cw) / a0, (1.0 + cw) / 2.0 / a0, -2.0 * cw / a0, (1.0 - alpha) / a0 };
+    }
+
+    /** RBJ band-pass with a constant 0 dB peak. */
+    static BiquadCoefficients bandPass (double hz, double q, double rate) noexcept
+    {
+        const double w = 2.0 * pi * hz / rate, alpha = std::sin (w) / (2.0 * q);
+        return bandPassFrom (std::cos (w), alpha);
+    }
+
+    static BiquadCoefficients bandPassFrom (double cosW, double alpha) noexcept
+    {
+        const double a0 = 1.0 + alpha;
+        return { alpha / a0, 0.0, -alpha / a0, -2.0 * cosW / a0, (1.0 - alpha) / a0 };
+    }
+
+    /** RBJ peaking filter; A = 10^(gainDb/40). */
+    static BiquadCoefficients peaking (double hz, double q, double amplitudeA, double rate) noexcept
+    {
+        const double w = 2.0 * pi * hz / rate;
+        return peakingFrom (std::cos (w), std::sin (w) / (2.0 * q), amplitudeA);
+    }
+
+    static BiquadCoefficients peakingFrom (double cosW, double alpha, double amplitudeA) noexcept
+    {
+        const double a0 = 1.0 + alpha / amplitudeA;
+        const double b1 = -2.0 * cosW / a0;
+        return { (1.0 + alpha * amplitudeA) / a0, b1, (1.0 - alpha * amplitudeA) / a0, b1, (1.0 - alpha / amplitudeA) / a0 };
+    }
+
+    /** RBJ high shelf with the given alpha (set by the shelf slope or Q). */
+    static BiquadCoefficients highShelf (double hz, double amplitudeA, double alphaOverSinW, double rate) noexcept
+    {
+        const double w = 2.0 * pi * hz / rate, cw = std::cos (w), A = amplitudeA;
+        const double beta = 2.0 * std::sqrt (A) * std::sin (w) * alphaOverSinW;
+        const double a0 = (A + 1.0) - (A - 1.0) * cw + beta;
+        return { A * ((A + 1.0) + (A - 1.0) * cw + beta) / a0,
+                 -2.0 * A * ((A - 1.0) + (A + 1.0) * cw) / a0,
+                 A * ((A + 1.0) + (A - 1.0) * cw - beta) / a0,
+                 2.0 * ((A - 1.0) - (A + 1.0) * cw) / a0,
+                 ((A + 1.0) - (A - 1.0) * cw - beta) / a0 };
+    }
+
+    /** RBJ low shelf with the given alpha (set by the shelf slope or Q). */
+    static BiquadCoefficients lowShelf (double hz, double amplitudeA, double alphaOverSinW, double rate) noexcept
+    {
+        const double w = 2.0 * pi * hz / rate, cw = std::cos (w), A = amplitudeA;
+        const double beta = 2.0 * std::sqrt (A) * std::sin (w) * alphaOverSinW;
+        const double a0 = (A + 1.0) + (A - 1.0) * cw + beta;
+        return { A * ((A + 1.0) - (A - 1.0) * cw + beta) / a0,
+                 2.0 * A * ((A - 1.0) - (A + 1.0) * cw) / a0,
+                 A * ((A + 1.0) - (A - 1.0) * cw - beta) / a0,
+                 -2.0 * ((A - 1.0) + (A + 1.0) * cw) / a0,
+                 ((A + 1.0) + (A - 1.0) * cw - beta) / a0 };
+    }
+
+    /** First-order high-pass by the bilinear transform. */
+    static BiquadCoefficients firstOrderHighPass (double hz, double rate) noexcept
+    {
+        const double k = std::tan (pi * hz / rate);
+        return { 1.0 / (k + 1.0), -1.0 / (k + 1.0), 0.0, (k - 1.0) / (k + 1.0), 0.0 };
+    }
+
+    /** First-order low-pass by the bilinear transform. */
+    static BiquadCoefficients firstOrderLowPass (double hz, double rate) noexcept
+    {
+        const double k = std::tan (pi * hz / rate);
+        return { k / (k + 1.0), k / (k + 1.0), 0.0, (k - 1.0) / (k + 1.0), 0.0 };
+    }
+};
+
+/** State of one channel of a biquad, transposed direct form II. */
+struct BiquadState
+{
+    double s1 = 0.0, s2 = 0.0;
+
+    double process (const BiquadCoefficients& c, double x) noexcept
+    {
+        const double y = c.b0 * x + s1;
+        s1 = c.b1 * x - c.a1 * y + s2;
+        s2 = c.b2 * x - c.a2 * y;
+        return y;
+    }
+
+    void reset() noexcept { s1 = s2 = 0.0; }
+};
+
+/** A biquad with its own coefficients and one state per channel. */
+template <int Channels = 2>
+class Biquad
+{
+public:
+    void setCoefficients (const BiquadCoefficients& c) noexcept { coefficients = c; }
+    const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
+
+    double process (int channel, double x) noexcept { return states[(size_t) channel].process (coefficients, x); }
+
+    void reset() noexcept
+    {
+        for (auto& s : states)
+            s.reset();
+    }
+
+    BiquadState& state (int channel) noexcept { return states[(size_t) channel]; }
+
+private:
+    BiquadCoefficients coefficients;
+    std::array<BiquadState, (size_t) Channels> states {};
+};
+} // namespace t318::dsp

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
+
+namespace t318::dsp
+{
+/** Per-block gain ramp (Trim In, Trim Out). The target is written by any thread; the audio thread
+    ramps from the gain reached at the end of the previous block to it. Starts at silence, so the
+    first block after construction fades up. */
+class GainRamp
+{
+public:
+    void setTargetGain (double gain) noexcept { target.store (gain, std::memory_order_relaxed); }
+    double getTargetGain() const noexcept { return target.load (std::memory_order_relaxed); }
+    double getCurrentGain() const noexcept { return current.load (std::memory_order_relaxed); }
+
+    /** Sets both current and target, so the next block runs at this gain without a ramp. */
+    void jumpTo (double gain) noexcept
+    {
+        target.exchange (gain);
+        current.exchange (gain);
+    }
+
+    void process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept
+    {
+        const double from = base * current.load (std::memory_order_relaxed);
+        const double to = base * target.load (std::memory_order_relaxed);
+
+        if (! buffer.hasBeenCleared() && numSamples > 0)
+        {
+            const double step = (to - from) / numSamples;
+            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            {
+                auto* data = buffer.getWritePointer (ch);
+                if (from == to)
+                    juce::FloatVectorOperations::multiply (data, to, numSamples);
+                else
+                    for (int k = 0; k < numSamples; ++k)
+                        data[k] *= from + k * step;
+            }
+        }
+        current.store (to / base, std::memory_order_relaxed);
+    }
+
+private:
+    static constexpr double base = 1.0;
+    std::atomic<double> target { 0.0 }, current { 0.0 };
+};
+} // namespace t318::dsp

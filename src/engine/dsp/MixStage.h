@@ -1,0 +1,56 @@
+#pragma once
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+
+namespace t318::dsp
+{
+/** Dry blend: a linear dry/wet mixer with JUCE's 50 ms volume ramps and its own wet buffer. */
+class MixStage
+{
+public:
+    void prepare (const juce::dsp::ProcessSpec& spec)
+    {
+        wet.setSize ((int) spec.numChannels, (int) spec.maximumBlockSize);
+        wet.clear();
+        mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
+        mixer.prepare (spec);
+        mixer.reset();
+        preparedChannels = (int) spec.numChannels;
+        preparedBlock = (int) spec.maximumBlockSize;
+    }
+
+    /** Wet proportion 0..1; any thread. */
+    void setWetProportion (double proportion) noexcept
+    {
+        wetProportion.store (juce::jlimit (0.0, 1.0, proportion), std::memory_order_relaxed);
+    }
+
+    bool canProcess (int channels, int samples) const noexcept
+    {
+        return channels <= preparedChannels && samples <= preparedBlock;
+    }
+
+    /** main holds the delayed dry signal on entry and the blend on exit; wetSignal is the processed block. */
+    void process (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& wetSignal, int numChannels, int numSamples) noexcept
+    {
+        mixer.setWetMixProportion (wetProportion.load (std::memory_order_relaxed));
+        for (int ch = 0; ch < numChannels; ++ch)
+            wet.copyFrom (ch, 0, wetSignal, ch, 0, numSamples);
+
+        juce::dsp::AudioBlock<double> dryBlock (main.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+        juce::dsp::AudioBlock<double> wetBlock (wet.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+        mixer.pushDrySamples (dryBlock);
+        mixer.mixWetSamples (wetBlock);
+        for (int ch = 0; ch < numChannels; ++ch)
+            main.copyFrom (ch, 0, wet, ch, 0, numSamples);
+    }
+
+private:
+    juce::AudioBuffer<double> wet;
+    juce::dsp::DryWetMixer<double> mixer;
+    std::atomic<double> wetProportion { 1.0 };
+    int preparedChannels = 0, preparedBlock = 0;
+};
+} // namespace t318::dsp

@@ -1,0 +1,52 @@
+#include "processor/Locations.h"
+
+namespace t318::locations
+{
+namespace
+{
+    juce::File productDocuments()
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
+            .getChildFile (makerFolder)
+            .getChildFile (productName);
+    }
+
+    juce::File makerApplicationData()
+    {
+        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (makerFolder);
+    }
+
+    juce::PropertiesFile::Options baseOptions (const juce::String& applicationName, const juce::String& folderName)
+    {
+        juce::PropertiesFile::Options options;
+        options.applicationName = applicationName;
+        options.filenameSuffix = "settings";
+        options.folderName = folderName;
+        options.osxLibrarySubFolder = "Application Support";
+        options.commonToAllUsers = false;
+        options.ignoreCaseOfKeyNames = false;
+        options.doNotSave = false;
+        options.millisecondsBeforeSaving = 200;
+        options.storageFormat = juce::PropertiesFile::storeAsXML;
+        return options;
+    }
+} // namespace
+
+juce::File presetLibraryRoot() { return productDocuments().getChildFile ("Presets"); }
+
+juce::File userGuidesFolder() { return productDocuments().getChildFile ("User Guides"); }
+
+juce::File userSettingsFile()
+{
+    return makerApplicationData().getChildFile (productName).getChildFile ("Settings").getChildFile (productName + "_Globals.settings");
+}
+
+juce::File favouritesFile() { return makerApplicationData().getChildFile (productName + "_Presets.settings"); }
+
+juce::PropertiesFile::Options userSettingsOptions()
+{
+    return baseOptions (productName + "_Globals", makerFolder + "/" + productName + "/Settings");
+}
+
+juce::PropertiesFile::Options favouritesOptions() { return baseOptions (productName + "_Presets", makerFolder); }
+} // namespace t318::locations

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** Every place on disk the product uses. Nothing else builds a path. */
+namespace t318::locations
+{
+inline const juce::String makerFolder { "Corvane Audio" };
+inline const juce::String productName { "T318 Sable Arc" };
+
+/** The preset library root: the user's documents folder / maker / product / Presets. */
+juce::File presetLibraryRoot();
+
+/** Where the PDF user guides are expected. */
+juce::File userGuidesFolder();
+
+/** The per-user settings file (meter face, tooltips). */
+juce::File userSettingsFile();
+
+/** The per-user favourites store. */
+juce::File favouritesFile();
+
+/** PropertiesFile options for the settings file. */
+juce::PropertiesFile::Options userSettingsOptions();
+
+/** PropertiesFile options for the favourites store. */
+juce::PropertiesFile::Options favouritesOptions();
+} // namespace t318::locations

@@ -1,0 +1,394 @@
+#include "processor/PluginProcessor.h"
+
+#include "presets/PresetLibrary.h"
+#include "processor/Locations.h"
+#include "processor/ParameterIDs.h"
+#include "processor/UserSettings.h"
+
+namespace t318
+{
+namespace
+{
+    bool isMonoOrStereo (const juce::AudioChannelSet& set)
+    {
+        return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+    }
+
+    bool hasGainReductionParameter (juce::AudioProcessor::WrapperType type)
+    {
+        return type == juce::AudioProcessor::wrapperType_VST3 || type == juce::AudioProcessor::wrapperType_AudioUnit
+            || type == juce::AudioProcessor::wrapperType_AudioUnitv3 || type == juce::AudioProcessor::wrapperType_AAX;
+    }
+
+    struct FloatRow
+    {
+        Param param;
+        const char* name;
+        float min, max, step, skew;
+        texts::ValueToText (*valueToText)();
+    };
+
+    struct BoolRow
+    {
+        Param param;
+        const char* name;
+        texts::ValueToText (*valueToText)();
+    };
+
+    // Parameters 1 to 21 in host order: a bool row or a float row each.
+    struct Row
+    {
+        bool isBool;
+        BoolRow boolRow;
+        FloatRow floatRow;
+    };
+
+    constexpr Row boolRow (Param p, const char* name, texts::ValueToText (*text)())
+    {
+        return { true, { p, name, text }, { p, name, 0, 0, 0, 0, nullptr } };
+    }
+
+    constexpr Row floatRow (Param p, const char* name, float min, float max, float step, float skew, texts::ValueToText (*text)())
+    {
+        return { false, { p, name, nullptr }, { p, name, min, max, step, skew, text } };
+    }
+
+    const Row parameterTable[] = {
+        boolRow (Param::infoDump, "Dump Info", texts::blank),
+        boolRow (Param::bypass, "Bypass", texts::onOff),
+        boolRow (Param::polarityFlip, "Phase Flip", texts::onOff),
+        floatRow (Param::noise, "Noise", 0.0f, 2.0f, 1.0f, 1.0f, texts::noiseNames),
+        boolRow (Param::heft, "Alt Drv", texts::onOff),
+        boolRow (Param::air, "Mod", texts::onOff),
+        floatRow (Param::oversampling, "OS", 0.0f, 3.0f, 1.0f, 1.0f, texts::oversamplingNames),
+        floatRow (Param::dryMix, "Mix", 0.0f, 100.0f, 1.0f, 1.0f, texts::percentDry),
+        floatRow (Param::output, "Output", -12.0f, 8.0f, 2.0f, 1.0f, texts::decibels),
+        floatRow (Param::programWindow, "Pro Win", 0.0f, 5.0f, 1.0f, 1.0f, texts::programWindowNames),
+        floatRow (Param::release, "Release", 40.0f, 400.0f, 0.1f, 1.0f, texts::milliseconds),
+        floatRow (Param::ratio, "Ratio", 0.0f, 5.0f, 1.0f, 1.0f, texts::ratioNames),
+        floatRow (Param::threshold, "Vth", -25.0f, 10.0f, 5.0f, 1.0f, texts::twoDecimals),
+        floatRow (Param::sidechainHpf, "SC", 0.0f, 200.0f, 1.0f, 1.0f, texts::plain),
+        floatRow (Param::sidechainMode, "SC Mode", 0.0f, 1.0f, 1.0f, 1.0f, texts::feedForwardOrBack),
+        floatRow (Param::sidechainExternal, "SC Ext", 0.0f, 1.0f, 1.0f, 1.0f, texts::internalOrExternal),
+        floatRow (Param::link, "Link", 0.0f, 100.0f, 0.1f, 1.0f, texts::oneDecimalPercent),
+        floatRow (Param::driveAmount, "Drive Amt", 0.0f, 100.0f, 0.01f, 1.0f, texts::plainPercent),
+        floatRow (Param::stockDrive, "Stock&Drive", 0.0f, 1.0f, 1.0f, 1.0f, texts::stockOrDrive),
+        floatRow (Param::trimIn, "Trim In", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
+        floatRow (Param::trimOut, "Trim Out", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
+    };
+} // namespace
+
+//==============================================================================
+juce::AudioProcessor::BusesProperties PluginProcessor::makeBuses()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withInput ("sidechain", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
+}
+
+PluginProcessor::PluginProcessor()
+    : juce::AudioProcessor (makeBuses()),
+      presetsFolder (locations::presetLibraryRoot()),
+      treeState (*this, &undoManager, "T318", createParameterLayout())
+{
+    if (! presetsFolder.isDirectory())
+        presetsFolder.createDirectory();   // a failure is ignored: the library then stays empty
+
+    systemDescription = juce::SystemStats::getOperatingSystemName();
+    wrapperTypeName = getWrapperTypeDescription (wrapperType);
+
+    UserSettings::readOncePerProcess();
+    ioMeterMode = UserSettings::ioMeterModeDefault.load();
+
+    juce::WeakReference<PluginProcessor> weakThis (this);
+    engine.setLatencyChangeCallback ([weakThis] (int)
+    {
+        juce::MessageManager::callAsync ([weakThis]
+        {
+            if (auto* self = weakThis.get())
+            {
+                self->reportLatencyIfChanged();
+                if (auto* editor = self->getActiveEditor())
+                    editor->repaint();
+            }
+        });
+    });
+
+    for (const auto& id : parameterIDs)
+        treeState.addParameterListener (id, this);
+
+    if (! wrapperTypeName.equalsIgnoreCase ("AAX"))
+        presets::ensureDefaultPreset (presetsFolder, treeState, undoManager, *this);
+
+    engine.finishSetUp();
+
+    startTimer (latencyTimer, 30);
+    timerCallback (latencyTimer);
+    setLatencySamples (computeLatencySamples());
+}
+
+PluginProcessor::~PluginProcessor()
+{
+    stopTimer (redDotTimer);
+    stopTimer (meterTimer);
+    stopTimer (latencyTimer);
+    stopTimer (gainReductionTimer);
+    for (const auto& id : parameterIDs)
+        treeState.removeParameterListener (id, this);
+}
+
+//==============================================================================
+PluginProcessor::Layout PluginProcessor::createParameterLayout()
+{
+    Layout layout;
+    auto& copies = engine.copies();
+
+    for (const auto& row : parameterTable)
+    {
+        if (row.isBool)
+        {
+            juce::String id = ids::of (row.boolRow.param);
+            addToTree (layout, id, row.boolRow.name, copies[row.boolRow.param], row.boolRow.valueToText());
+        }
+        else
+        {
+            const auto& r = row.floatRow;
+            juce::String id = ids::of (r.param);
+            addToTree (layout, id, r.name, copies[r.param], r.min, r.max, r.step, r.skew, false, r.valueToText());
+        }
+    }
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (
+        juce::ParameterID { ids::match, 1 }, "Match", false,
+        juce::AudioParameterBoolAttributes().withStringFromValueFunction ([] (bool on, int) { return on ? "ON" : "OFF"; })));
+    parameterIDs.add (ids::match);
+
+    layout.add (std::make_unique<juce::AudioParameterBool> (
+        juce::ParameterID { ids::gainMatchMode, 1 }, "GM Mode", true,
+        juce::AudioParameterBoolAttributes().withStringFromValueFunction ([] (bool on, int) { return on ? "Transient" : "Sustained"; })));
+    parameterIDs.add (ids::gainMatchMode);
+
+    wrapperTypeName = getWrapperTypeDescription (wrapperType);
+
+    if (hasGainReductionParameter (wrapperType))
+    {
+        juce::String id = ids::gainReduction;
+        addToTree (layout, id, "Gain Reduction", copies[Param::gainReduction], 0.0f, 1.0f, 0.001f, 1.0f, false);
+    }
+
+    return layout;
+}
+
+void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
+                                 texts::ValueToText valueToText, texts::TextToValue textToValue)
+{
+    auto attributes = juce::AudioParameterBoolAttributes()
+                          .withStringFromValueFunction ([valueToText] (bool on, int maximumLength)
+                                                        { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
+                          .withValueFromStringFunction ([textToValue] (const juce::String& text)
+                                                        { return textToValue (text) != 0.0f; });
+    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, engineCopy.get() != 0.0f, attributes));
+    parameterIDs.add (id);
+}
+
+void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
+                                 float min, float max, float step, float skew, bool,
+                                 texts::ValueToText valueToText, texts::TextToValue textToValue)
+{
+    auto attributes = juce::AudioParameterFloatAttributes()
+                          .withStringFromValueFunction (std::move (valueToText))
+                          .withValueFromStringFunction (std::move (textToValue));
+    if (id == ids::gainReduction)
+        attributes = attributes.withCategory (juce::AudioProcessorParameter::compressorLimiterGainReductionMeter);
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
+                                                              juce::NormalisableRange<float> (min, max, step, skew),
+                                                              engineCopy.get(), attributes));
+    parameterIDs.add (id);
+}
+
+//==============================================================================
+const juce::String PluginProcessor::getProgramName (int)
+{
+    // An empty name fails VST3 validation ("has no name") and shows as a blank preset in LV2 hosts.
+    return "Default";
+}
+
+juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
+{
+    return treeState.getParameter (ids::bypass);
+}
+
+juce::AudioProcessorEditor* PluginProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto& mainOut = layouts.getMainOutputChannelSet();
+    if (! isMonoOrStereo (mainOut))
+        return false;
+    if (layouts.inputBuses.size() < 2 || ! isMonoOrStereo (layouts.getChannelSet (true, 1)))
+        return false;
+    return layouts.getMainInputChannelSet() == mainOut;
+}
+
+//==============================================================================
+void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    const auto p = ids::find (parameterID);
+    if (p == Param::count || p == Param::infoDump || p == Param::gainReduction)
+        return;
+
+    engine.setParameter (p, newValue);
+
+    if (p != Param::bypass && modifiedWatchRunning.load())
+        presetModified = true;
+}
+
+void PluginProcessor::timerCallback (int timerID)
+{
+    switch (timerID)
+    {
+        case latencyTimer:
+            reportLatencyIfChanged();
+            break;
+        default:
+            break;
+    }
+}
+
+int PluginProcessor::computeLatencySamples() const noexcept { return engine.getLatencySamples(); }
+
+void PluginProcessor::reportLatencyIfChanged()
+{
+    const int latency = computeLatencySamples();
+    if (latency != getLatencySamples())
+        setLatencySamples (latency);
+}
+
+//==============================================================================
+void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    currentSampleRate = sampleRate;
+    maximumBlockSize = maximumExpectedSamplesPerBlock;
+    mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
+
+    mainBuffer.setSize (juce::jmax (1, mainChannels), maximumBlockSize);
+    keyBuffer.setSize (juce::jmax (1, mainChannels), maximumBlockSize);
+
+    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, mainChannels);
+    setLatencySamples (computeLatencySamples());
+    hostBypassDelay.prepare (sampleRate);
+
+    for (const auto& id : parameterIDs)
+        if (auto* parameter = treeState.getParameter (id))
+            parameterChanged (id, parameter->convertFrom0to1 (parameter->getValue()));
+}
+
+void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { processAnyPrecision (buffer); }
+void PluginProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { processAnyPrecision (buffer); }
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { processBypassedAnyPrecision (buffer); }
+void PluginProcessor::processBlockBypassed (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&) { processBypassedAnyPrecision (buffer); }
+
+template <typename Sample>
+void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
+{
+    juce::ScopedNoDenormals noDenormals;
+    const int numSamples = buffer.getNumSamples();
+    if (numSamples == 0)
+        return;
+
+    auto mainBus = getBusBuffer (buffer, true, 0);
+    const int channels = mainBus.getNumChannels();
+
+    juce::AudioBuffer<double>* main = nullptr;
+    if constexpr (std::is_same_v<Sample, double>)
+    {
+        main = &mainBus;
+    }
+    else
+    {
+        mainBuffer.setSize (channels, numSamples, false, false, true);
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto* in = mainBus.getReadPointer (ch);
+            auto* out = mainBuffer.getWritePointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = static_cast<double> (in[i]);
+        }
+        main = &mainBuffer;
+    }
+
+    juce::AudioBuffer<double>* key = nullptr;
+    if (engine.copies().get (Param::sidechainExternal) > 0.5f && getBusCount (true) > 1)
+    {
+        auto sidechain = getBusBuffer (buffer, true, 1);
+        const int sidechainChannels = sidechain.getNumChannels();
+        keyBuffer.setSize (sidechainChannels > 0 ? channels : 0, numSamples, false, false, true);
+        for (int ch = 0; ch < keyBuffer.getNumChannels(); ++ch)
+        {
+            const auto* in = sidechain.getReadPointer (juce::jmin (ch, sidechainChannels - 1));
+            auto* out = keyBuffer.getWritePointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = static_cast<double> (in[i]);
+        }
+        key = &keyBuffer;
+    }
+
+    engine.process (*main, key);
+
+    if constexpr (! std::is_same_v<Sample, double>)
+    {
+        for (int ch = 0; ch < channels; ++ch)
+        {
+            const auto* in = mainBuffer.getReadPointer (ch);
+            auto* out = mainBus.getWritePointer (ch);
+            for (int i = 0; i < numSamples; ++i)
+                out[i] = static_cast<Sample> (in[i]);
+        }
+    }
+}
+
+template <typename Sample>
+void PluginProcessor::processBypassedAnyPrecision (juce::AudioBuffer<Sample>& buffer)
+{
+    const int numSamples = buffer.getNumSamples();
+    auto mainBus = getBusBuffer (buffer, true, 0);
+    const int channels = juce::jmin (mainBus.getNumChannels(), 2);
+    const int latency = computeLatencySamples();
+    if (latency <= 0 || numSamples == 0)
+        return;
+
+    mainBuffer.setSize (juce::jmax (1, mainBus.getNumChannels()), numSamples, false, false, true);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            mainBuffer.setSample (ch, i, static_cast<double> (mainBus.getSample (ch, i)));
+
+    hostBypassDelay.setDelay (latency);
+    hostBypassDelay.process (mainBuffer, numSamples);
+
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < numSamples; ++i)
+            mainBus.setSample (ch, i, static_cast<Sample> (mainBuffer.getSample (ch, i)));
+}
+
+//==============================================================================
+void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    auto state = treeState.copyState();
+    if (auto xml = state.createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+        if (xml->getTagName().equalsIgnoreCase ("T318"))
+            treeState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+} // namespace t318
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new t318::PluginProcessor(); }

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "engine/SubProcessor.h"
+#include "engine/dsp/AlignmentDelay.h"
+#include "processor/DOVGainReductionExtension.h"
+#include "processor/ParameterTexts.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <atomic>
+
+namespace t318
+{
+/** The object the host talks to: parameters, buses, host answers, timers, state. */
+class PluginProcessor : public juce::AudioProcessor,
+                        public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::MultiTimer,
+                        public juce::VST3ClientExtensions
+{
+public:
+    PluginProcessor();
+    ~PluginProcessor() override;
+
+    // Processor timer IDs.
+    enum TimerId
+    {
+        redDotTimer = 0,
+        meterTimer = 4,
+        latencyTimer = 7,
+        gainReductionTimer = 13
+    };
+
+    //==============================================================================
+    void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
+    void processBlockBypassed (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
+    using juce::AudioProcessor::processBlock;
+
+    bool isBusesLayoutSupported (const BusesLayout& layouts) const override;
+
+    //==============================================================================
+    const juce::String getName() const override { return "T318 Sable Arc"; }
+    bool supportsDoublePrecisionProcessing() const override { return true; }
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    bool supportsMPE() const override { return false; }
+    bool isMidiEffect() const override { return false; }
+    juce::AudioProcessorParameter* getBypassParameter() const override;
+
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override;
+    void changeProgramName (int, const juce::String&) override {}
+
+    /** The host gain-reduction extension. JUCE 7's VST3 wrapper finds extensions on the processor
+        itself, so the processor forwards the extension calls to it. */
+    juce::VST3ClientExtensions* getVST3ClientExtensions() noexcept { return &gainReductionExtension; }
+    int32_t queryIEditController (const Steinberg::TUID iid, void** obj) override { return gainReductionExtension.queryIEditController (iid, obj); }
+    int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override { return gainReductionExtension.queryIAudioProcessor (iid, obj); }
+    void setIComponentHandler (Steinberg::FUnknown* handler) override { gainReductionExtension.setIComponentHandler (handler); }
+    void setIHostApplication (Steinberg::FUnknown* host) override { gainReductionExtension.setIHostApplication (host); }
+    bool getPluginHasMainInput() const override { return gainReductionExtension.getPluginHasMainInput(); }
+
+    void getStateInformation (juce::MemoryBlock& destData) override;
+    void setStateInformation (const void* data, int sizeInBytes) override;
+
+    //==============================================================================
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+    void timerCallback (int timerID) override;
+
+    /** Latency of the active oversampling chains, in samples. */
+    int computeLatencySamples() const noexcept;
+
+    juce::AudioProcessorValueTreeState& getTreeState() noexcept { return treeState; }
+    SubProcessor& getEngine() noexcept { return engine; }
+    const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
+    const juce::String& getWrapperTypeName() const noexcept { return wrapperTypeName; }
+    const juce::String& getSystemDescription() const noexcept { return systemDescription; }
+    const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
+    juce::UndoManager& getUndoManager() noexcept { return undoManager; }
+
+    static constexpr const char* versionString = "1.0.12";
+
+private:
+    using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
+
+    static BusesProperties makeBuses();
+
+    Layout createParameterLayout();
+    void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
+                    texts::ValueToText valueToText, texts::TextToValue textToValue = texts::numericReading);
+    void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
+                    float min, float max, float step, float skew, bool unused,
+                    texts::ValueToText valueToText = texts::plain(), texts::TextToValue textToValue = texts::numericReading);
+
+    void reportLatencyIfChanged();
+    template <typename Sample>
+    void processAnyPrecision (juce::AudioBuffer<Sample>& buffer);
+    template <typename Sample>
+    void processBypassedAnyPrecision (juce::AudioBuffer<Sample>& buffer);
+
+    //==============================================================================
+    // Members in construction order.
+    SubProcessor engine;
+    DOVGainReductionExtension gainReductionExtension;
+    juce::File presetsFolder;
+    juce::MemoryBlock abSlots[2];
+    int abActiveSlot = 0;
+    std::atomic<bool> presetModified { false }, redDotShown { false };
+    std::atomic<bool> modifiedWatchRunning { false };
+    juce::UndoManager undoManager;
+    juce::StringArray parameterIDs;
+    juce::String wrapperTypeName;
+    juce::AudioProcessorValueTreeState treeState;
+    juce::String systemDescription;
+    std::atomic<int> ioMeterMode { 1 }, vuSpeed { 0 };
+
+    // Audio thread.
+    double currentSampleRate = 44100.0;
+    int maximumBlockSize = 512;
+    int mainChannels = 2;
+    juce::AudioBuffer<double> mainBuffer, keyBuffer;
+    dsp::AlignmentDelay hostBypassDelay;
+
+    JUCE_DECLARE_WEAK_REFERENCEABLE (PluginProcessor)
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
+};
+} // namespace t318

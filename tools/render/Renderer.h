@@ -1,0 +1,46 @@
+#pragma once
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <stdexcept>
+
+namespace t318::render
+{
+/** A failure the user must see as one line. */
+struct RenderError : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+struct Options
+{
+    juce::String input;                 /**< a file path or a synthetic signal name */
+    juce::String sidechain;             /**< optional sidechain file */
+    juce::String output;                /**< output WAV path */
+    juce::String preset;                /**< optional state block to load */
+    juce::StringPairArray settings;     /**< ID -> value text, in the order given */
+    juce::StringArray settingOrder;
+    double sampleRate = 48000.0;        /**< for synthetic signals */
+    bool sampleRateGiven = false;
+    double seconds = 8.0;               /**< length of synthetic signals */
+    int blockSize = 512;
+    bool doublePrecision = false;
+    int bitsPerSample = 24;             /**< 24 (integer) or 32 (float) */
+    bool showProgress = true;
+};
+
+/** Reads the command line; throws RenderError on bad usage. */
+Options parseArguments (const juce::StringArray& args);
+
+/** The usage text. */
+juce::String usage();
+
+/** Normalised value of a parameter for a value text: a step's own text, a number, or a bool word.
+    Throws RenderError when the parameter cannot read the text. */
+float readParameterValue (juce::RangedAudioParameter& parameter, const juce::String& text);
+
+/** Renders and returns the report to print. Throws RenderError on any failure; the output file
+    then does not exist under its requested name. */
+juce::String render (const Options& options);
+} // namespace t318::render

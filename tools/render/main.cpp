@@ -1,0 +1,30 @@
+// t318-render: renders an audio file or a synthetic signal through the real plug-in processor.
+#include "Renderer.h"
+
+#include <iostream>
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juceRuntime;
+    juce::StringArray args;
+    for (int i = 1; i < argc; ++i)
+        args.add (juce::String::fromUTF8 (argv[i]));
+
+    if (args.isEmpty() || args.contains ("--help") || args.contains ("-h"))
+    {
+        std::cout << t318::render::usage();
+        return args.isEmpty() ? 2 : 0;
+    }
+
+    try
+    {
+        const auto options = t318::render::parseArguments (args);
+        std::cout << t318::render::render (options);
+        return 0;
+    }
+    catch (const t318::render::RenderError& e)
+    {
+        std::cerr << "t318-render: error: " << e.what() << std::endl;
+        return 1;
+    }
+}
