@@ -301,6 +301,9 @@ void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
     if (numSamples == 0)
         return;
 
+    // A host that hands over fewer channels than the layout promises gets its channels processed, no more.
+    if (buffer.getNumChannels() < getChannelCountOfBus (true, 0) || buffer.getNumChannels() < getChannelCountOfBus (false, 0))
+        return;
     auto mainBus = getBusBuffer (buffer, true, 0);
     const int channels = mainBus.getNumChannels();
 
@@ -323,7 +326,8 @@ void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
     }
 
     juce::AudioBuffer<double>* key = nullptr;
-    if (engine.copies().get (Param::sidechainExternal) > 0.5f && getBusCount (true) > 1)
+    if (engine.copies().get (Param::sidechainExternal) > 0.5f && getBusCount (true) > 1
+        && getChannelIndexInProcessBlockBuffer (true, 1, 0) + getChannelCountOfBus (true, 1) <= buffer.getNumChannels())
     {
         auto sidechain = getBusBuffer (buffer, true, 1);
         const int sidechainChannels = sidechain.getNumChannels();
@@ -356,6 +360,8 @@ template <typename Sample>
 void PluginProcessor::processBypassedAnyPrecision (juce::AudioBuffer<Sample>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
+    if (buffer.getNumChannels() < getChannelCountOfBus (true, 0))
+        return;
     auto mainBus = getBusBuffer (buffer, true, 0);
     const int channels = juce::jmin (mainBus.getNumChannels(), 2);
     const int latency = computeLatencySamples();

@@ -56,8 +56,8 @@ namespace
             const double swell = 0.05 * (0.7 + 0.3 * std::sin (twoPi * barPos / (4.0 * beat)));
 
             const double centre = kick + snare + bass;
-            out.setSample (0, i, static_cast<float> (0.5 * (centre + hat * 0.8 + padL * swell)));
-            out.setSample (1, i, static_cast<float> (0.5 * (centre + hat * 1.2 + padR * swell)));
+            out.setSample (0, i, static_cast<float> (0.35 * (centre + hat * 0.8 + padL * swell)));
+            out.setSample (1, i, static_cast<float> (0.35 * (centre + hat * 1.2 + padR * swell)));
         }
     }
 } // namespace

@@ -164,14 +164,15 @@ namespace
     {
         const int mainChannels = input.getNumChannels(), keyChannels = key.getNumChannels();
         const int total = input.getNumSamples() + latency;
-        juce::AudioBuffer<Sample> block (mainChannels + keyChannels, blockSize);
+        const int blockChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+        juce::AudioBuffer<Sample> block (blockChannels, blockSize);
         juce::MidiBuffer midi;
         ProgressBar progress (showProgress && total > 10 * 48000);
 
         for (int start = 0; start < total; start += blockSize)
         {
             const int n = std::min (blockSize, total - start);
-            block.setSize (mainChannels + keyChannels, n, false, false, true);
+            block.setSize (blockChannels, n, false, false, true);
             block.clear();
             for (int ch = 0; ch < mainChannels; ++ch)
                 for (int i = 0; i < n && start + i < input.getNumSamples(); ++i)
@@ -280,7 +281,8 @@ Options parseArguments (const juce::StringArray& args)
 float readParameterValue (juce::RangedAudioParameter& parameter, const juce::String& text)
 {
     const auto wanted = text.trim();
-    const int steps = parameter.getNumSteps();
+    const auto& range = parameter.getNormalisableRange();
+    const int steps = parameter.isBoolean() ? 2 : (range.interval > 0.0f ? (int) std::lround ((range.end - range.start) / range.interval) + 1 : 0);
     if (steps > 1 && steps <= 1000)
         for (int s = 0; s < steps; ++s)
         {

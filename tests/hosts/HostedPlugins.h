@@ -1,0 +1,53 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <gtest/gtest.h>
+
+namespace hosts
+{
+inline juce::File vst3Bundle() { return juce::File (T318_VST3_BUNDLE); }
+inline juce::File lv2Bundle() { return juce::File (T318_LV2_BUNDLE); }
+
+/** Loads the built plug-in through JUCE's own hosting, as a host would. */
+inline std::unique_ptr<juce::AudioPluginInstance> load (bool vst3, double rate = 48000.0, int block = 512)
+{
+    std::unique_ptr<juce::AudioPluginFormat> format;
+    juce::String identifier;
+    if (vst3)
+    {
+        format = std::make_unique<juce::VST3PluginFormat>();
+        identifier = vst3Bundle().getFullPathName();
+    }
+    else
+    {
+        format = std::make_unique<juce::LV2PluginFormat>();
+        format->searchPathsForPlugins (juce::FileSearchPath (lv2Bundle().getParentDirectory().getFullPathName()), false, false);
+        identifier = T318_LV2_URI;
+    }
+
+    juce::OwnedArray<juce::PluginDescription> found;
+    format->findAllTypesForFile (found, identifier);
+    if (found.isEmpty())
+        return {};
+
+    juce::String error;
+    auto instance = format->createInstanceFromDescription (*found[0], rate, block, error);
+    if (instance == nullptr)
+        ADD_FAILURE() << "cannot instantiate: " << error;
+    return instance;
+}
+
+/** Parameter of a hosted instance by its ID (VST3 and LV2 hosting both report our IDs). */
+inline juce::AudioProcessorParameter* find (juce::AudioPluginInstance& instance, const juce::String& id)
+{
+    for (auto* p : instance.getParameters())
+        if (auto* withId = dynamic_cast<juce::HostedAudioProcessorParameter*> (p))
+            if (withId->getParameterID() == id || withId->getParameterID().endsWith (id))
+                return p;
+    for (auto* p : instance.getParameters())
+        if (p->getName (128) == id)
+            return p;
+    return nullptr;
+}
+} // namespace hosts
