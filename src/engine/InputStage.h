@@ -1,0 +1,77 @@
+#pragma once
+
+#include "engine/dsp/Biquad.h"
+
+#include <juce_dsp/juce_dsp.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace t318
+{
+/** The unit's input circuit, run 8x oversampled: a tanh saturator whose drive follows the
+    low-frequency envelope adds high-passed harmonics, and a 3.5 kHz high shelf (its gain set by Air)
+    fades in as the level rises. */
+class InputStage
+{
+public:
+    /** Allocates: sizes the channel states and rebuilds the 8x oversampler for the block size. */
+    void prepare (double sampleRate, int blockSize, int channels);
+
+    /** Clears filter, follower and oversampler states; coefficients stay. */
+    void reset() noexcept;
+
+    /** Any thread, lock-free: picks the shelf gain from the Air table; applies from the next block. */
+    void setAir (bool on) noexcept;
+
+    /** In place at the base rate. Blocks longer than the prepared size run in chunks; channels beyond
+        the prepared count pass untouched. Passes the block through before the first prepare. */
+    void process (juce::dsp::AudioBlock<double> block) noexcept;
+
+    /** Latency of the oversampler in base-rate samples (0 when oversampling is off). */
+    int getLatencySamples() const noexcept;
+
+    static constexpr double airOffShelfDb = 0.4;
+    static constexpr double airOnShelfDb = 1.2;
+    static constexpr double shelfHz = 3500.0;
+    static constexpr double shelfSlope = 0.9;
+
+private:
+    struct ChannelState
+    {
+        double follower = 0.0, envelope = 0.0;
+        dsp::BiquadState residueHighPass, shelf;
+    };
+
+    void updateCoefficients() noexcept;
+    bool mendNonFiniteStates() noexcept;
+    void processChunk (juce::dsp::AudioBlock<double> chunk) noexcept;
+    void runSampleLoop (juce::dsp::AudioBlock<double> block, size_t numChannels) noexcept;
+
+    static constexpr bool oversamplingOn = true;
+    static constexpr int oversamplingFactor = 8;
+    static constexpr double drive = 4.0;               /**< +12 dB into the saturator, divided out again */
+    static constexpr double residueMix = 1.4;
+    static constexpr bool blendOn = true;
+    static constexpr double levelOffsetDb = -18.0;     /**< moves the level at which the shelf is fully in */
+    static constexpr double followerHz = 20.0;
+    static constexpr double attackSeconds = 0.2, releaseSeconds = 0.25;
+    static constexpr double envelopeScale = 3.056;
+    static constexpr double driveSlope = 80.0, driveLimit = 4.0;
+    static constexpr double residueHighPassHz = 4000.0;
+
+    double sampleRate = 44100.0, processingRate = 0.0;
+    int maxBlock = 512, numPreparedChannels = 2;
+
+    std::atomic<double> shelfGainDb { 3.18 };  // the frame sets it from the Air switch after prepare
+    std::atomic<bool> recompute { true };
+
+    double followerPole = 0.0, attackCoeff = 0.0, releaseCoeff = 0.0, shelfThreshold = 0.006;
+    dsp::BiquadCoefficients residueHighPass, shelf;
+
+    std::vector<ChannelState> states;
+    std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;
+    juce::AudioBuffer<double> scratch;   /**< for blocks with fewer channels than the oversampler has */
+};
+} // namespace t318
