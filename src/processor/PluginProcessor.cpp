@@ -255,9 +255,28 @@ void PluginProcessor::timerCallback (int timerID)
         case latencyTimer:
             reportLatencyIfChanged();
             break;
+        case redDotTimer:
+            if (presetModified.exchange (false))
+            {
+                setExtraValue (1, ids::redDotState, "EXTRA");
+                redDotShown = true;
+            }
+            break;
         default:
             break;
     }
+}
+
+void PluginProcessor::startModifiedWatch()
+{
+    modifiedWatchRunning = true;
+    startTimer (redDotTimer, 1000);
+}
+
+void PluginProcessor::stopModifiedWatch()
+{
+    stopTimer (redDotTimer);
+    modifiedWatchRunning = false;
 }
 
 int PluginProcessor::computeLatencySamples() const noexcept { return engine.getLatencySamples(); }
@@ -381,20 +400,6 @@ void PluginProcessor::processBypassedAnyPrecision (juce::AudioBuffer<Sample>& bu
             mainBus.setSample (ch, i, static_cast<Sample> (mainBuffer.getSample (ch, i)));
 }
 
-//==============================================================================
-void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    auto state = treeState.copyState();
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->getTagName().equalsIgnoreCase ("T318"))
-            treeState.replaceState (juce::ValueTree::fromXml (*xml));
-}
 } // namespace t318
 
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new t318::PluginProcessor(); }

@@ -69,8 +69,33 @@ public:
     void setIHostApplication (Steinberg::FUnknown* host) override { gainReductionExtension.setIHostApplication (host); }
     bool getPluginHasMainInput() const override { return gainReductionExtension.getPluginHasMainInput(); }
 
+    // State, compare slots and stored values (defined in PluginState.cpp).
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
+    void getPresetState (juce::MemoryBlock& destData);
+    void setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type);
+    juce::var getExtraValue (const juce::String& id, const juce::Identifier& type) const;
+    static juce::var readDefaultPresetExtra (const juce::File& presetsFolder, const juce::String& id, const juce::Identifier& type);
+    void switchCompareSlot (int n);
+    void copyToOtherCompareSlot();
+    int getActiveCompareSlot() const noexcept { return abActiveSlot; }
+
+    // The preset-modified red dot: timer 0 turns a parameter change into the marker.
+    void startModifiedWatch();
+    void stopModifiedWatch();
+    bool isRedDotShown() const noexcept { return redDotShown.load(); }
+    void setRedDotShown (bool shown) noexcept { redDotShown = shown; }
+    bool isPresetModified() const noexcept { return presetModified.load(); }
+    void clearPresetModified() noexcept { presetModified = false; }
+
+    // Per-instance values that travel in the host state.
+    int getIoMeterMode() const noexcept { return ioMeterMode.load(); }
+    void setIoMeterMode (int mode) noexcept { ioMeterMode = mode == 2 ? 2 : 1; }
+    int getVuSpeed() const noexcept { return vuSpeed.load(); }
+    void setVuSpeed (int speed) noexcept { vuSpeed = juce::jlimit (-100, 100, speed); }
+
+    /** The help-bar text for a control name (defined in HelpTexts.cpp). */
+    juce::String getTooltipForParamID (const juce::String& paramID) const;
 
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
