@@ -32,6 +32,10 @@ public:
     /** Completes construction-time set-up (metering state at the construction rate). */
     void finishSetUp() {}
 
+    /** Gain-reduction registers (negative dB), consumed by their reader. A: the editor's meter, B: host reporting. */
+    void takeGainReductionA (float& left, float& right) noexcept;
+    void takeGainReductionB (float& left, float& right) noexcept;
+
     EngineParameterCopies& copies() noexcept { return parameterCopies; }
     const EngineParameterCopies& copies() const noexcept { return parameterCopies; }
 

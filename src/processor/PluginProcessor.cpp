@@ -255,6 +255,9 @@ void PluginProcessor::timerCallback (int timerID)
         case latencyTimer:
             reportLatencyIfChanged();
             break;
+        case gainReductionTimer:
+            reportGainReductionToHost();
+            break;
         case redDotTimer:
             if (presetModified.exchange (false))
             {

@@ -94,6 +94,9 @@ public:
     int getVuSpeed() const noexcept { return vuSpeed.load(); }
     void setVuSpeed (int speed) noexcept { vuSpeed = juce::jlimit (-100, 100, speed); }
 
+    /** Timer 13: reports the deepest gain reduction since the last tick to the host (GainReductionReporting.cpp). */
+    void reportGainReductionToHost();
+
     /** The help-bar text for a control name (defined in HelpTexts.cpp). */
     juce::String getTooltipForParamID (const juce::String& paramID) const;
 

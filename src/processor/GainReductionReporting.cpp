@@ -1,0 +1,6 @@
+#include "processor/PluginProcessor.h"
+
+namespace t318
+{
+void PluginProcessor::reportGainReductionToHost() {}
+} // namespace t318
