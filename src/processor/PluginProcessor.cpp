@@ -295,16 +295,21 @@ void PluginProcessor::reportLatencyIfChanged()
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     currentSampleRate = sampleRate;
-    maximumBlockSize = maximumExpectedSamplesPerBlock;
+    maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
+
+    startTimer (meterTimer, 50);
+    if (hasGainReductionParameter (wrapperType))
+        startTimer (gainReductionTimer, 50);
 
     mainBuffer.setSize (juce::jmax (1, mainChannels), maximumBlockSize);
     keyBuffer.setSize (juce::jmax (1, mainChannels), maximumBlockSize);
 
-    engine.prepare (sampleRate, maximumExpectedSamplesPerBlock, mainChannels);
+    engine.prepare (sampleRate, maximumBlockSize, mainChannels);
     setLatencySamples (computeLatencySamples());
     hostBypassDelay.prepare (sampleRate);
 
+    // Every stage setting follows the parameter tree again.
     for (const auto& id : parameterIDs)
         if (auto* parameter = treeState.getParameter (id))
             parameterChanged (id, parameter->convertFrom0to1 (parameter->getValue()));
@@ -323,57 +328,63 @@ void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
     if (numSamples == 0)
         return;
 
-    // A host that hands over fewer channels than the layout promises gets its channels processed, no more.
+    // A host that hands over fewer channels than its layout promises is not processed.
     if (buffer.getNumChannels() < getChannelCountOfBus (true, 0) || buffer.getNumChannels() < getChannelCountOfBus (false, 0))
         return;
     auto mainBus = getBusBuffer (buffer, true, 0);
-    const int channels = mainBus.getNumChannels();
+    const int channels = juce::jmin (mainBus.getNumChannels(), mainBuffer.getNumChannels());
 
-    juce::AudioBuffer<double>* main = nullptr;
-    if constexpr (std::is_same_v<Sample, double>)
+    const bool externalKey = engine.copies().get (Param::sidechainExternal) > 0.5f && getBusCount (true) > 1
+                          && getChannelIndexInProcessBlockBuffer (true, 1, 0) + getChannelCountOfBus (true, 1) <= buffer.getNumChannels();
+    const int sidechainChannels = externalKey ? getChannelCountOfBus (true, 1) : 0;
+
+    // Pieces of the prepared size at most: the buffers were sized in prepareToPlay and never grow here.
+    for (int start = 0; start < numSamples; start += maximumBlockSize)
     {
-        main = &mainBus;
-    }
-    else
-    {
-        mainBuffer.setSize (channels, numSamples, false, false, true);
-        for (int ch = 0; ch < channels; ++ch)
+        const int n = juce::jmin (maximumBlockSize, numSamples - start);
+
+        juce::AudioBuffer<double> main;
+        if constexpr (std::is_same_v<Sample, double>)
         {
-            const auto* in = mainBus.getReadPointer (ch);
-            auto* out = mainBuffer.getWritePointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-                out[i] = static_cast<double> (in[i]);
+            main = juce::AudioBuffer<double> (mainBus.getArrayOfWritePointers(), channels, start, n);
         }
-        main = &mainBuffer;
-    }
-
-    juce::AudioBuffer<double>* key = nullptr;
-    if (engine.copies().get (Param::sidechainExternal) > 0.5f && getBusCount (true) > 1
-        && getChannelIndexInProcessBlockBuffer (true, 1, 0) + getChannelCountOfBus (true, 1) <= buffer.getNumChannels())
-    {
-        auto sidechain = getBusBuffer (buffer, true, 1);
-        const int sidechainChannels = sidechain.getNumChannels();
-        keyBuffer.setSize (sidechainChannels > 0 ? channels : 0, numSamples, false, false, true);
-        for (int ch = 0; ch < keyBuffer.getNumChannels(); ++ch)
+        else
         {
-            const auto* in = sidechain.getReadPointer (juce::jmin (ch, sidechainChannels - 1));
-            auto* out = keyBuffer.getWritePointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-                out[i] = static_cast<double> (in[i]);
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const auto* in = mainBus.getReadPointer (ch, start);
+                auto* out = mainBuffer.getWritePointer (ch);
+                for (int i = 0; i < n; ++i)
+                    out[i] = static_cast<double> (in[i]);
+            }
+            main = juce::AudioBuffer<double> (mainBuffer.getArrayOfWritePointers(), channels, 0, n);
         }
-        key = &keyBuffer;
-    }
 
-    engine.process (*main, key);
-
-    if constexpr (! std::is_same_v<Sample, double>)
-    {
-        for (int ch = 0; ch < channels; ++ch)
+        juce::AudioBuffer<double> key;
+        if (sidechainChannels > 0)
         {
-            const auto* in = mainBuffer.getReadPointer (ch);
-            auto* out = mainBus.getWritePointer (ch);
-            for (int i = 0; i < numSamples; ++i)
-                out[i] = static_cast<Sample> (in[i]);
+            auto sidechain = getBusBuffer (buffer, true, 1);
+            for (int ch = 0; ch < channels; ++ch)   // a mono key feeds every channel
+            {
+                const auto* in = sidechain.getReadPointer (juce::jmin (ch, sidechainChannels - 1), start);
+                auto* out = keyBuffer.getWritePointer (ch);
+                for (int i = 0; i < n; ++i)
+                    out[i] = static_cast<double> (in[i]);
+            }
+            key = juce::AudioBuffer<double> (keyBuffer.getArrayOfWritePointers(), channels, 0, n);
+        }
+
+        engine.process (main, sidechainChannels > 0 ? &key : nullptr);
+
+        if constexpr (! std::is_same_v<Sample, double>)
+        {
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                const auto* in = mainBuffer.getReadPointer (ch);
+                auto* out = mainBus.getWritePointer (ch, start);
+                for (int i = 0; i < n; ++i)
+                    out[i] = static_cast<Sample> (in[i]);
+            }
         }
     }
 }
@@ -382,25 +393,27 @@ template <typename Sample>
 void PluginProcessor::processBypassedAnyPrecision (juce::AudioBuffer<Sample>& buffer)
 {
     const int numSamples = buffer.getNumSamples();
-    if (buffer.getNumChannels() < getChannelCountOfBus (true, 0))
+    const int latency = computeLatencySamples();
+    if (latency <= 0 || numSamples == 0 || buffer.getNumChannels() < getChannelCountOfBus (true, 0))
         return;
     auto mainBus = getBusBuffer (buffer, true, 0);
-    const int channels = juce::jmin (mainBus.getNumChannels(), 2);
-    const int latency = computeLatencySamples();
-    if (latency <= 0 || numSamples == 0)
-        return;
-
-    mainBuffer.setSize (juce::jmax (1, mainBus.getNumChannels()), numSamples, false, false, true);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            mainBuffer.setSample (ch, i, static_cast<double> (mainBus.getSample (ch, i)));
-
+    const int channels = juce::jmin (mainBus.getNumChannels(), mainBuffer.getNumChannels(), 2);
     hostBypassDelay.setDelay (latency);
-    hostBypassDelay.process (mainBuffer, numSamples);
 
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            mainBus.setSample (ch, i, static_cast<Sample> (mainBuffer.getSample (ch, i)));
+    for (int start = 0; start < numSamples; start += maximumBlockSize)
+    {
+        const int n = juce::jmin (maximumBlockSize, numSamples - start);
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                mainBuffer.setSample (ch, i, static_cast<double> (mainBus.getSample (ch, start + i)));
+
+        auto piece = juce::AudioBuffer<double> (mainBuffer.getArrayOfWritePointers(), channels, 0, n);
+        hostBypassDelay.process (piece, n);
+
+        for (int ch = 0; ch < channels; ++ch)
+            for (int i = 0; i < n; ++i)
+                mainBus.setSample (ch, start + i, static_cast<Sample> (mainBuffer.getSample (ch, i)));
+    }
 }
 
 } // namespace t318

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cmath>
+
+namespace support
+{
+inline juce::AudioBuffer<float> noise (int channels, int samples, int seed, float amplitude = 0.5f)
+{
+    juce::Random random (seed);
+    juce::AudioBuffer<float> b (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+    return b;
+}
+
+inline juce::AudioBuffer<float> sine (int channels, int samples, double hz, double rate, float amplitude)
+{
+    juce::AudioBuffer<float> b (channels, samples);
+    for (int ch = 0; ch < channels; ++ch)
+        for (int i = 0; i < samples; ++i)
+            b.setSample (ch, i, amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * hz * i / rate));
+    return b;
+}
+
+inline double rms (const juce::AudioBuffer<float>& b, int channel, int start, int length)
+{
+    double sum = 0.0;
+    for (int i = start; i < start + length; ++i)
+        sum += (double) b.getSample (channel, i) * b.getSample (channel, i);
+    return std::sqrt (sum / length);
+}
+} // namespace support
