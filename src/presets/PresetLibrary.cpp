@@ -1,9 +1,243 @@
 #include "presets/PresetLibrary.h"
 
+#include "processor/ParameterIDs.h"
+
 namespace t318::presets
 {
-void ensureDefaultPreset (const juce::File&, juce::AudioProcessorValueTreeState&, juce::UndoManager&, juce::AudioProcessor&)
+namespace
 {
-    // The preset library lands with its own change; until then a new instance keeps the factory values.
+    const juce::Identifier extraType { "EXTRA" };
+    const juce::Identifier idAttribute { "id" };
+    const juce::Identifier valueAttribute { "value" };
+
+    juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
+
+    /** The description child: the first child whose first attribute is an id naming the note. */
+    juce::XmlElement* findDescriptionElement (juce::XmlElement& root)
+    {
+        for (auto* child : root.getChildIterator())
+            if (child->getNumAttributes() > 0 && child->getAttributeName (0) == idAttribute.toString()
+                && child->getAttributeValue (0) == ids::presetNote)
+                return child;
+        return nullptr;
+    }
+
+    juce::MemoryBlock wrapXml (const juce::XmlElement& xml)
+    {
+        juce::MemoryBlock block;
+        juce::AudioProcessor::copyXmlToBinary (xml, block);
+        return block;
+    }
+
+    /** Sets an EXTRA value on the live tree, appending the child (id first, then value) when missing. */
+    void setExtraOnTree (juce::ValueTree state, const juce::String& id, const juce::var& value, juce::UndoManager& undoManager)
+    {
+        bool found = false;
+        for (auto child : state)
+        {
+            if (child.hasType (extraType) && child.getProperty (idAttribute).toString().equalsIgnoreCase (id))
+            {
+                child.setProperty (valueAttribute, value, &undoManager);
+                found = true;
+            }
+        }
+
+        if (! found)
+        {
+            juce::ValueTree child (extraType);
+            child.setProperty (idAttribute, id, nullptr);
+            child.setProperty (valueAttribute, value, nullptr);
+            state.appendChild (child, &undoManager);
+        }
+    }
+
+    /** The preset block of the live state: no per-instance properties, no gain-reduction meter. */
+    juce::MemoryBlock presetBlockOf (juce::AudioProcessorValueTreeState& treeState)
+    {
+        auto xml = treeState.copyState().createXml();
+        if (xml == nullptr)
+            return {};
+
+        for (auto* child : xml->getChildIterator())
+        {
+            if (child->getStringAttribute (idAttribute) == ids::gainReduction)
+            {
+                xml->removeChildElement (child, true);
+                break;
+            }
+        }
+        return wrapXml (*xml);
+    }
+
+    bool loadInto (const juce::File& presetFile, juce::AudioProcessor& processor)
+    {
+        juce::MemoryBlock data;
+        if (! readPresetData (presetFile, data))
+            return false;
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+        return true;
+    }
+} // namespace
+
+juce::String sanitisePresetName (const juce::String& typedName)
+{
+    // Control characters would split a favourites entry; leading dots would hide the file from every list.
+    juce::String printable;
+    for (auto c : typedName)
+        if (c >= 0x20 && c != 0x7f)
+            printable += c;
+
+    return juce::File::createLegalFileName (printable.trim()).trimCharactersAtEnd (". ").trimCharactersAtStart (". ");
+}
+
+juce::Array<juce::File> listFolderPresets (const juce::File& folder)
+{
+    juce::Array<juce::File> presets;
+    if (! folder.isDirectory())
+        return presets;
+
+    juce::Array<juce::File> defaults;
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+    {
+        if (file.getFileName().startsWithChar ('.') || ! file.hasFileExtension (presetExtension))
+            continue;
+        (isDefaultPreset (file) ? defaults : presets).add (file);
+    }
+
+    std::sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b)
+               { return nameOf (a).compareIgnoreCase (nameOf (b)) < 0; });
+    presets.insertArray (0, defaults.data(), defaults.size());
+    return presets;
+}
+
+juce::Array<juce::File> collectPresetFilesRecursively (const juce::File& folder)
+{
+    const auto find = [&folder]
+    { return folder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension, juce::File::FollowSymlinks::no); };
+
+    for (const auto& file : find())
+        if (file.getFileName().startsWithChar ('.'))
+            file.deleteFile();
+
+    return find();
+}
+
+void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorValueTreeState& treeState,
+                          juce::UndoManager& undoManager, juce::AudioProcessor& processor)
+{
+    juce::Array<juce::File> defaults;
+    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension, juce::File::FollowSymlinks::no))
+        if (file.getFileName().equalsIgnoreCase (defaultPresetName + presetExtension))
+            defaults.add (file);
+
+    if (defaults.isEmpty() && presetsFolder.isDirectory())
+    {
+        auto state = treeState.state;
+        setExtraOnTree (state, ids::presetName, defaultPresetName, undoManager);
+        setExtraOnTree (state, ids::windowWidth, 765.0, undoManager);
+        setExtraOnTree (state, ids::windowHeight, 562.0, undoManager);
+
+        // Written in one piece: an empty Default file left by a failed write would shadow the real one forever.
+        const auto file = presetsFolder.getChildFile (defaultPresetName + presetExtension);
+        if (writePresetData (file, presetBlockOf (treeState)))
+            defaults.add (file);
+    }
+
+    for (const auto& file : defaults)
+        loadInto (file, processor);
+}
+
+juce::String readPresetDescription (const juce::File& presetFile)
+{
+    if (auto xml = readPresetXml (presetFile))
+        if (auto* element = findDescriptionElement (*xml))
+            return element->getStringAttribute (valueAttribute);
+    return {};
+}
+
+bool writePresetDescription (const juce::File& presetFile, const juce::String& description)
+{
+    auto xml = readPresetXml (presetFile);
+    if (xml == nullptr)
+        return false;
+
+    auto* element = findDescriptionElement (*xml);
+    if (description.isNotEmpty())
+    {
+        if (element == nullptr)
+        {
+            element = xml->createNewChildElement (extraType.toString());
+            element->setAttribute (idAttribute, ids::presetNote);
+        }
+        element->setAttribute (valueAttribute, description);
+    }
+    else if (element != nullptr)
+    {
+        xml->removeChildElement (element, true);
+    }
+    else
+    {
+        return true;
+    }
+
+    return writePresetData (presetFile, wrapXml (*xml));
+}
+
+//==============================================================================
+bool isDefaultPreset (const juce::File& file) { return nameOf (file).equalsIgnoreCase (defaultPresetName); }
+
+bool isPresetFile (const juce::File& file)
+{
+    return file.existsAsFile() && ! file.getFileName().startsWithChar ('.') && file.hasFileExtension (presetExtension);
+}
+
+juce::String relativePresetName (const juce::File& presetFile, const juce::File& presetsFolder)
+{
+    const auto relative = presetFile.getRelativePathFrom (presetsFolder);
+    return relative.length() > presetExtension.length() ? relative.dropLastCharacters (presetExtension.length()) : juce::String();
+}
+
+juce::File presetFileForName (const juce::String& relativeName, const juce::File& presetsFolder)
+{
+    return presetsFolder.getChildFile (relativeName + presetExtension);
+}
+
+juce::String leafOfPresetName (const juce::String& relativeName)
+{
+    const auto lastSeparator = juce::jmax (relativeName.lastIndexOfChar ('/'), relativeName.lastIndexOfChar ('\\'));
+    return relativeName.substring (lastSeparator + 1);
+}
+
+bool readPresetData (const juce::File& presetFile, juce::MemoryBlock& data)
+{
+    if (! presetFile.existsAsFile())
+        return false;
+
+    const auto size = presetFile.getSize();
+    if (size <= 0 || size > maxPresetFileBytes)
+        return false;
+
+    data.reset();
+    return presetFile.loadFileAsData (data) && data.getSize() > 0;
+}
+
+std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& presetFile)
+{
+    juce::MemoryBlock data;
+    if (! readPresetData (presetFile, data))
+        return nullptr;
+
+    auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("T318"))
+        return nullptr;
+    return xml;
+}
+
+bool writePresetData (const juce::File& presetFile, const juce::MemoryBlock& data)
+{
+    // replaceWithData deletes the file when handed zero bytes; a preset is never empty.
+    if (data.isEmpty() || presetFile.isDirectory())
+        return false;
+    return presetFile.replaceWithData (data.getData(), data.getSize());
 }
 } // namespace t318::presets
