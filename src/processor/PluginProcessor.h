@@ -97,6 +97,12 @@ public:
     /** Timer 13: reports the deepest gain reduction since the last tick to the host (GainReductionReporting.cpp). */
     void reportGainReductionToHost();
 
+    /** Steps 2 to 5 of timer 13 for given peak registers (negative dB); the timer passes the taken ones. */
+    void reportGainReduction (float left, float right);
+
+    /** The normalised value of the gain-reduction parameter for a reduction in dB (>= 0). */
+    static float gainReductionParameterValue (float reductionDb, bool vst3) noexcept;
+
     /** The help-bar text for a control name (defined in HelpTexts.cpp). */
     juce::String getTooltipForParamID (const juce::String& paramID) const;
 

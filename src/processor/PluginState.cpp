@@ -1,26 +1,241 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/ParameterIDs.h"
+
+#include <cmath>
+#include <limits>
+
 namespace t318
 {
+namespace
+{
+    const juce::Identifier stateType { "T318" };
+    const juce::Identifier paramType { "PARAM" };
+    const juce::Identifier idProperty { "id" };
+    const juce::Identifier valueProperty { "value" };
+    const juce::String presetExtension { ".T318Preset" };
+    const juce::String invalidTree { "InvalidTree" };
+
+    /** The block form of copyXmlToBinary, but with the default text format (header line, CR LF,
+        wrapped lines) that stored states and preset files have always used. */
+    void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& destData)
+    {
+        destData.reset();
+        {
+            juce::MemoryOutputStream out (destData, false);
+            out.writeInt (0x21324356);
+            out.writeInt (0);
+            xml.writeTo (out, juce::XmlElement::TextFormat());
+            out.writeByte (0);
+        }
+        const auto textLength = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (destData.getSize() - 9));
+        destData.copyFrom (&textLength, 4, sizeof (textLength));
+    }
+
+    /** The tree as a block, without the gain-reduction meter: it is an output, never a setting. */
+    void writeWithoutMeter (const juce::ValueTree& state, juce::MemoryBlock& destData)
+    {
+        auto xml = state.createXml();
+        if (xml == nullptr)
+        {
+            destData.reset();
+            return;
+        }
+
+        for (auto* child : xml->getChildIterator())
+        {
+            if (child->hasAttribute ("id") && child->getStringAttribute ("id") == ids::gainReduction)
+            {
+                xml->removeChildElement (child, true);
+                break;
+            }
+        }
+
+        writeStateBlock (*xml, destData);
+    }
+
+    /** Text content has no place in a state tree (ValueTree cannot hold it). */
+    void removeTextElements (juce::XmlElement& xml)
+    {
+        xml.deleteAllTextElements();
+        for (auto* child : xml.getChildIterator())
+            removeTextElements (*child);
+    }
+
+    /** Older states stored noise as an on/off switch; on becomes FULL. */
+    void upgradeLegacyNoise (juce::ValueTree& state)
+    {
+        auto legacy = state.getChildWithProperty (idProperty, ids::legacyNoise);
+        if (! legacy.isValid())
+            return;
+
+        const auto wasOn = static_cast<double> (legacy[valueProperty]) > 0.5;
+        for (auto child = legacy; child.isValid(); child = state.getChildWithProperty (idProperty, ids::legacyNoise))
+            state.removeChild (child, nullptr);
+
+        const auto noiseValue = wasOn ? 2.0 : 0.0;
+        auto noise = state.getChildWithProperty (idProperty, ids::noise);
+        if (noise.isValid())
+            noise.setProperty (valueProperty, noiseValue, nullptr);
+        else
+            state.appendChild (juce::ValueTree (paramType, { { idProperty, ids::noise }, { valueProperty, noiseValue } }), nullptr);
+    }
+
+    bool isDefaultPresetFile (const juce::File& file)
+    {
+        return file.getFileName().equalsIgnoreCase ("Default" + presetExtension);
+    }
+
+    juce::File findDefaultPreset (const juce::File& presetsFolder)
+    {
+        // The library keeps Default in its root; look there before walking the subfolders.
+        for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false))
+            if (isDefaultPresetFile (file))
+                return file;
+        for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, true))
+            if (isDefaultPresetFile (file))
+                return file;
+        return {};
+    }
+} // namespace
+
+//==============================================================================
 void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     auto state = treeState.copyState();
-    if (auto xml = state.createXml())
-        copyXmlToBinary (*xml, destData);
+    state.setProperty (ids::ioMeterModeInst, ioMeterMode.load(), nullptr);
+    state.setProperty (ids::vuSpeedInst, vuSpeed.load(), nullptr);
+    writeWithoutMeter (state, destData);
+}
+
+void PluginProcessor::getPresetState (juce::MemoryBlock& destData)
+{
+    writeWithoutMeter (treeState.copyState(), destData);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->getTagName().equalsIgnoreCase ("T318"))
-            treeState.replaceState (juce::ValueTree::fromXml (*xml));
+    if (data == nullptr || sizeInBytes <= 0)
+        return;
+
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+        return;
+
+    removeTextElements (*xml);
+
+    // Rebuilt under the canonical type, so a lower-case root never travels on into the next save.
+    juce::ValueTree newState (stateType);
+    newState.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+
+    if (newState.hasProperty (ids::ioMeterModeInst))
+    {
+        ioMeterMode = static_cast<int> (newState[ids::ioMeterModeInst]) == 2 ? 2 : 1;
+        newState.removeProperty (ids::ioMeterModeInst, nullptr);
+    }
+
+    if (newState.hasProperty (ids::vuSpeedInst))
+    {
+        const auto speed = static_cast<int> (newState[ids::vuSpeedInst]);
+        vuSpeed = (speed >= -100 && speed <= 100) ? speed : 0;
+        newState.removeProperty (ids::vuSpeedInst, nullptr);
+    }
+
+    upgradeLegacyNoise (newState);
+
+    // A parameter the state does not mention takes its default (the value tree state would keep
+    // the current value), and a value that is no finite number must never reach the engine.
+    for (const auto& id : parameterIDs)
+    {
+        auto* parameter = treeState.getParameter (id);
+        if (parameter == nullptr || id == ids::gainReduction)
+            continue;
+
+        const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        auto child = newState.getChildWithProperty (idProperty, id);
+        if (! child.isValid())
+            newState.appendChild (juce::ValueTree (paramType, { { idProperty, id }, { valueProperty, defaultValue } }), nullptr);
+        else if (child.hasProperty (valueProperty) && ! std::isfinite (static_cast<float> (child[valueProperty])))
+            child.setProperty (valueProperty, defaultValue, nullptr);
+    }
+
+    treeState.replaceState (newState);   // takes the value tree state's lock, clears the undo history
 }
 
-// Stand-ins until the state module lands.
-void PluginProcessor::getPresetState (juce::MemoryBlock& destData) { getStateInformation (destData); }
-void PluginProcessor::setExtraValue (const juce::var&, const juce::String&, const juce::Identifier&) {}
-juce::var PluginProcessor::getExtraValue (const juce::String&, const juce::Identifier&) const { return "-1"; }
-juce::var PluginProcessor::readDefaultPresetExtra (const juce::File&, const juce::String&, const juce::Identifier&) { return "InvalidTree"; }
-void PluginProcessor::switchCompareSlot (int) {}
-void PluginProcessor::copyToOtherCompareSlot() {}
+//==============================================================================
+void PluginProcessor::setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type)
+{
+    if (! type.isValid() || id.isEmpty())
+        return;
+
+    bool matched = false;
+    for (auto child : treeState.state)
+    {
+        if (child.getType().toString().equalsIgnoreCase (type.toString())
+            && child[idProperty].toString().equalsIgnoreCase (id))
+        {
+            child.setProperty (valueProperty, value, &undoManager);
+            matched = true;
+        }
+    }
+
+    if (! matched)
+    {
+        // id before value: readDefaultPresetExtra reads the attributes by position.
+        juce::ValueTree child (type);
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, value, nullptr);
+        treeState.state.appendChild (child, &undoManager);
+    }
+}
+
+juce::var PluginProcessor::getExtraValue (const juce::String& id, const juce::Identifier& type) const
+{
+    for (const auto& child : treeState.state)
+        if (child.getType().toString().equalsIgnoreCase (type.toString())
+            && child[idProperty].toString().equalsIgnoreCase (id))
+            return child[valueProperty];
+
+    return "-1";
+}
+
+juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFolder, const juce::String& id, const juce::Identifier& type)
+{
+    const auto file = findDefaultPreset (presetsFolder);
+    if (file == juce::File())
+        return invalidTree;
+
+    juce::MemoryBlock block;
+    if (! file.loadFileAsData (block) || block.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
+        return invalidTree;
+
+    const auto xml = getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+        return invalidTree;
+
+    for (const auto* child : xml->getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (type.toString()) && child->getNumAttributes() >= 2
+            && child->getAttributeValue (0) == id)
+            return child->getAttributeValue (1);
+
+    return invalidTree;
+}
+
+//==============================================================================
+void PluginProcessor::switchCompareSlot (int n)
+{
+    if (n != 0 && n != 1)
+        return;
+
+    // Slot k's saved settings live in abSlots[1 - k]: save the slot being left, restore the one entered.
+    abActiveSlot = n;
+    getPresetState (abSlots[n]);
+    const auto& entered = abSlots[1 - n];
+    setStateInformation (entered.getData(), static_cast<int> (entered.getSize()));
+}
+
+void PluginProcessor::copyToOtherCompareSlot()
+{
+    getPresetState (abSlots[abActiveSlot]);
+}
 } // namespace t318
