@@ -60,6 +60,7 @@ void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
     inputStage.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
     inputStage.setAir (parameterCopies.get (Param::air) > 0.5f);
     heftStage.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
+    gainMatch.prepare (sampleRate);
     prepared = true;
 }
 
@@ -152,6 +153,8 @@ void SubProcessor::processChunk (juce::AudioBuffer<double>& main, juce::AudioBuf
 
 void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept
 {
+    gainMatch.checkCommit (trimOut);
+
     // Both dry copies are taken before Trim In: the trims act on the wet path only.
     for (int ch = 0; ch < numChannels; ++ch)
     {
@@ -187,6 +190,8 @@ void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioB
     }
     scale (work, numChannels, numSamples, stagingBoost);
     trimOut.process (wet, numSamples);
+    gainMatch.process (work, numChannels, numSamples, parameterCopies.get (Param::match) > 0.5f,
+                       parameterCopies.get (Param::gainMatchMode) > 0.5f);
 
     // The polarity switch flips the wet signal before the blend, so it acts against the dry signal.
     if (parameterCopies.get (Param::polarityFlip) > 0.5f)

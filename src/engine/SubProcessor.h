@@ -2,6 +2,7 @@
 
 #include "engine/CompressorCore.h"
 #include "engine/EngineParameters.h"
+#include "engine/GainMatch.h"
 #include "engine/HeftStage.h"
 #include "engine/InputStage.h"
 #include "engine/dsp/AlignmentDelay.h"
@@ -50,6 +51,7 @@ public:
     const EngineParameterCopies& copies() const noexcept { return parameterCopies; }
 
     CompressorCore& getCore() noexcept { return core; }
+    GainMatch& getGainMatch() noexcept { return gainMatch; }
 
     void timerCallback (int) override {}
 
@@ -74,6 +76,7 @@ private:
     dsp::MixStage mixStage;
     juce::AudioBuffer<double> bypassDry, blendDry, work, keyWork;
     dsp::LinearRamp bypassFade;
+    GainMatch gainMatch;
 
     int preparedChannels = 0, preparedBlock = 0;
     bool prepared = false;

@@ -252,6 +252,9 @@ void PluginProcessor::timerCallback (int timerID)
 {
     switch (timerID)
     {
+        case meterTimer:
+            meters.advance (static_cast<int> (0.1 * currentSampleRate));
+            break;
         case latencyTimer:
             reportLatencyIfChanged();
             break;
@@ -298,6 +301,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
 
+    meters.prepare (sampleRate, maximumBlockSize);
     startTimer (meterTimer, 50);
     if (hasGainReductionParameter (wrapperType))
         startTimer (gainReductionTimer, 50);
@@ -326,7 +330,10 @@ void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
     juce::ScopedNoDenormals noDenormals;
     const int numSamples = buffer.getNumSamples();
     if (numSamples == 0)
+    {
+        meters.snap();
         return;
+    }
 
     // A host that hands over fewer channels than its layout promises is not processed.
     if (buffer.getNumChannels() < getChannelCountOfBus (true, 0) || buffer.getNumChannels() < getChannelCountOfBus (false, 0))
@@ -374,7 +381,14 @@ void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
             key = juce::AudioBuffer<double> (keyBuffer.getArrayOfWritePointers(), channels, 0, n);
         }
 
+        meters.measureInput (main, channels, n);
+        auto& gainMatch = engine.getGainMatch();
+        gainMatch.setDryLevels (meters, engine.copies().get (Param::gainMatchMode) > 0.5f);
+
         engine.process (main, sidechainChannels > 0 ? &key : nullptr);
+
+        meters.measureOutput (main, channels, n);
+        gainMatch.setOutputVuLevels (meters.getOutputVuLevel (0), meters.getOutputVuLevel (1));
 
         if constexpr (! std::is_same_v<Sample, double>)
         {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/LevelMetering.h"
 #include "engine/SubProcessor.h"
 #include "engine/dsp/AlignmentDelay.h"
 #include "processor/DOVGainReductionExtension.h"
@@ -115,6 +116,7 @@ public:
 
     juce::AudioProcessorValueTreeState& getTreeState() noexcept { return treeState; }
     SubProcessor& getEngine() noexcept { return engine; }
+    LevelMetering& getMeters() noexcept { return meters; }
     const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
     const juce::String& getWrapperTypeName() const noexcept { return wrapperTypeName; }
     const juce::String& getSystemDescription() const noexcept { return systemDescription; }
@@ -156,6 +158,8 @@ private:
     juce::AudioProcessorValueTreeState treeState;
     juce::String systemDescription;
     std::atomic<int> ioMeterMode { 1 }, vuSpeed { 0 };
+
+    LevelMetering meters;
 
     // Audio thread.
     double currentSampleRate = 44100.0;

@@ -1,0 +1,260 @@
+#include "engine/LevelMetering.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace t318
+{
+namespace
+{
+// Above any real level; keeps an overflowing block from turning the meters into infinities.
+constexpr double ceilingDb = 200.0;
+constexpr double twoPi = 2.0 * 3.14159265358979323846;
+// The VU time constants are defined per tick at this rate and used unchanged at every rate.
+constexpr double vuReferenceRate = 44100.0;
+} // namespace
+
+double LevelMetering::levelDb (double magnitude) noexcept
+{
+    if (! (magnitude > 0.0))
+        return silenceDb;
+    return juce::jlimit (silenceDb, ceilingDb, 20.0 * std::log10 (magnitude));
+}
+
+void LevelMetering::prepare (double sampleRate, int maxBlock) noexcept
+{
+    const double fs = sampleRate > 0.0 ? sampleRate : 44100.0;
+    peakFallLength = (int) std::floor (2.0 * fs);
+    vuFallLength = (int) std::floor (0.4 * fs);
+    slowLength = (int) std::floor (levelRampSeconds * fs);
+    tickLength = std::max (1, (int) std::lround (0.03 * fs));
+
+    vuRiseCoeff = std::exp (-twoPi * 1000.0 / vuReferenceRate / 0.9);
+    vuFallCoeff = std::exp (-twoPi * 1000.0 / vuReferenceRate / 1.1);
+
+    // Fewer blocks are averaged as blocks grow; past 32768 samples the formula drops below one.
+    const int blocks = (int) (2.0 * std::pow (1024.0 / (double) std::max (1, maxBlock), 0.2));
+    historyLength = blocks < 1 ? maxHistory : std::min (blocks, maxHistory);
+
+    for (auto& side : sides)
+        resetSide (side);
+}
+
+void LevelMetering::resetSide (Side& side) noexcept
+{
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        side.peak[ch].store ({ meterFloorDb, 0 });
+        side.rmsHeld[ch].store (noNewRms);
+        side.rmsLast[ch].store (meterFloorDb);
+        side.rmsHistory[ch].fill (meterFloorDb);
+
+        side.vuSource[ch].setLength (vuFallLength);
+        side.vuSource[ch].jumpTo (vuSourceFloorDb);
+        side.slowLevel[ch].setLength (slowLength);
+        side.slowLevel[ch].jumpTo (silenceDb);
+        side.vuState[ch] = 0.0f;
+        side.vuLevel[ch] = silenceDb;
+        side.blockLevel[ch] = silenceDb;
+    }
+    side.mono.store (false);
+    side.pendingVuFall.store (0);
+    side.historyWrite = 0;
+    side.tickCounter = 0;
+}
+
+void LevelMetering::measureInput (const juce::AudioBuffer<double>& main, int numChannels, int numSamples) noexcept
+{
+    measure (sides[input], main, numChannels, numSamples, true);
+}
+
+void LevelMetering::measureOutput (const juce::AudioBuffer<double>& main, int numChannels, int numSamples) noexcept
+{
+    measure (sides[output], main, numChannels, numSamples, false);
+}
+
+void LevelMetering::measure (Side& side, const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples,
+                             bool withSlowLevel) noexcept
+{
+    const int n = std::min (numSamples, buffer.getNumSamples());
+    if (n <= 0)
+        return;
+    const int channels = std::min (numChannels, buffer.getNumChannels());
+
+    // The falls timer 4 asked for since the last block, applied before this block can jump or retarget.
+    const auto pending = side.pendingVuFall.exchange (0, std::memory_order_acquire);
+    if (pending > 0)
+        for (auto& source : side.vuSource)
+            source.advance ((int) std::min<std::int64_t> (pending, std::numeric_limits<int>::max()));
+
+    side.mono.store (channels == 1, std::memory_order_relaxed);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const auto i = (size_t) ch;
+        const int source = channels > 1 ? ch : 0;
+        const bool exists = channels > 0;
+        const double peakDb = exists ? levelDb (buffer.getMagnitude (source, 0, n)) : (double) meterFloorDb;
+        const double rmsDb = exists ? levelDb (buffer.getRMSLevel (source, 0, n)) : silenceDb;
+
+        side.blockLevel[i] = rmsDb;
+        raisePeak (side.peak[i], (float) peakDb);
+        offerRms (side, ch, (float) rmsDb);
+
+        auto& vuSource = side.vuSource[i];
+        if (rmsDb >= vuSource.getCurrent())
+            vuSource.jumpTo (rmsDb);
+        else if (rmsDb != vuSource.getTarget())
+            vuSource.setTarget (rmsDb);   // a fall already heading here carries on
+
+        if (withSlowLevel)
+        {
+            // Silent blocks leave the slow level alone: gain match holds its offset through silence, and
+            // a level that had sunk towards the floor would re-learn it from scratch when sound returns.
+            auto& slow = side.slowLevel[i];
+            if (rmsDb > silenceDb && rmsDb != slow.getTarget())
+                slow.setTarget (rmsDb);
+            slow.advance (n);
+        }
+    }
+    side.historyWrite = (side.historyWrite + 1) % historyLength;
+
+    side.tickCounter += n;
+    while (side.tickCounter >= tickLength)
+    {
+        side.tickCounter -= tickLength;
+        tickVu (side, 0);
+        tickVu (side, 1);
+    }
+}
+
+void LevelMetering::snap() noexcept
+{
+    for (auto& side : sides)
+        for (auto& source : side.vuSource)
+            source.jumpTo (vuSourceFloorDb);
+}
+
+void LevelMetering::advance (int samples) noexcept
+{
+    if (samples <= 0)
+        return;
+    for (auto& side : sides)
+    {
+        for (auto& meter : side.peak)
+            fallPeak (meter, samples);
+        side.pendingVuFall.fetch_add (samples, std::memory_order_release);
+    }
+}
+
+LevelMetering::PeakState LevelMetering::startFall (float fromDb) const noexcept
+{
+    dsp::LinearRamp fall (fromDb);
+    fall.setLength (peakFallLength);
+    fall.setTarget (meterFloorDb);
+    return { (float) fall.getCurrent(), (std::int32_t) fall.getRemaining() };
+}
+
+// The fall starts at the peak itself rather than at the next quieter block, so a meter still drops to
+// its floor when the host stops calling after the last loud block.
+void LevelMetering::raisePeak (std::atomic<PeakState>& meter, float peakDb) const noexcept
+{
+    auto state = meter.load (std::memory_order_relaxed);
+    for (;;)
+    {
+        PeakState next;
+        if (peakDb > state.valueDb)
+            next = startFall (peakDb);
+        else if (state.fallRemaining == 0 && state.valueDb > meterFloorDb)
+            next = startFall (state.valueDb);
+        else
+            return;
+
+        if (meter.compare_exchange_weak (state, next, std::memory_order_release, std::memory_order_relaxed))
+            return;
+    }
+}
+
+void LevelMetering::fallPeak (std::atomic<PeakState>& meter, int samples) noexcept
+{
+    auto state = meter.load (std::memory_order_relaxed);
+    for (;;)
+    {
+        if (state.fallRemaining <= 0)
+            return;
+
+        // The remaining fall is a straight line to the floor: continue it from where it stands.
+        dsp::LinearRamp fall (state.valueDb);
+        fall.setLength (state.fallRemaining);
+        fall.setTarget (meterFloorDb);
+        fall.advance (samples);
+        const PeakState next { (float) fall.getCurrent(), (std::int32_t) fall.getRemaining() };
+
+        if (meter.compare_exchange_weak (state, next, std::memory_order_release, std::memory_order_relaxed))
+            return;
+    }
+}
+
+void LevelMetering::offerRms (Side& side, int channel, float rmsDb) noexcept
+{
+    auto& history = side.rmsHistory[(size_t) channel];
+    history[(size_t) side.historyWrite] = rmsDb;
+
+    float sum = 0.0f;
+    for (int k = 0; k < historyLength; ++k)
+        sum += history[(size_t) k];
+    const float average = sum / (float) historyLength;
+
+    // A taken maximum restarts from the floor; storing any value also tells the reader it is new.
+    auto& held = side.rmsHeld[(size_t) channel];
+    auto current = held.load (std::memory_order_relaxed);
+    for (;;)
+    {
+        const float next = std::max (std::max (current, meterFloorDb), average);
+        if (held.compare_exchange_weak (current, next, std::memory_order_release, std::memory_order_relaxed))
+            return;
+    }
+}
+
+void LevelMetering::tickVu (Side& side, int channel) noexcept
+{
+    const auto i = (size_t) channel;
+    const double level = juce::jlimit (-60.0, 12.0, side.vuSource[i].getCurrent() + 3.0);
+    const double amplitude = std::pow (10.0, level / 20.0);
+    const double power = amplitude * amplitude;
+
+    const double u = side.vuState[i];
+    const double k = u < power ? vuRiseCoeff : vuFallCoeff;
+    side.vuState[i] = (float) (power + (u - power) * k);
+
+    const double stored = side.vuState[i];
+    side.vuLevel[i] = stored > 0.0 ? std::max (silenceDb, 20.0 * std::log10 (std::sqrt (stored))) - 3.0
+                                   : silenceDb - 3.0;
+}
+
+float LevelMetering::peakReading (const Side& side) noexcept
+{
+    const float left = side.peak[0].load (std::memory_order_acquire).valueDb;
+    if (side.mono.load (std::memory_order_relaxed))
+        return left;
+    return std::max (left, side.peak[1].load (std::memory_order_acquire).valueDb);
+}
+
+float LevelMetering::takeRms (Side& side, bool bypassed) noexcept
+{
+    if (bypassed)
+        return meterFloorDb;
+
+    std::array<float, 2> values {};
+    for (size_t ch = 0; ch < 2; ++ch)
+    {
+        values[ch] = side.rmsHeld[ch].exchange (noNewRms, std::memory_order_acquire);
+        if (values[ch] > noNewRms)
+            side.rmsLast[ch].store (values[ch], std::memory_order_relaxed);
+        else
+            values[ch] = side.rmsLast[ch].load (std::memory_order_relaxed);
+    }
+    return side.mono.load (std::memory_order_relaxed) ? values[0] : (values[0] + values[1]) / 2.0f;
+}
+} // namespace t318
