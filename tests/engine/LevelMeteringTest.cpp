@@ -231,7 +231,9 @@ TEST (LevelMetering, InputSlowLevelRampsOverThreeAndAHalfSeconds)
     {
         meters.measureInput (block, 2, 480);
         if (k == blocks / 2)
+        {
             EXPECT_NEAR (meters.getInputSlowLevel (1), -100.0 + (halfDb + 100.0) / 2.0, 1.0e-6);
+        }
     }
     EXPECT_NEAR (meters.getInputSlowLevel (0), halfDb, 1.0e-9);
 }

@@ -122,7 +122,9 @@ TEST (HostedPlugin, BypassIsTheInputDelayedByTheReportedLatency)
         ASSERT_NE (bypass, nullptr);
         bypass->setValueNotifyingHost (1.0f);
 
-        EXPECT_EQ (measuredBypassDelay (*plugin, 512), plugin->getLatencySamples());
+        const int measured = measuredBypassDelay (*plugin, 512);   // LV2 hosts read the latency port after a run
+        EXPECT_EQ (measured, plugin->getLatencySamples());
+        EXPECT_GT (measured, 0);
         plugin->releaseResources();
     }
 }
@@ -185,5 +187,37 @@ TEST (HostedPlugin, ParameterValuesRoundTripThroughTheHostState)
                 EXPECT_EQ (hosts::find (*second, name)->getCurrentValueAsText(), p->getCurrentValueAsText()) << name;
             }
         }
+    }
+}
+
+TEST (HostedPlugin, AnImpulseComesOutAfterTheReportedLatency)
+{
+    for (const auto& f : formats)
+    {
+        SCOPED_TRACE (f.name);
+        auto plugin = hosts::load (f.vst3);
+        ASSERT_NE (plugin, nullptr);
+        plugin->enableAllBuses();
+        plugin->prepareToPlay (48000.0, 512);
+        const int channels = juce::jmax (plugin->getTotalNumInputChannels(), plugin->getTotalNumOutputChannels());
+        juce::AudioBuffer<float> buffer (channels, 512);
+        juce::MidiBuffer midi;
+        int peakAt = -1;
+        float peak = 0.0f;
+        for (int b = 0; b < 32; ++b)
+        {
+            buffer.clear();
+            if (b == 16)
+                buffer.setSample (0, 0, 0.25f);   // past the start-up fade
+            plugin->processBlock (buffer, midi);
+            for (int i = 0; i < 512; ++i)
+                if (b >= 16 && std::abs (buffer.getSample (0, i)) > peak)
+                {
+                    peak = std::abs (buffer.getSample (0, i));
+                    peakAt = (b - 16) * 512 + i;
+                }
+        }
+        EXPECT_NEAR (peakAt, plugin->getLatencySamples(), 1);
+        EXPECT_GT (plugin->getLatencySamples(), 0);
     }
 }

@@ -124,3 +124,21 @@ TEST_F (RenderTool, BadInputEndsWithOneLineAndNoOutput)
     render ({ in.getFullPathName(), out.getFullPathName(), "--set", "cv_t318_ratio_s=loud" });
     EXPECT_EQ (out.loadFileAsString(), "keep");
 }
+
+TEST_F (RenderTool, OutputIsAlignedWithTheInput)
+{
+    // The renderer compensates the reported latency: an impulse stays where it was.
+    const auto out = dir.getChildFile ("impulse.wav");
+    const auto run = render ({ "impulse", out.getFullPathName(), "--seconds", "0.5", "--bits", "32", "--set", "cv_t318_os_s=3" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    auto reader = readWav (out);
+    ASSERT_NE (reader, nullptr);
+    juce::AudioBuffer<float> audio (2, (int) reader->lengthInSamples);
+    reader->read (&audio, 0, audio.getNumSamples(), 0, true, true);
+    EXPECT_LE (audio.findMinMax (0, 0, audio.getNumSamples()).getEnd(), 1.0f);
+    int peakAt = 0;
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+        if (std::abs (audio.getSample (0, i)) > std::abs (audio.getSample (0, peakAt)))
+            peakAt = i;
+    EXPECT_LE (peakAt, 1);
+}

@@ -355,16 +355,21 @@ juce::String render (const Options& options)
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }
 
-    juce::String changed;
     for (const auto& id : options.settingOrder)
     {
         auto* parameter = processor.getTreeState().getParameter (id);
         if (parameter == nullptr)
             fail ("unknown parameter ID '" + id + "'");
-        const float normalised = readParameterValue (*parameter, options.settings[id]);
-        parameter->setValueNotifyingHost (normalised);
-        changed << "  " << id << " (" << parameter->getName (64) << ") = " << parameter->getCurrentValueAsText() << "\n";
+        parameter->setValueNotifyingHost (readParameterValue (*parameter, options.settings[id]));
     }
+
+    // Every parameter away from its default, whether a preset or --set put it there.
+    juce::String changed;
+    for (auto* p : processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (parameter->getValue() != parameter->getDefaultValue())
+                changed << "  " << parameter->getParameterID() << " (" << parameter->getName (64) << ") = "
+                        << parameter->getCurrentValueAsText() << "\n";
 
     processor.setProcessingPrecision (options.doublePrecision ? juce::AudioProcessor::doublePrecision : juce::AudioProcessor::singlePrecision);
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);

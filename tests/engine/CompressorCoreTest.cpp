@@ -1,0 +1,640 @@
+#include "engine/CompressorCore.h"
+#include "engine/GainComputer.h"
+
+#include "CoreTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace coretest;
+using t318::CompressorCore;
+using Coeffs = t318::dsp::BiquadCoefficients;
+
+namespace
+{
+constexpr double rate = 48000.0;
+constexpr double toneHz = 997.0;
+constexpr double silent = -1000.0; // marks a silent channel in level tables
+
+double amplitude (double levelDb, float threshold)
+{
+    return levelDb <= silent ? 0.0 : amplitudeForDetectorLevel (levelDb, threshold);
+}
+
+Feeder sineFeeder (CompressorCore& core, double seconds, double ampLeft, double ampRight, double hz = toneHz)
+{
+    return Feeder { core, sine ((int) std::lround (seconds * rate), hz, rate, ampLeft, ampRight) };
+}
+
+/** Samples until the probed value first reaches the threshold, stepping one sample at a time. */
+template <typename Probe>
+int samplesUntil (Feeder& feeder, Probe probe, int limit, int step = 1)
+{
+    int n = 0;
+    while (! probe() && n < limit)
+    {
+        feeder.feed (step, step);
+        n += step;
+    }
+    return n;
+}
+
+constexpr double oneMinusInvE = 0.63212055882855767;
+} // namespace
+
+TEST (CompressorCore, SteadySineSettlesOnTheStaticCurve)
+{
+    struct Case
+    {
+        float ratio, threshold;
+        double levelDb, expectedDb;
+    };
+    constexpr Case cases[] {
+        { 0.0f, -10.0f, -15.0, -14.0 },   // Limit, measured cell
+        { 2.0f, 0.0f, -9.0, -6.38 },      // 5:1, measured cell
+        { 4.0f, -25.0f, -21.0, -15.34 },  // 2:1, at the strongest drive
+        { 1.0f, 5.0f, -12.0, -1.945 },    // 10:1, between rows
+        { 3.0f, -15.0f, -28.0, -4.9 },    // 3:1, half of the −21 dB cell
+        { 0.0f, -25.0f, -9.0, -34.56 },   // deepest cell
+        { 2.0f, -10.0f, -3.0, -20.006 },  // tanh continuation: −15.55 + 12·tanh(6·(−4.68)/72)
+        { 0.0f, -10.0f, -40.0, 0.0 },     // below −35 dB
+        { 5.0f, -25.0f, -9.0, 0.0 },      // Linear
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "ratio " << c.ratio << ", threshold " << c.threshold << ", level " << c.levelDb);
+        CompressorCore core;
+        Settings s;
+        s.ratio = c.ratio;
+        s.threshold = c.threshold;
+        prepare (core, rate, 480, s);
+        const double amp = amplitude (c.levelDb, c.threshold);
+        auto feeder = sineFeeder (core, 0.61, amp, amp);
+        feeder.feedSeconds (0.6, rate);
+
+        EXPECT_NEAR (core.getChannelProbe (0).gainDb, c.expectedDb, 0.1);
+        EXPECT_NEAR (core.getChannelProbe (1).gainDb, c.expectedDb, 0.1);
+
+        float left = 0.0f, right = 0.0f;
+        core.takeGainReductionA (left, right);
+        core.takeGainReductionB (left, right);
+        feeder.feed (480);
+        core.takeGainReductionA (left, right);
+        EXPECT_NEAR (left, c.expectedDb, 0.15);
+        EXPECT_NEAR (right, c.expectedDb, 0.15);
+        float hostLeft = 0.0f, hostRight = 0.0f;
+        core.takeGainReductionB (hostLeft, hostRight);
+        EXPECT_EQ (hostLeft, left);
+        EXPECT_EQ (hostRight, right);
+    }
+}
+
+TEST (CompressorCore, GainReductionRegistersHoldTheDeepestUntilRead)
+{
+    CompressorCore core;
+    Settings s;
+    s.ratio = 0.0f;
+    s.threshold = -10.0f;
+    s.link = 0.0f;
+    prepare (core, rate, 480, s);
+    const double amp = amplitude (-9.0, s.threshold);
+    auto loud = sineFeeder (core, 0.3, amp, amp / 4.0);
+    loud.feed (loud.buffer.getNumSamples());
+    const double deepLeft = core.getChannelProbe (0).gainDb, deepRight = core.getChannelProbe (1).gainDb;
+
+    auto quiet = sineFeeder (core, 2.0, 0.0, 0.0);
+    quiet.feed (quiet.buffer.getNumSamples());
+    ASSERT_GT (core.getChannelProbe (0).gainDb, -0.01); // recovered
+
+    float left = 0.0f, right = 0.0f;
+    core.takeGainReductionA (left, right);
+    EXPECT_NEAR (left, deepLeft, 0.2);
+    EXPECT_NEAR (right, deepRight, 0.2);
+    EXPECT_LT (left, right - 5.0f);
+    core.takeGainReductionA (left, right);
+    EXPECT_EQ (left, 0.0f);
+    EXPECT_EQ (right, 0.0f);
+
+    // The host's register is independent of the editor's.
+    core.takeGainReductionB (left, right);
+    EXPECT_NEAR (left, deepLeft, 0.2);
+    core.takeGainReductionB (left, right);
+    EXPECT_EQ (left, 0.0f);
+}
+
+TEST (CompressorCore, AttackIsProgramDependent)
+{
+    // A ratio switch steps the target with the detector settled: the fast envelope then reaches 63 % of the step
+    // after its attack time, 3 ms with no reduction and shorter the deeper the target.
+    struct Case
+    {
+        float threshold;
+        double levelDb, targetDb;
+    };
+    constexpr Case cases[] { { 5.0f, -18.0, -0.12 }, { -10.0f, -15.0, -14.0 }, { -25.0f, -15.0, -28.78 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "target " << c.targetDb);
+        CompressorCore core;
+        Settings s;
+        s.threshold = c.threshold;
+        prepare (core, rate, 480, s);
+        const double amp = amplitude (c.levelDb, c.threshold);
+        auto feeder = sineFeeder (core, 0.5, amp, amp);
+        feeder.feedSeconds (0.4, rate);
+        ASSERT_EQ (core.getChannelProbe (0).gainDb, 0.0);
+
+        core.setRatio (0.0f);
+        const int n = samplesUntil (
+            feeder, [&] { return core.getChannelProbe (0).gainDb <= oneMinusInvE * c.targetDb; }, 4800);
+        const double expectedSeconds = 0.0003 + 0.0027 * std::exp (c.targetDb / 10.0);
+        EXPECT_NEAR (n / rate, expectedSeconds, 0.03 * expectedSeconds + 2.0 / rate);
+    }
+}
+
+TEST (CompressorCore, RecoveryFollowsReleaseOrTheSlowerMemory)
+{
+    // From 14 dB of settled reduction to none: the gain is the deeper of the two envelopes, so it recovers with
+    // Release when that is slower than the 75 ms memory, and with the memory otherwise.
+    struct Case
+    {
+        float releaseMs;
+        double expectedSeconds;
+    };
+    constexpr Case cases[] { { 40.0f, 0.075 }, { 200.0f, 0.2 }, { 400.0f, 0.4 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "release " << c.releaseMs << " ms");
+        CompressorCore core;
+        Settings s;
+        s.ratio = 0.0f;
+        s.threshold = -10.0f;
+        s.recovery = c.releaseMs;
+        prepare (core, rate, 480, s);
+        const double amp = amplitude (-15.0, s.threshold);
+        auto feeder = sineFeeder (core, 1.6, amp, amp);
+        feeder.feedSeconds (0.8, rate);
+        const double held = core.getChannelProbe (0).gainDb;
+        ASSERT_NEAR (held, -14.0, 0.1);
+
+        core.setRatio (5.0f);
+        const int n = samplesUntil (
+            feeder, [&] { return core.getChannelProbe (0).gainDb >= held * (1.0 - oneMinusInvE); }, 48000, 8);
+        EXPECT_NEAR (n / rate, c.expectedSeconds, 0.01 * c.expectedSeconds + 8.0 / rate);
+    }
+}
+
+TEST (CompressorCore, MemoryAttackTimes)
+{
+    struct Case
+    {
+        float memory;
+        double attackSeconds;
+    };
+    constexpr Case cases[] { { 3.0f, 0.75 }, { 4.0f, 0.67 }, { 5.0f, 2.0 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "memory index " << c.memory);
+        CompressorCore core;
+        Settings s;
+        s.threshold = -10.0f;
+        s.memory = c.memory;
+        prepare (core, rate, 480, s);
+        const double amp = amplitude (-15.0, s.threshold);
+        auto feeder = sineFeeder (core, 2.6, amp, amp);
+        feeder.feedSeconds (0.3, rate);
+
+        core.setRatio (0.0f);
+        const int n = samplesUntil (
+            feeder, [&] { return core.getChannelProbe (0).memoryDb <= oneMinusInvE * -14.0; }, (int) (2.3 * rate), 16);
+        EXPECT_NEAR (n / rate, c.attackSeconds, 0.01 * c.attackSeconds);
+    }
+}
+
+TEST (CompressorCore, ThresholdOrOutputChangeReleasesHeldMemory)
+{
+    // Memory index 5 (6 s release) holds its reduction; a threshold or output change opens an 80 ms window in
+    // which the memory follows any rise of the target at once.
+    enum class Change
+    {
+        none,
+        output,
+        threshold
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        int samplesBeforeRatioSwitch; // −1: no ratio switch
+        bool released;
+    };
+    const int window = (int) std::lround (0.08 * rate);
+    const Case cases[] {
+        { "ratio switch alone", Change::none, 100, false },
+        { "output, switch inside the window", Change::output, window - 40, true },
+        { "output, switch after the window", Change::output, window + 60, false },
+        { "threshold raised", Change::threshold, -1, true },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        CompressorCore core;
+        Settings s;
+        s.ratio = 0.0f;
+        s.threshold = -10.0f;
+        s.memory = 5.0f;
+        prepare (core, rate, 480, s);
+        const double amp = amplitude (-15.0, s.threshold);
+        auto feeder = sineFeeder (core, 2.5, amp, amp);
+        feeder.feedSeconds (2.0, rate);
+        const double held = core.getChannelProbe (0).memoryDb;
+        ASSERT_LT (held, -8.0);
+
+        if (c.change == Change::output)
+            core.setOutput (2.0f);
+        if (c.change == Change::threshold)
+            core.setThreshold (10.0f);
+
+        if (c.samplesBeforeRatioSwitch >= 0)
+        {
+            feeder.feed (c.samplesBeforeRatioSwitch, 20);
+            core.setRatio (5.0f);
+            feeder.feed (20, 20);
+        }
+        else
+        {
+            feeder.feed (window, 20);
+        }
+
+        const auto probe = core.getChannelProbe (0);
+        if (c.released)
+        {
+            EXPECT_GT (probe.memoryDb, -0.2);
+        }
+        else
+        {
+            EXPECT_LT (probe.memoryDb, held + 0.1);
+        }
+    }
+}
+
+TEST (CompressorCore, StereoLinkAveragesTheChannelLevelsInDecibels)
+{
+    struct Case
+    {
+        float link;
+        double levelLeft, levelRight, expectedLeft, expectedRight;
+    };
+    // Limit at threshold −10: −21 → −8.006, −15 → −14, −9 → −19.74 dB.
+    constexpr Case cases[] {
+        { 0.0f, -15.0, silent, -14.0, 0.0 },
+        { 100.0f, -15.0, silent, 0.0, 0.0 }, // a silent side reads −300 dB and pulls the average below −35 dB
+        { 0.0f, -9.0, -21.0, -19.74, -8.006 },
+        { 100.0f, -9.0, -21.0, -14.0, -14.0 },
+        { 50.0f, -9.0, -21.0, -16.87, -11.003 },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << "link " << c.link << ", levels " << c.levelLeft << " / " << c.levelRight);
+        CompressorCore core;
+        Settings s;
+        s.ratio = 0.0f;
+        s.threshold = -10.0f;
+        s.link = c.link;
+        prepare (core, rate, 480, s);
+        auto feeder = sineFeeder (core, 0.6, amplitude (c.levelLeft, s.threshold), amplitude (c.levelRight, s.threshold));
+        feeder.feedSeconds (0.6, rate);
+        EXPECT_NEAR (core.getChannelProbe (0).gainDb, c.expectedLeft, 0.1);
+        EXPECT_NEAR (core.getChannelProbe (1).gainDb, c.expectedRight, 0.1);
+        if (c.link == 100.0f)
+        {
+            EXPECT_EQ (core.getChannelProbe (0).gainDb, core.getChannelProbe (1).gainDb);
+        }
+    }
+}
+
+TEST (CompressorCore, FeedbackDetectsTheOutputFeedForwardTheInput)
+{
+    struct Result
+    {
+        double gainDb, detectorDb;
+    };
+    auto settle = [] (float scMode, float outputDb)
+    {
+        CompressorCore core;
+        Settings s;
+        s.ratio = 0.0f;
+        s.threshold = -10.0f;
+        s.scMode = scMode;
+        s.output = outputDb;
+        prepare (core, rate, 480, s);
+        const double amp = amplitude (-9.0, s.threshold);
+        auto feeder = sineFeeder (core, 0.8, amp, amp);
+        feeder.feedSeconds (0.8, rate);
+        const auto probe = core.getChannelProbe (0);
+        return Result { probe.gainDb, probe.detectorDb };
+    };
+
+    const auto ff = settle (0.0f, 0.0f), ffLoud = settle (0.0f, 8.0f);
+    EXPECT_NEAR (ff.gainDb, -19.74, 0.1);
+    EXPECT_NEAR (ffLoud.gainDb, ff.gainDb, 0.01); // output gain is after the FF tap
+
+    // FB taps the cell output times the output gain, without the drive's 0.72694 scaling: it sees the
+    // reduction, so it reduces less, and more when the output is raised.
+    const double drivenInputDb = -9.0 - 20.0 * std::log10 (0.72694);
+    for (float outputDb : { 0.0f, 8.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "FB, output " << outputDb << " dB");
+        const auto fb = settle (1.0f, outputDb);
+        EXPECT_GT (fb.gainDb, ff.gainDb + 3.0);
+        EXPECT_NEAR (fb.detectorDb, drivenInputDb + fb.gainDb + outputDb, 0.3);
+        const auto row = t318::GainComputer::rowFor (0, t318::GainComputer::columnForThreshold (-10.0));
+        EXPECT_NEAR (fb.gainDb, t318::GainComputer::gainDb (row, fb.detectorDb), 0.1);
+    }
+    EXPECT_LT (settle (1.0f, 8.0f).gainDb, settle (1.0f, 0.0f).gainDb - 1.0);
+}
+
+TEST (CompressorCore, ExternalKeyDrivesTheDetectorInEitherTap)
+{
+    // Main at −9 dB detector level, key at −15 (left) and −21 (right of a stereo key), link 0.
+    struct Case
+    {
+        float scMode;
+        int keyChannels, mode;
+    };
+    constexpr Case cases[] { { 0.0f, 2, 0 }, { 1.0f, 2, 0 }, { 0.0f, 1, 0 }, { 1.0f, 1, 0 }, { 1.0f, 2, 1 }, { 0.0f, 1, 2 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << (c.scMode > 0 ? "FB" : "FF") << ", key channels " << c.keyChannels << ", mode " << c.mode);
+        CompressorCore core;
+        Settings s;
+        s.ratio = 0.0f;
+        s.threshold = -10.0f;
+        s.link = 0.0f;
+        s.scMode = c.scMode;
+        s.externalKey = 1.0f;
+        prepare (core, rate, 480, s, c.mode);
+        const int n = (int) (0.6 * rate);
+        auto key = sine (n, 450.0, rate, amplitude (-15.0, s.threshold), amplitude (-21.0, s.threshold), c.keyChannels);
+        const double amp = amplitude (-9.0, s.threshold);
+        Feeder feeder { core, sine (n, toneHz, rate, amp, amp), &key };
+        feeder.feed (n);
+        EXPECT_NEAR (core.getChannelProbe (0).gainDb, -14.0, 0.1);
+        EXPECT_NEAR (core.getChannelProbe (1).gainDb, c.keyChannels == 2 ? -8.006 : -14.0, 0.1);
+    }
+}
+
+TEST (CompressorCore, KeyIsIgnoredWhenSwitchedOffOrTooShort)
+{
+    for (bool switchedOn : { false, true })
+    {
+        SCOPED_TRACE (switchedOn ? "key on but short" : "key off");
+        CompressorCore core;
+        Settings s;
+        s.ratio = 0.0f;
+        s.threshold = -10.0f;
+        s.link = 0.0f;
+        s.externalKey = switchedOn ? 1.0f : 0.0f;
+        prepare (core, rate, 480, s);
+        const double amp = amplitude (-9.0, s.threshold);
+        auto main = sine ((int) (0.6 * rate), toneHz, rate, amp, amp);
+        auto key = sine (switchedOn ? 479 : 480, 450.0, rate, amplitude (-15.0, s.threshold), amplitude (-15.0, s.threshold));
+        auto keyBlock = juce::dsp::AudioBlock<double> (key);
+        for (int pos = 0; pos < main.getNumSamples(); pos += 480)
+        {
+            auto block = juce::dsp::AudioBlock<double> (main).getSubBlock ((size_t) pos, 480);
+            core.process (block, &keyBlock);
+        }
+        EXPECT_NEAR (core.getChannelProbe (0).gainDb, -19.74, 0.1);
+    }
+}
+
+TEST (CompressorCore, SidechainHighPass)
+{
+    // 0 Hz: an exact pass-through, so a DC key reads exactly its level.
+    {
+        CompressorCore core;
+        prepare (core, rate, 480, Settings {});
+        juce::AudioBuffer<double> dc (2, (int) rate);
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (dc.getWritePointer (c), 0.1, dc.getNumSamples());
+        run (core, dc, 480);
+        EXPECT_NEAR (core.getChannelProbe (0).detectorDb, 20.0 * std::log10 (0.1 * 0.72694), 1e-9);
+    }
+
+    // 200 Hz: a second-order Butterworth high-pass, 12 dB per octave below the corner. The detector's mean
+    // power over whole periods of its ripple gives the filtered level.
+    auto detectedPowerDb = [] (float scHpf, double hz)
+    {
+        CompressorCore core;
+        Settings s;
+        s.scHpf = scHpf;
+        prepare (core, rate, 480, s);
+        auto feeder = sineFeeder (core, 0.5, 0.5, 0.5, hz);
+        feeder.feedSeconds (0.3, rate);
+        double sum = 0.0;
+        const int n = (int) (0.2 * rate);
+        for (int k = 0; k < n; ++k)
+        {
+            feeder.feed (1, 1);
+            sum += std::pow (10.0, core.getChannelProbe (0).detectorDb / 10.0);
+        }
+        return 10.0 * std::log10 (sum / n);
+    };
+    double previous = 0.0;
+    for (double hz : { 25.0, 50.0, 100.0, 400.0, 1600.0 })
+    {
+        SCOPED_TRACE (testing::Message() << hz << " Hz");
+        const double attenuation = detectedPowerDb (200.0f, hz) - detectedPowerDb (0.0f, hz);
+        EXPECT_NEAR (attenuation, -10.0 * std::log10 (1.0 + std::pow (200.0 / hz, 4.0)), 0.1);
+        if (hz == 50.0)
+        {
+            EXPECT_NEAR (attenuation - previous, 12.0, 0.2); // one octave up from 25 Hz
+        }
+        previous = attenuation;
+    }
+}
+
+TEST (CompressorCore, MonoBlockRunsChannelZeroLikeALinkedStereoPair)
+{
+    Settings s;
+    s.ratio = 0.0f;
+    s.threshold = -10.0f;
+    s.stockDrive = 1.0f;
+    s.driveAmount = 60.0f;
+    const double amp = amplitude (-12.0, s.threshold);
+
+    CompressorCore mono, stereo;
+    prepare (mono, rate, 480, s);
+    prepare (stereo, rate, 480, s);
+    auto monoSignal = sine (24000, toneHz, rate, amp, amp, 1);
+    auto stereoSignal = sine (24000, toneHz, rate, amp, amp, 2);
+    run (mono, monoSignal, 480);
+    run (stereo, stereoSignal, 480);
+    for (int k = 0; k < monoSignal.getNumSamples(); ++k)
+        ASSERT_EQ (monoSignal.getSample (0, k), stereoSignal.getSample (0, k)) << k;
+
+    float left = 0.0f, right = 0.0f;
+    mono.takeGainReductionA (left, right);
+    EXPECT_LT (left, -5.0f);
+    EXPECT_EQ (left, right);
+}
+
+TEST (CompressorCore, OversamplingModesLatencyAndCallback)
+{
+    struct Case
+    {
+        double rate;
+        int mode, resolved, factor;
+    };
+    constexpr Case cases[] {
+        { 44100.0, 1, 1, 2 }, { 44100.0, 2, 2, 8 }, { 44100.0, 3, 3, 8 }, { 48000.0, 1, 1, 2 },  { 48000.0, 2, 2, 4 },
+        { 48000.0, 3, 3, 8 }, { 96000.0, 2, 2, 2 },  { 96000.0, 3, 3, 4 },  { 192000.0, 1, 1, 2 }, { 192000.0, 2, 0, 1 },
+        { 192000.0, 3, 3, 2 },
+    };
+    constexpr double hz = 300.0; // whole periods at every rate
+    auto phaseOf = [] (double sampleRate, int mode, int& latency, double& coreRate)
+    {
+        CompressorCore core;
+        prepare (core, sampleRate, 512, Settings {}, mode);
+        latency = core.getLatencySamples();
+        coreRate = core.getCoreRate();
+        const int n = (int) sampleRate;
+        auto b = sine (n, hz, sampleRate, 0.05, 0.05);
+        run (core, b, 512);
+        const int window = (int) std::lround (sampleRate / hz) * 100;
+        return std::arg (tone (b.getReadPointer (0), n - window, window, hz, sampleRate));
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.rate << " Hz, mode " << c.mode);
+        int latency = 0, baseLatency = 0;
+        double coreRate = 0.0, baseCoreRate = 0.0;
+        const double phase = phaseOf (c.rate, c.mode, latency, coreRate);
+        const double basePhase = phaseOf (c.rate, 0, baseLatency, baseCoreRate);
+        EXPECT_EQ (baseLatency, 0);
+        EXPECT_EQ (baseCoreRate, c.rate);
+        EXPECT_EQ (coreRate, c.rate * c.factor);
+        if (c.resolved == 0)
+            EXPECT_EQ (latency, 0);
+        else
+            EXPECT_GT (latency, 0);
+
+        double delay = (basePhase - phase) / (2.0 * pi * hz / c.rate);
+        if (c.resolved == 1) // the band-limit low-pass adds its own small phase delay
+            delay += std::arg (response (Coeffs::firstOrderLowPass (22037.0, coreRate), hz, coreRate)) / (2.0 * pi * hz / c.rate);
+        while (delay < -0.5)
+            delay += c.rate / hz;
+        EXPECT_NEAR (delay, latency, 0.35);
+    }
+}
+
+TEST (CompressorCore, ModeChangeCallbackReportsResolvedChangesOnly)
+{
+    CompressorCore core;
+    std::vector<int> calls;
+    core.setModeChangeCallback ([&] (int mode) { calls.push_back (mode); });
+    prepare (core, 48000.0, 512, Settings {});
+    EXPECT_TRUE (calls.empty());
+
+    core.setOversamplingMode (2);
+    core.setOversamplingMode (2);
+    EXPECT_EQ (core.getResolvedMode(), 2);
+    core.prepare (192000.0, 512, 2); // mode 2 cannot be built at 192 kHz: runs as 0
+    EXPECT_EQ (core.getLatencySamples(), 0);
+    core.setOversamplingMode (3);
+    core.setOversamplingMode (2);
+    core.setOversamplingMode (0); // already resolved to 0
+    EXPECT_EQ (calls, (std::vector<int> { 2, 0, 3, 0 }));
+}
+
+TEST (CompressorCore, ModeChangeKeepsTheEnvelopes)
+{
+    CompressorCore core;
+    Settings s;
+    s.ratio = 0.0f;
+    s.threshold = -10.0f;
+    prepare (core, rate, 480, s);
+    const double amp = amplitude (-15.0, s.threshold);
+    auto feeder = sineFeeder (core, 0.61, amp, amp);
+    feeder.feedSeconds (0.6, rate);
+    core.setOversamplingMode (1);
+    feeder.feed (48, 48);
+    EXPECT_NEAR (core.getChannelProbe (0).gainDb, -14.0, 0.3);
+}
+
+TEST (CompressorCore, BlocksLargerThanPreparedRunInPieces)
+{
+    for (int mode : { 0, 2 })
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << mode);
+        Settings s;
+        s.ratio = 1.0f;
+        s.threshold = -15.0f;
+        const double amp = amplitude (-12.0, s.threshold);
+        CompressorCore whole, pieces;
+        prepare (whole, rate, 64, s, mode);
+        prepare (pieces, rate, 64, s, mode);
+        auto a = sine (1000, toneHz, rate, amp, amp);
+        auto b = sine (1000, toneHz, rate, amp, amp);
+        run (whole, a, 1000);
+        run (pieces, b, 64);
+        for (int c = 0; c < 2; ++c)
+            for (int k = 0; k < 1000; ++k)
+                ASSERT_EQ (a.getSample (c, k), b.getSample (c, k)) << c << ", " << k;
+    }
+}
+
+TEST (CompressorCore, RecoversFromANonFiniteInput)
+{
+    for (int mode : { 0, 1 })
+    {
+        SCOPED_TRACE (testing::Message() << "mode " << mode);
+        CompressorCore core;
+        Settings s;
+        s.ratio = 0.0f;
+        s.threshold = -10.0f;
+        prepare (core, rate, 480, s, mode);
+        const double amp = amplitude (-15.0, s.threshold);
+        auto feeder = sineFeeder (core, 0.6, amp, amp);
+        feeder.buffer.setSample (0, 100, std::numeric_limits<double>::quiet_NaN());
+        feeder.buffer.setSample (1, 200, std::numeric_limits<double>::infinity());
+        feeder.feedSeconds (0.6, rate);
+        const auto& out = feeder.buffer;
+        for (int c = 0; c < 2; ++c)
+            for (int k = 480; k < out.getNumSamples(); ++k)
+                ASSERT_TRUE (std::isfinite (out.getSample (c, k))) << c << ", " << k;
+        EXPECT_NEAR (core.getChannelProbe (0).gainDb, -14.0, 0.1);
+    }
+}
+
+TEST (CompressorCore, SettersFromAnotherThreadWhileProcessing)
+{
+    // Runs clean under ThreadSanitizer: setters only touch atomics.
+    CompressorCore core;
+    prepare (core, rate, 256, Settings {}, 1);
+    std::atomic<bool> done { false };
+    std::thread writer ([&]
+    {
+        for (int i = 0; ! done.load(); ++i)
+        {
+            const float v = (float) (i % 6);
+            core.setRatio (v);
+            core.setThreshold (-25.0f + 5.0f * v);
+            core.setOutput (v);
+            core.setStockDrive ((float) (i % 2));
+            core.setDriveAmount (v * 20.0f);
+            core.setSidechainHpf (v * 40.0f);
+            core.setMemory (v);
+            core.setHiss ((float) (i % 3));
+        }
+    });
+    auto b = sine (48000, toneHz, rate, 0.3, 0.3);
+    run (core, b, 256);
+    done = true;
+    writer.join();
+    for (int k = 0; k < b.getNumSamples(); ++k)
+        ASSERT_TRUE (std::isfinite (b.getSample (0, k)));
+}
