@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build test run install render bench clean
+.PHONY: setup configure build test run install render bench clean test-asan test-tsan
 
 setup:
 	@./scripts/setup.sh
@@ -45,3 +45,15 @@ bench: build
 
 clean:
 	rm -rf $(BUILD_DIR)
+
+# Sanitizer builds of the whole suite, each in its own folder.
+test-asan: setup
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
+	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests
+	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		ctest --output-on-failure -j $(JOBS)
+
+test-tsan: setup
+	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DT318_SANITIZE=thread -DT318_BUILD_BENCH=OFF
+	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)

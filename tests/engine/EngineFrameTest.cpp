@@ -182,6 +182,8 @@ TEST (EngineFrame, OversamplingChangeWhilePlaying)
 
 TEST (EngineFrame, AllocationAndLockCounterSeesThem)
 {
+    if (! support::CountAllocations::available())
+        GTEST_SKIP() << "the sanitizer owns the allocation and lock functions";
     support::CountAllocations counter;
     int* volatile p = new int (3);   // volatile: the pair may not be optimised away
     delete p;
@@ -194,6 +196,8 @@ TEST (EngineFrame, AllocationAndLockCounterSeesThem)
 
 TEST (EngineFrame, SteadyStateProcessingAllocatesNothingAndTakesNoLock)
 {
+    if (! support::CountAllocations::available())
+        GTEST_SKIP() << "the sanitizer owns the allocation and lock functions";
     for (int mode : { 0, 1, 3 })
     {
         SCOPED_TRACE (mode);

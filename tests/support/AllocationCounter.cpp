@@ -31,7 +31,9 @@ void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }
 void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
 
-// Mutex locks taken on a counting thread are counted too, then passed on.
+// Mutex locks taken on a counting thread are counted too, then passed on. ThreadSanitizer needs its own
+// interceptor for this function, so its builds count no locks.
+#if ! defined(__SANITIZE_THREAD__)
 extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
 {
     using Lock = int (*) (pthread_mutex_t*);
@@ -40,6 +42,7 @@ extern "C" int pthread_mutex_lock (pthread_mutex_t* mutex)
         ++mutexLocks;
     return next (mutex);
 }
+#endif
 
 namespace support
 {
