@@ -19,8 +19,8 @@ namespace
 
 SubProcessor::SubProcessor()
 {
-    // Built for 44.1 kHz, 512 samples, stereo until the host prepares it.
-    core.prepare (44100.0, 512, 2);
+    // Built for 44.1 kHz, 512 samples, stereo until the host prepares it (the core builds itself so), so
+    // the latency is known before the first prepareToPlay.
     inputStage.prepare (44100.0, 512, 2);
     heftStage.prepare (44100.0, 512, 2);
 }
@@ -53,9 +53,9 @@ void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
     bypassFade.setLength (static_cast<int> (std::floor (0.015 * sampleRate)));
     bypassFade.jumpTo (parameterCopies.get (Param::bypass) > 0.5f ? 1.0 : 0.0);
 
-    core.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
-    core.setOversamplingMode (requestedMode.load());
     modeChangePending = false;
+    core.setOversamplingMode (requestedMode.load());   // before prepare, so prepare resolves it once
+    core.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
 
     inputStage.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
     inputStage.setAir (parameterCopies.get (Param::air) > 0.5f);

@@ -2,6 +2,7 @@
 #include "engine/GainComputer.h"
 
 #include "CoreTestSupport.h"
+#include "support/AllocationCounter.h"
 
 #include <gtest/gtest.h>
 
@@ -637,4 +638,38 @@ TEST (CompressorCore, SettersFromAnotherThreadWhileProcessing)
     writer.join();
     for (int k = 0; k < b.getNumSamples(); ++k)
         ASSERT_TRUE (std::isfinite (b.getSample (0, k)));
+}
+
+TEST (CompressorCore, ProcessAllocatesNothingAndTakesNoLock)
+{
+    if (! support::CountAllocations::available())
+        GTEST_SKIP() << "the sanitizer owns the allocation and lock functions";
+    CompressorCore core;
+    int reported = -1;
+    core.setModeChangeCallback ([&] (int mode) { reported = mode; });
+    Settings s;
+    s.ratio = 0.0f;
+    s.threshold = -10.0f;
+    s.externalKey = 1.0f;
+    prepare (core, rate, 256, s);
+    auto main = sine (1024, toneHz, rate, 0.3, 0.2);
+    auto key = sine (1024, 450.0, rate, 0.2, 0.2);
+    run (core, main, 256, &key);
+
+    support::CountAllocations counter;
+    for (int mode : { 1, 2, 3, 0 })
+    {
+        core.setOversamplingMode (mode);
+        core.setStockDrive ((float) (mode % 2));
+        core.setDriveAmount (30.0f * (float) mode);
+        core.setThreshold (-5.0f * (float) mode);
+        core.setSidechainHpf (50.0f * (float) mode);
+        core.setMemory ((float) mode);
+        core.setHiss ((float) (mode % 3));
+        run (core, main, 1024, &key); // larger than prepared: runs in pieces
+        run (core, main, 100);
+    }
+    EXPECT_EQ (counter.count(), 0u);
+    EXPECT_EQ (counter.locks(), 0u);
+    EXPECT_EQ (reported, 0);
 }
