@@ -37,8 +37,8 @@ namespace
 
     struct Levels
     {
-        double peak = 0.0, sumSquares = 0.0;
-        juce::int64 count = 0;
+        double peak = 0.0, sumSquares = 0.0, sum = 0.0;
+        juce::int64 count = 0, nonFinite = 0;
 
         template <typename Buffer>
         void add (const Buffer& buffer, int start, int numSamples)
@@ -47,8 +47,14 @@ namespace
                 for (int i = start; i < start + numSamples; ++i)
                 {
                     const double x = buffer.getSample (ch, i);
+                    if (! std::isfinite (x))
+                    {
+                        ++nonFinite;
+                        continue;
+                    }
                     peak = std::max (peak, std::abs (x));
                     sumSquares += x * x;
+                    sum += x;
                     ++count;
                 }
         }
@@ -56,7 +62,11 @@ namespace
         juce::String describe() const
         {
             auto db = [] (double v) { return v > 0.0 ? juce::String (20.0 * std::log10 (v), 2) + " dBFS" : juce::String ("-inf dBFS"); };
-            return "peak " + db (peak) + ", RMS " + db (count > 0 ? std::sqrt (sumSquares / (double) count) : 0.0);
+            const double n = count > 0 ? (double) count : 1.0;
+            auto text = "peak " + db (peak) + ", RMS " + db (std::sqrt (sumSquares / n)) + ", DC " + juce::String (sum / n, 6);
+            if (nonFinite > 0)
+                text << ", " << nonFinite << " NON-FINITE SAMPLES";
+            return text;
         }
     };
 
@@ -403,6 +413,9 @@ juce::String render (const Options& options)
         report << "  parameters:\n" << changed;
     report << "  input  " << in.describe() << "\n"
            << "  output " << out.describe() << "\n";
+    if (out.peak > 1.0 && options.bitsPerSample == 24)
+        report << "  warning: the output peaks above 0 dBFS and was clipped in the 24-bit file; "
+                  "lower Trim Out or write --bits 32\n";
     return report;
 }
 } // namespace t318::render
