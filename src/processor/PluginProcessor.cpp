@@ -101,19 +101,9 @@ PluginProcessor::PluginProcessor()
     UserSettings::readOncePerProcess();
     ioMeterMode = UserSettings::ioMeterModeDefault.load();
 
-    juce::WeakReference<PluginProcessor> weakThis (this);
-    engine.setLatencyChangeCallback ([weakThis] (int)
-    {
-        juce::MessageManager::callAsync ([weakThis]
-        {
-            if (auto* self = weakThis.get())
-            {
-                self->reportLatencyIfChanged();
-                if (auto* editor = self->getActiveEditor())
-                    editor->repaint();
-            }
-        });
-    });
+    // An oversampling change may come from the audio thread: post the latency update to the message
+    // thread with a message allocated once, here, rather than a new one per change.
+    engine.setLatencyChangeCallback ([this] (int) { triggerAsyncUpdate(); });
 
     for (const auto& id : parameterIDs)
         treeState.addParameterListener (id, this);
@@ -130,6 +120,8 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
+    engine.setLatencyChangeCallback (nullptr);
+    cancelPendingUpdate();
     stopTimer (redDotTimer);
     stopTimer (meterTimer);
     stopTimer (latencyTimer);
@@ -286,6 +278,13 @@ void PluginProcessor::stopModifiedWatch()
 }
 
 int PluginProcessor::computeLatencySamples() const noexcept { return engine.getLatencySamples(); }
+
+void PluginProcessor::handleAsyncUpdate()
+{
+    reportLatencyIfChanged();
+    if (auto* editor = getActiveEditor())
+        editor->repaint();
+}
 
 void PluginProcessor::reportLatencyIfChanged()
 {

@@ -16,7 +16,8 @@ namespace t318
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer,
-                        public juce::VST3ClientExtensions
+                        public juce::VST3ClientExtensions,
+                        private juce::AsyncUpdater
 {
 public:
     PluginProcessor();
@@ -138,6 +139,7 @@ private:
                     texts::ValueToText valueToText = texts::plain(), texts::TextToValue textToValue = texts::numericReading);
 
     void reportLatencyIfChanged();
+    void handleAsyncUpdate() override;
     template <typename Sample>
     void processAnyPrecision (juce::AudioBuffer<Sample>& buffer);
     template <typename Sample>
@@ -168,7 +170,6 @@ private:
     juce::AudioBuffer<double> mainBuffer, keyBuffer;
     dsp::AlignmentDelay hostBypassDelay;
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (PluginProcessor)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };
 } // namespace t318

@@ -1,0 +1,78 @@
+# Debian's JUCE 7.0.5 VST3 wrapper allocates on the audio thread: it copies each input bus's channel
+# mapping (a std::vector) on every process() call, and the first parameter change that reaches a new
+# audio thread allocates that thread's block of the wrapper's dynamic thread_local. The wrapper is
+# compiled from a symlink copy of the modules in which the patched files are real files; nothing
+# outside the build folder changes.
+set (T318_PATCHED_JUCE_MODULES "${CMAKE_BINARY_DIR}/juce-patched/modules")
+
+# Replaces exactly one occurrence of `from` by `to` in a module file of the copy; any other count
+# means a JUCE this patch was not written for, and the configure step stops.
+function (_t318_patch_juce_file relative_path from to)
+    set (original "${JUCE_MODULES_DIR}/${relative_path}")
+    set (patched "${T318_PATCHED_JUCE_MODULES}/${relative_path}")
+    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+
+    file (READ "${original}" text)
+    string (REPLACE "${from}" "" without "${text}")
+    string (LENGTH "${text}" length)
+    string (LENGTH "${without}" length_without)
+    string (LENGTH "${from}" length_from)
+    math (EXPR occurrences "(${length} - ${length_without}) / ${length_from}")
+    if (NOT occurrences EQUAL 1)
+        message (FATAL_ERROR "PatchJuce: expected \"${from}\" once in ${original}, found it ${occurrences} times. "
+                             "This JUCE differs from the 7.0.5 the patch was written for: review cmake/PatchJuce.cmake.")
+    endif()
+    string (REPLACE "${from}" "${to}" text "${text}")
+
+    # file (READ) drops carriage returns; JUCE's sources have CRLF line ends.
+    file (READ "${original}" head LIMIT 4096 HEX)
+    string (FIND "${head}" "0d0a" crlf)
+    if (NOT crlf EQUAL -1)
+        string (REPLACE "\n" "\r\n" text "${text}")
+    endif()
+
+    # Rewritten only when it changes, so a re-configure does not rebuild the wrapper.
+    if (NOT IS_SYMLINK "${patched}" AND EXISTS "${patched}")
+        file (SHA256 "${patched}" current)
+        string (SHA256 wanted "${text}")
+        if (current STREQUAL wanted)
+            return()
+        endif()
+    endif()
+    file (REMOVE "${patched}")   # the link, never its target
+    file (WRITE "${patched}" "${text}")
+endfunction()
+
+set (_t318_copied_from "")
+if (EXISTS "${T318_PATCHED_JUCE_MODULES}.source")
+    file (READ "${T318_PATCHED_JUCE_MODULES}.source" _t318_copied_from)
+endif()
+if (NOT _t318_copied_from STREQUAL JUCE_MODULES_DIR OR NOT EXISTS "${T318_PATCHED_JUCE_MODULES}/juce_core/juce_core.h")
+    file (REMOVE_RECURSE "${T318_PATCHED_JUCE_MODULES}")
+    get_filename_component (_t318_patched_parent "${T318_PATCHED_JUCE_MODULES}" DIRECTORY)
+    file (MAKE_DIRECTORY "${_t318_patched_parent}")
+    execute_process (COMMAND cp -rs "${JUCE_MODULES_DIR}" "${T318_PATCHED_JUCE_MODULES}" COMMAND_ERROR_IS_FATAL ANY)
+    file (WRITE "${T318_PATCHED_JUCE_MODULES}.source" "${JUCE_MODULES_DIR}")
+endif()
+
+_t318_patch_juce_file (juce_audio_processors/format_types/juce_VST3Common.h
+    "const auto mapping = map[busIndex];"
+    "const auto& mapping = map[busIndex];")
+# Initial-exec TLS sits in the static block every thread gets at creation (one byte of glibc's surplus).
+_t318_patch_juce_file (juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
+    "static thread_local bool inParameterChangedCallback = false;"
+    "static thread_local bool inParameterChangedCallback [[gnu::tls_model (\"initial-exec\")]] = false;")
+
+# The VST3 wrapper's sources come from the copy...
+get_target_property (_t318_vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
+string (REPLACE "${JUCE_MODULES_DIR}/" "${T318_PATCHED_JUCE_MODULES}/" _t318_vst3_sources "${_t318_vst3_sources}")
+if (NOT "${T318_PATCHED_JUCE_MODULES}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp" IN_LIST _t318_vst3_sources)
+    message (FATAL_ERROR "PatchJuce: the VST3 wrapper source is not under ${JUCE_MODULES_DIR}")
+endif()
+set_target_properties (juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${_t318_vst3_sources}")
+
+# ...and so do its module headers: the copy comes first on the include path of the plug-in target
+# (the wrapper includes juce_VST3Common.h as <juce_audio_processors/...>).
+function (t318_use_patched_juce target)
+    target_include_directories (${target} BEFORE PRIVATE "${T318_PATCHED_JUCE_MODULES}")
+endfunction()
