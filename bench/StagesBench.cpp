@@ -1,5 +1,6 @@
 #include "engine/HeftStage.h"
 #include "engine/InputStage.h"
+#include "engine/dsp/HalfBandFirOversampler.h"
 
 #include <benchmark/benchmark.h>
 
@@ -52,7 +53,42 @@ void HeftStageStereo512 (benchmark::State& state)
     stage.prepare (benchRate, benchBlock, benchChannels);
     runStage (state, stage);
 }
+/** The input stage's 8x oversampler alone, up and straight down again. */
+void HalfBandFirOversamplerStereo512 (benchmark::State& state)
+{
+    t318::dsp::HalfBandFirOversampler oversampler (3);
+    oversampler.prepare (benchChannels, benchBlock);
+    const auto source = noiseBlock();
+    juce::AudioBuffer<double> work (benchChannels, benchBlock);
+    for (auto _ : state)
+    {
+        oversampler.processUp (source.getArrayOfReadPointers(), benchBlock);
+        oversampler.processDown (work.getArrayOfWritePointers(), benchBlock);
+        benchmark::DoNotOptimize (work.getReadPointer (0));
+    }
+    state.SetItemsProcessed (state.iterations() * benchBlock);
+}
+
+/** JUCE's oversampler that HalfBandFirOversampler reproduces, for comparison. */
+void JuceOversamplingStereo512 (benchmark::State& state)
+{
+    juce::dsp::Oversampling<double> oversampler (benchChannels, 3, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple,
+                                                 true, true);
+    oversampler.initProcessing (benchBlock);
+    const auto source = noiseBlock();
+    juce::AudioBuffer<double> work (benchChannels, benchBlock);
+    for (auto _ : state)
+    {
+        oversampler.processSamplesUp (juce::dsp::AudioBlock<const double> (source));
+        juce::dsp::AudioBlock<double> out (work);
+        oversampler.processSamplesDown (out);
+        benchmark::DoNotOptimize (work.getReadPointer (0));
+    }
+    state.SetItemsProcessed (state.iterations() * benchBlock);
+}
 } // namespace
 
 BENCHMARK (InputStageStereo512);
 BENCHMARK (HeftStageStereo512);
+BENCHMARK (HalfBandFirOversamplerStereo512);
+BENCHMARK (JuceOversamplingStereo512);

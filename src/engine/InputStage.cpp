@@ -6,11 +6,6 @@ namespace t318
 {
 namespace
 {
-constexpr size_t stagesForFactor (int factor) noexcept
-{
-    return factor == 2 ? 1 : (factor == 4 ? 2 : 3);
-}
-
 double clampedFilterHz (double hz, double rate) noexcept
 {
     return hz < 10.0 ? 10.0 : std::min (hz, 0.49 * rate);
@@ -24,21 +19,20 @@ void InputStage::prepare (double newSampleRate, int blockSize, int channels)
     numPreparedChannels = std::max (1, channels);
 
     states.assign ((size_t) numPreparedChannels, ChannelState {});
-    scratch.setSize (numPreparedChannels, maxBlock);
+    channelPointers.assign ((size_t) numPreparedChannels, nullptr);
+    spareChannel.assign ((size_t) maxBlock, 0.0);
 
     if constexpr (oversamplingOn)
     {
-        oversampler = std::make_unique<juce::dsp::Oversampling<double>> (
-            (size_t) numPreparedChannels, stagesForFactor (oversamplingFactor),
-            juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple, true, true);
-        oversampler->initProcessing ((size_t) maxBlock);
-        processingRate = sampleRate * (double) oversampler->getOversamplingFactor();
+        oversampler.prepare (numPreparedChannels, maxBlock);
+        processingRate = sampleRate * (double) oversampler.getFactor();
     }
     else
     {
         processingRate = sampleRate;
     }
 
+    latencySamples.store (oversamplingOn ? (int) std::lround (oversampler.getLatencyInSamples()) : 0, std::memory_order_relaxed);
     updateCoefficients();
     reset();
 }
@@ -46,8 +40,7 @@ void InputStage::prepare (double newSampleRate, int blockSize, int channels)
 void InputStage::reset() noexcept
 {
     std::fill (states.begin(), states.end(), ChannelState {});
-    if (oversampler != nullptr)
-        oversampler->reset();
+    oversampler.reset();
 }
 
 void InputStage::setAir (bool on) noexcept
@@ -58,9 +51,7 @@ void InputStage::setAir (bool on) noexcept
 
 int InputStage::getLatencySamples() const noexcept
 {
-    if (! oversamplingOn || oversampler == nullptr)
-        return 0;
-    return (int) std::lround (oversampler->getLatencyInSamples());
+    return latencySamples.load (std::memory_order_relaxed);
 }
 
 void InputStage::updateCoefficients() noexcept
@@ -109,8 +100,8 @@ void InputStage::process (juce::dsp::AudioBlock<double> block) noexcept
 
     // A non-finite input poisons every state it reaches, the oversampler's filters included;
     // clearing them here keeps one bad block from silencing the engine for good.
-    if (mendNonFiniteStates() && oversampler != nullptr)
-        oversampler->reset();
+    if (mendNonFiniteStates())
+        oversampler.reset();
 
     for (size_t start = 0; start < numSamples; start += (size_t) maxBlock)
         processChunk (block.getSubBlock (start, std::min ((size_t) maxBlock, numSamples - start)));
@@ -119,69 +110,97 @@ void InputStage::process (juce::dsp::AudioBlock<double> block) noexcept
 void InputStage::processChunk (juce::dsp::AudioBlock<double> chunk) noexcept
 {
     const auto numChannels = std::min (chunk.getNumChannels(), states.size());
-    auto active = chunk.getSubsetChannelBlock (0, numChannels);
+    const auto numSamples = chunk.getNumSamples();
 
-    if (! oversamplingOn || oversampler == nullptr)
+    // The oversampler runs every prepared channel: those this block lacks run on silence, so their
+    // filter states move on as a silent channel's would.
+    if (numChannels < channelPointers.size())
+        std::fill_n (spareChannel.begin(), numSamples, 0.0);
+    for (size_t ch = 0; ch < channelPointers.size(); ++ch)
+        channelPointers[ch] = ch < numChannels ? chunk.getChannelPointer (ch) : spareChannel.data();
+
+    if constexpr (! oversamplingOn)
     {
-        runSampleLoop (active, numChannels);
+        runSampleLoop (channelPointers.data(), numSamples, numChannels);
         return;
     }
 
-    if (numChannels == (size_t) numPreparedChannels)
-    {
-        auto up = oversampler->processSamplesUp (active);
-        runSampleLoop (up, numChannels);
-        oversampler->processSamplesDown (active);
-        return;
-    }
-
-    // The oversampler's delay line expects all its channels: run the missing ones on silence.
-    juce::dsp::AudioBlock<double> full (scratch);
-    full = full.getSubBlock (0, chunk.getNumSamples());
-    full.clear();
-    full.getSubsetChannelBlock (0, numChannels).copyFrom (active);
-    auto up = oversampler->processSamplesUp (full);
-    runSampleLoop (up, numChannels);
-    oversampler->processSamplesDown (full);
-    active.copyFrom (full.getSubsetChannelBlock (0, numChannels));
+    auto* up = oversampler.processUp (channelPointers.data(), (int) numSamples);
+    runSampleLoop (up, numSamples * (size_t) oversampler.getFactor(), numChannels);
+    oversampler.processDown (channelPointers.data(), (int) numSamples);
 }
 
-void InputStage::runSampleLoop (juce::dsp::AudioBlock<double> block, size_t numChannels) noexcept
+template <size_t N>
+void InputStage::runChannels (double* const* x, ChannelState* channelStates, size_t numSamples) noexcept
 {
-    const auto numSamples = block.getNumSamples();
+    // Three passes over short spans, each sample's arithmetic unchanged: the recurrences that set the
+    // drive, then every tanh, then the filters and the blend. The tanh calls, independent of each
+    // other, overlap there; inside the recurrences each one held the loop up.
+    constexpr size_t span = 64;
     const double h = std::max (drive, 1.0e-6);
-    const double v = followerPole;
+    const double v = followerPole, attack = attackCoeff, release = releaseCoeff, threshold = shelfThreshold;
+    const auto highPass = residueHighPass, shelving = shelf;   // local: stores to x cannot alias them
 
-    for (size_t ch = 0; ch < numChannels; ++ch)
+    ChannelState s[N];
+    std::copy_n (channelStates, N, s);
+    double u[span][N], kappa[span][N], envelope[span][N], saturated[span][N];
+
+    for (size_t start = 0; start < numSamples; start += span)
     {
-        auto& s = states[ch];
-        auto* x = block.getChannelPointer (ch);
+        const size_t n = std::min (span, numSamples - start);
 
-        for (size_t i = 0; i < numSamples; ++i)
+        for (size_t i = 0; i < n; ++i)
         {
-            const double u = x[i] * h;
-            s.follower = s.follower * v + (1.0 - v) * u;
-
-            const double e = std::abs (envelopeScale * s.follower);
-            const double k = e > s.envelope ? attackCoeff : releaseCoeff;
-            s.envelope = s.envelope * k + (1.0 - k) * e;
-
-            const double kappa = std::max (1.0e-6, std::min (driveLimit, driveSlope * s.envelope));
-            const double residue = std::tanh (u * kappa) / kappa - u;
-            const double y = (u + residueMix * s.residueHighPass.process (residueHighPass, residue)) / h;
-            const double z = s.shelf.process (shelf, y);   // the shelf runs even while faded out
-
-            if constexpr (blendOn)
+            for (size_t c = 0; c < N; ++c)
             {
-                const double m = juce::jlimit (0.0, 1.0, s.envelope / shelfThreshold);
-                const double fade = m * m * (3.0 - 2.0 * m);
-                x[i] = (1.0 - fade) * y + fade * z;
+                u[i][c] = x[c][start + i] * h;
+                s[c].follower = s[c].follower * v + (1.0 - v) * u[i][c];
+
+                const double e = std::abs (envelopeScale * s[c].follower);
+                const double k = e > s[c].envelope ? attack : release;
+                s[c].envelope = s[c].envelope * k + (1.0 - k) * e;
+
+                envelope[i][c] = s[c].envelope;
+                kappa[i][c] = std::max (1.0e-6, std::min (driveLimit, driveSlope * s[c].envelope));
+                saturated[i][c] = u[i][c] * kappa[i][c];
             }
-            else
+        }
+
+        for (auto* t = &saturated[0][0]; t < &saturated[0][0] + n * N; ++t)
+            *t = std::tanh (*t);
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            for (size_t c = 0; c < N; ++c)
             {
-                x[i] = y;
+                const double residue = saturated[i][c] / kappa[i][c] - u[i][c];
+                const double y = (u[i][c] + residueMix * s[c].residueHighPass.process (highPass, residue)) / h;
+                const double z = s[c].shelf.process (shelving, y);   // the shelf runs even while faded out
+
+                if constexpr (blendOn)
+                {
+                    const double m = juce::jlimit (0.0, 1.0, envelope[i][c] / threshold);
+                    const double fade = m * m * (3.0 - 2.0 * m);
+                    x[c][start + i] = (1.0 - fade) * y + fade * z;
+                }
+                else
+                {
+                    x[c][start + i] = y;
+                }
             }
         }
     }
+
+    std::copy_n (s, N, channelStates);
+}
+
+void InputStage::runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept
+{
+    // Channels in pairs: the two sets of recurrences are independent and overlap in one loop.
+    size_t ch = 0;
+    for (; ch + 2 <= numChannels; ch += 2)
+        runChannels<2> (channels + ch, states.data() + ch, numSamples);
+    if (ch < numChannels)
+        runChannels<1> (channels + ch, states.data() + ch, numSamples);
 }
 } // namespace t318

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/dsp/Biquad.h"
+#include "engine/dsp/HalfBandFirOversampler.h"
 
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 namespace t318
@@ -16,7 +16,7 @@ namespace t318
 class InputStage
 {
 public:
-    /** Allocates: sizes the channel states and rebuilds the 8x oversampler for the block size. */
+    /** Allocates: sizes the channel states and the 8x oversampler for the block size. */
     void prepare (double sampleRate, int blockSize, int channels);
 
     /** Clears filter, follower and oversampler states; coefficients stay. */
@@ -38,6 +38,8 @@ public:
     static constexpr double shelfSlope = 0.9;
 
 private:
+    // Read by the latency check on the message thread while prepare may run on the host's thread.
+    std::atomic<int> latencySamples { 0 };
     struct ChannelState
     {
         double follower = 0.0, envelope = 0.0;
@@ -47,10 +49,13 @@ private:
     void updateCoefficients() noexcept;
     bool mendNonFiniteStates() noexcept;
     void processChunk (juce::dsp::AudioBlock<double> chunk) noexcept;
-    void runSampleLoop (juce::dsp::AudioBlock<double> block, size_t numChannels) noexcept;
+    void runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept;
+    template <size_t N>
+    void runChannels (double* const* x, ChannelState* channelStates, size_t numSamples) noexcept;
 
     static constexpr bool oversamplingOn = true;
     static constexpr int oversamplingFactor = 8;
+    static constexpr int oversamplingStages = oversamplingFactor == 2 ? 1 : (oversamplingFactor == 4 ? 2 : 3);
     static constexpr double drive = 4.0;               /**< +12 dB into the saturator, divided out again */
     static constexpr double residueMix = 1.4;
     static constexpr bool blendOn = true;
@@ -71,7 +76,8 @@ private:
     dsp::BiquadCoefficients residueHighPass, shelf;
 
     std::vector<ChannelState> states;
-    std::unique_ptr<juce::dsp::Oversampling<double>> oversampler;
-    juce::AudioBuffer<double> scratch;   /**< for blocks with fewer channels than the oversampler has */
+    dsp::HalfBandFirOversampler oversampler { oversamplingStages };
+    std::vector<double*> channelPointers;   /**< one per prepared channel */
+    std::vector<double> spareChannel;       /**< silence in, discarded out, for channels a block lacks */
 };
 } // namespace t318
