@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build test run install render bench clean test-asan test-tsan
+.PHONY: setup configure build test run install render bench clean fuzz fuzz-seeds test-asan test-tsan
 
 setup:
 	@./scripts/setup.sh
@@ -43,6 +43,34 @@ run: install render
 bench: build
 	$(BUILD_DIR)/bench/t318_bench --benchmark_counters_tabular=true
 
+# Our LV2's CPU cost beside open-source compressor and limiter LV2s from Debian; builds under the shared lock.
+PEER_PACKAGES := lsp-plugins-lv2 calf-plugins x42-plugins zam-plugins
+.PHONY: bench-peers
+bench-peers: configure
+	@missing=""; for p in $(PEER_PACKAGES); do \
+		dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'install ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+		echo "bench-peers: installing$$missing"; \
+		SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
+		$$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+	flock /tmp/t318-build.lock cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_peer_bench
+	@# Under the same lock, so that builds sharing the machine do not skew the timings (well under a minute).
+	flock /tmp/t318-build.lock $(BUILD_DIR)/bench/peers/t318_peer_bench_artefacts/Release/t318_peer_bench
+
+# Fuzzing in a separate clang build with libFuzzer, AddressSanitizer and UBSan (tests/fuzz/README.md).
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 300
+
+fuzz: setup
+	FUZZ_DIR=$(FUZZ_DIR) FUZZ_SECONDS=$(FUZZ_SECONDS) tests/fuzz/run-fuzzers.sh
+
+# Regenerates the committed seed corpora and dictionaries with the product's own code.
+fuzz-seeds: configure
+	flock /tmp/t318-build.lock cmake --build $(BUILD_DIR) -j 2 --target t318_fuzz_smoke
+	$(BUILD_DIR)/tests/fuzz/t318_fuzz_smoke --write-seeds tests/fuzz/corpus
+
 clean:
 	rm -rf $(BUILD_DIR)
 
@@ -57,3 +85,9 @@ test-tsan: setup
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DT318_SANITIZE=thread -DT318_BUILD_BENCH=OFF
 	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 ctest --output-on-failure -j $(JOBS)
+
+# The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.
+.PHONY: stress
+stress: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_host_tests
+	T318_STRESS=1 $(BUILD_DIR)/tests/t318_host_tests_artefacts/Release/t318_host_tests --gtest_filter='HostBehaviour.*:RealtimeSafety.*'

@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +27,7 @@ constexpr double defaultSeconds = 20.0;
 constexpr float targetRmsDb = -12.0f;
 constexpr int blockSizes[] = { 64, 512 };
 constexpr unsigned childTimeoutSeconds = 600;
+constexpr int audioThreadPriority = 70;
 
 struct Setting
 {
@@ -50,7 +53,7 @@ const std::vector<Entry>& entries()
         { "LSP Limiter Stereo, Full x8(3L)", "http://lsp-plug.in/plugins/lv2/limiter_stereo",
           { { "ovs", "Full x8(3L)" }, { "th", "0.5" } } },
         { "Calf Limiter, 4x", "http://calf.sourceforge.net/plugins/Limiter",
-          { { "oversampling", "4" }, { "limit", "0.5" } } },
+          { { "oversampling", "4" }, { "limit", "0.5" }, { "auto_level", "0" } } },
         { "x42 dpl Stereo, true peak", "http://gareus.org/oss/lv2/dpl#stereo",
           { { "truepeak", "1" }, { "threshold", "-6" } } },
         { "LSP Compressor Stereo", "http://lsp-plug.in/plugins/lv2/compressor_stereo", { { "al", "0.1" } } },
@@ -105,20 +108,33 @@ juce::AudioBuffer<float> makeSignal (int numSamples)
             p[2] = 0.57000f * p[2] + w * 1.0526913f;
             const float noise = 0.05f * (p[0] + p[1] + p[2] + w * 0.1848f);
             const double pan = ch == 0 ? 0.9 : 1.1;
-            out.setSample (ch, i, (float) (0.9 * kick + pad * pan) + noise + 0.15f * hat * (ch == 0 ? 1.0f : 0.7f));
+            out.setSample (ch, i, (float) (0.5 * kick + pad * pan) + noise + 0.15f * hat * (ch == 0 ? 1.0f : 0.7f));
         }
     }
 
-    double sum = 0.0;
+    // Mastered music has a crest factor near 10 dB: soft-clip the peaks, then bring the RMS back.
+    const auto normalise = [&]
+    {
+        double sum = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < numSamples; ++i)
+                sum += (double) out.getSample (ch, i) * out.getSample (ch, i);
+        const double rms = std::sqrt (sum / (2.0 * numSamples));
+        out.applyGain ((float) (juce::Decibels::decibelsToGain ((double) targetRmsDb) / rms));
+    };
+    constexpr float ceiling = 0.7f;
+    normalise();
     for (int ch = 0; ch < 2; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            sum += (double) out.getSample (ch, i) * out.getSample (ch, i);
-    const double rms = std::sqrt (sum / (2.0 * numSamples));
-    out.applyGain ((float) (juce::Decibels::decibelsToGain ((double) targetRmsDb) / rms));
+        for (auto* x = out.getWritePointer (ch); x != out.getWritePointer (ch) + numSamples; ++x)
+            *x = ceiling * std::tanh (*x / ceiling);
+    normalise();
     return out;
 }
 
 int blocksFor (double seconds, int block) { return (int) std::ceil (seconds * sampleRate / block); }
+
+/** One length for every block size, so that every row is fed exactly the same samples. */
+int signalLength (double seconds) { return (int) std::ceil ((warmUpSeconds + seconds) * sampleRate) + 4 * 512; }
 
 //==============================================================================
 // The child: loads one plug-in, measures one block size and prints one RESULT line.
@@ -183,7 +199,7 @@ int runChild (size_t index, int block, double seconds)
 
     const int warmUpBlocks = blocksFor (warmUpSeconds, block);
     const int measuredBlocks = blocksFor (seconds, block);
-    const auto source = makeSignal ((1 + warmUpBlocks + measuredBlocks) * block);
+    const auto source = makeSignal (std::max (signalLength (seconds), (1 + warmUpBlocks + measuredBlocks) * block));
     juce::AudioBuffer<float> buffer (channels, block);
     juce::MidiBuffer midi;
     int position = 0;
@@ -195,7 +211,11 @@ int runChild (size_t index, int block, double seconds)
         position += block;
     };
 
-    juce::ScopedNoDenormals noDenormals;   // as a host's audio thread runs
+    // As a host's audio thread runs: real-time priority, so other work on the machine does not stretch the block times.
+    sched_param priority {};
+    priority.sched_priority = audioThreadPriority;
+    const bool realTime = pthread_setschedparam (pthread_self(), SCHED_FIFO, &priority) == 0;
+    juce::ScopedNoDenormals noDenormals;
 
     // JUCE's LV2 host passes parameter changes to the plug-in with the next run.
     fill();
@@ -247,7 +267,7 @@ int runChild (size_t index, int block, double seconds)
     const double p99Fraction = blockSeconds[p99Index] / (block / sampleRate);
     const double levelChangeDb = 10.0 * std::log10 ((outSum + 1.0e-30) / (inSum + 1.0e-30));
 
-    std::printf ("RESULT ok %.9f %.9f %.6f %d %.2f %s\n", threadCpu / audioSeconds, processCpu / audioSeconds, p99Fraction,
+    std::printf ("RESULT ok %d %.9f %.9f %.6f %d %.2f %s\n", realTime ? 1 : 0, threadCpu / audioSeconds, processCpu / audioSeconds, p99Fraction,
                  instance->getLatencySamples(), levelChangeDb, applied.joinIntoString (" ").toRawUTF8());
     instance->releaseResources();
     return 0;
@@ -264,6 +284,7 @@ struct Row
     std::string failure;
     double cpu = 0.0, processCpu = 0.0, p99 = 0.0, levelDb = 0.0;
     int latency = 0;
+    bool realTime = false;
     std::string applied;
 };
 
@@ -339,9 +360,11 @@ Row runMeasurement (const std::string& self, size_t index, int block, double sec
     }
 
     char applied[1024] = {};
-    const int fields = std::sscanf (line.c_str(), "ok %lf %lf %lf %d %lf %1023[^\n]", &row.cpu, &row.processCpu, &row.p99,
-                                    &row.latency, &row.levelDb, applied);
-    row.ok = fields >= 5;
+    int realTime = 0;
+    const int fields = std::sscanf (line.c_str(), "ok %d %lf %lf %lf %d %lf %1023[^\n]", &realTime, &row.cpu, &row.processCpu,
+                                    &row.p99, &row.latency, &row.levelDb, applied);
+    row.ok = fields >= 6;
+    row.realTime = realTime != 0;
     row.applied = applied;
     if (! row.ok)
         row.failure = "unreadable result: " + line;
@@ -361,7 +384,7 @@ int runParent (double seconds, const std::string& only, bool verbose)
     unsetenv ("XDG_CONFIG_HOME");
 
     {
-        const auto signal = makeSignal ((int) (4.0 * sampleRate));
+        const auto signal = makeSignal (signalLength (seconds));
         std::printf ("Peer CPU bench: %.0f kHz stereo, music-like signal at %.1f dBFS RMS, peak %.1f dBFS; "
                      "%.0f s of audio measured after %.0f s of warm-up, one child process per row.\n",
                      sampleRate / 1000.0, (double) targetRmsDb,
@@ -369,7 +392,9 @@ int runParent (double seconds, const std::string& only, bool verbose)
                                                                          signal.getMagnitude (1, 0, signal.getNumSamples()))),
                      seconds, warmUpSeconds);
         std::printf ("CPU = thread CPU seconds per second of audio (process CPU in brackets when helper threads add to it); "
-                     "p99 = 99th-percentile block wall time / block budget.\n\n");
+                     "p99 = 99th-percentile block wall time / block budget,\nwith the measuring thread at SCHED_FIFO %d "
+                     "where allowed; Out-In dB = level change late in the warm-up.\n\n",
+                     audioThreadPriority);
     }
 
     std::vector<Row> rows;
@@ -420,6 +445,10 @@ int runParent (double seconds, const std::string& only, bool verbose)
     if (const auto* ours = oursAt (64))
         std::printf ("\nOurs (default) at 64-sample blocks: 99th-percentile block time is %.1f %% of the %.3f ms budget.\n",
                      100.0 * ours->p99, 1000.0 * 64.0 / sampleRate);
+    const auto normalPriority = std::count_if (rows.begin(), rows.end(), [] (const Row& r) { return r.ok && ! r.realTime; });
+    if (normalPriority > 0)
+        std::printf ("%d row(s) ran at normal priority (SCHED_FIFO refused), so their p99 includes other work on the machine.\n",
+                     (int) normalPriority);
 
     if (! failures.empty())
     {

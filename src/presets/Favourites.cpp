@@ -2,13 +2,23 @@
 
 #include "presets/PresetLibrary.h"
 #include "processor/Locations.h"
+#include "processor/SafeXml.h"
 
 namespace t318::presets
 {
+namespace
+{
+    std::unique_ptr<juce::PropertiesFile> openStore (const juce::File& storeFile, const juce::PropertiesFile::Options& options)
+    {
+        safeXml::setAsideIfUnopenable (storeFile);
+        return std::make_unique<juce::PropertiesFile> (storeFile, options);
+    }
+} // namespace
+
 Favourites::Favourites() : Favourites (locations::favouritesFile(), locations::favouritesOptions()) {}
 
 Favourites::Favourites (const juce::File& storeFile, const juce::PropertiesFile::Options& options)
-    : store (std::make_unique<juce::PropertiesFile> (storeFile, options))
+    : store (openStore (storeFile, options))
 {
     reload();
 }
@@ -16,7 +26,9 @@ Favourites::Favourites (const juce::File& storeFile, const juce::PropertiesFile:
 void Favourites::reload()
 {
     store->saveIfNeeded();   // a change still waiting for the save timer would be lost by the reload
+    safeXml::setAsideIfUnopenable (store->getFile());
     store->reload();
+    safeXml::removeUnparsableValues (*store);
     paths = parse (store->getValue (storeKey));
 }
 
@@ -24,6 +36,11 @@ juce::StringArray Favourites::parse (const juce::String& storedValue)
 {
     auto lines = juce::StringArray::fromLines (storedValue);
     lines.removeEmptyStrings (false);
+    // A line starting with '<' names no preset, and first in the list it would make JUCE take the
+    // stored list for XML when it saves it.
+    for (int i = lines.size(); --i >= 0;)
+        if (lines[i].trimStart().startsWithChar ('<'))
+            lines.remove (i);
     lines.removeDuplicates (true);
     return lines;
 }

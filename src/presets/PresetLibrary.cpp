@@ -1,6 +1,7 @@
 #include "presets/PresetLibrary.h"
 
 #include "processor/ParameterIDs.h"
+#include "processor/SafeXml.h"
 
 namespace t318::presets
 {
@@ -173,7 +174,9 @@ bool writePresetDescription (const juce::File& presetFile, const juce::String& d
     }
     else if (element != nullptr)
     {
-        xml->removeChildElement (element, true);
+        // Every copy goes: a second description child would otherwise take the first one's place.
+        for (; element != nullptr; element = findDescriptionElement (*xml))
+            xml->removeChildElement (element, true);
     }
     else
     {
@@ -227,7 +230,7 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& presetFile)
     if (! readPresetData (presetFile, data))
         return nullptr;
 
-    auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    auto xml = safeXml::fromStateBlock (data.getData(), data.getSize());
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("T318"))
         return nullptr;
     return xml;

@@ -3,6 +3,7 @@
 #include "presets/PresetLibrary.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SafeXml.h"
 
 namespace t318::presets
 {
@@ -94,7 +95,7 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     if (! readPresetData (file, data))
         return false;
 
-    const auto xml = juce::AudioProcessor::getXmlFromBinary (data.getData(), (int) data.getSize());
+    const auto xml = safeXml::fromStateBlock (data.getData(), data.getSize());
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("T318"))
         return false;
 

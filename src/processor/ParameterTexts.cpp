@@ -2,6 +2,7 @@
 
 #include "engine/EngineParameters.h"
 
+#include <cmath>
 #include <cstdio>
 
 namespace t318::texts
@@ -47,7 +48,12 @@ juce::String cleanedFixed (float value, int decimals)
     return juce::String (value, decimals);
 }
 
-float numericReading (const juce::String& text) { return text.getFloatValue(); }
+float numericReading (const juce::String& text)
+{
+    // "nan" reads as NaN, which passes a range's clamp; infinities are clamped to the range's ends.
+    const auto value = text.getFloatValue();
+    return std::isnan (value) ? 0.0f : value;
+}
 
 ValueToText blank()
 {

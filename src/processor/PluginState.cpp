@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ParameterIDs.h"
+#include "processor/SafeXml.h"
 
 #include <cmath>
 #include <limits>
@@ -62,6 +63,22 @@ namespace
             removeTextElements (*child);
     }
 
+    /** fromXml keeps a repeated attribute twice; a restore would read the first and the next save write
+        the last. Only the first is kept, as every reader of the XML sees it. */
+    juce::ValueTree withoutRepeatedProperties (const juce::ValueTree& tree)
+    {
+        juce::ValueTree clean (tree.getType());
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+        {
+            const auto name = tree.getPropertyName (i);
+            if (! clean.hasProperty (name))
+                clean.setProperty (name, tree[name], nullptr);
+        }
+        for (const auto& child : tree)
+            clean.appendChild (withoutRepeatedProperties (child), nullptr);
+        return clean;
+    }
+
     /** Older states stored noise as an on/off switch; on becomes FULL. */
     void upgradeLegacyNoise (juce::ValueTree& state)
     {
@@ -118,7 +135,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto xml = getXmlFromBinary (data, sizeInBytes);
+    auto xml = safeXml::fromStateBlock (data, static_cast<size_t> (sizeInBytes));
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
@@ -126,7 +143,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     // Rebuilt under the canonical type, so a lower-case root never travels on into the next save.
     juce::ValueTree newState (stateType);
-    newState.copyPropertiesAndChildrenFrom (juce::ValueTree::fromXml (*xml), nullptr);
+    newState.copyPropertiesAndChildrenFrom (withoutRepeatedProperties (juce::ValueTree::fromXml (*xml)), nullptr);
 
     if (newState.hasProperty (ids::ioMeterModeInst))
     {
@@ -209,7 +226,7 @@ juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFold
     if (! file.loadFileAsData (block) || block.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
         return invalidTree;
 
-    const auto xml = getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+    const auto xml = safeXml::fromStateBlock (block.getData(), block.getSize());
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return invalidTree;
 

@@ -1,6 +1,7 @@
 #include "processor/UserSettings.h"
 
 #include "processor/Locations.h"
+#include "processor/SafeXml.h"
 
 #include <mutex>
 
@@ -11,7 +12,7 @@ namespace
     int readKey (const char* key, int fallback)
     {
         const auto file = locations::userSettingsFile();
-        if (! file.existsAsFile())
+        if (! file.existsAsFile() || ! safeXml::canOpenPropertiesFile (file))
             return fallback;   // reading never creates the file
         juce::PropertiesFile properties (file, locations::userSettingsOptions());
         return properties.getIntValue (key, fallback);
@@ -21,7 +22,9 @@ namespace
     {
         const auto file = locations::userSettingsFile();
         file.getParentDirectory().createDirectory();
+        safeXml::setAsideIfUnopenable (file);
         juce::PropertiesFile properties (file, locations::userSettingsOptions());
+        safeXml::removeUnparsableValues (properties);
         properties.setValue (key, value);
         properties.saveIfNeeded();
     }

@@ -3,7 +3,10 @@
 #include "DemoSignal.h"
 
 #include "processor/PluginProcessor.h"
+#include "processor/SafeXml.h"
 
+#include <cstring>
+#include <limits>
 #include <unistd.h>
 
 namespace t318::render
@@ -221,6 +224,18 @@ juce::String usage()
            "  --no-progress       never draw the progress bar\n";
 }
 
+juce::String argumentText (const char* argument)
+{
+    const auto length = std::strlen (argument);
+    if (length > static_cast<size_t> (std::numeric_limits<int>::max())
+        || ! juce::CharPointer_UTF8::isValidString (argument, static_cast<int> (length)))
+        fail ("an argument is not valid UTF-8");
+
+    // Not String::fromUTF8: JUCE sizes its copy by the characters it decodes but copies the raw bytes,
+    // so a malformed sequence overruns the copy. The bounded form re-encodes what it decodes.
+    return juce::String (juce::CharPointer_UTF8 (argument), juce::CharPointer_UTF8 (argument + length));
+}
+
 Options parseArguments (const juce::StringArray& args)
 {
     Options options;
@@ -360,7 +375,7 @@ juce::String render (const Options& options)
         juce::MemoryBlock block;
         if (! presetFile.existsAsFile() || ! presetFile.loadFileAsData (block))
             fail ("cannot read preset file: " + presetFile.getFullPathName());
-        if (juce::AudioProcessor::getXmlFromBinary (block.getData(), (int) block.getSize()) == nullptr)
+        if (safeXml::fromStateBlock (block.getData(), block.getSize()) == nullptr)
             fail ("not a preset or state file: " + presetFile.getFullPathName());
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }

@@ -30,6 +30,9 @@ struct Options
     bool showProgress = true;
 };
 
+/** A command-line argument as text; throws RenderError when it is not UTF-8. */
+juce::String argumentText (const char* argument);
+
 /** Reads the command line; throws RenderError on bad usage. */
 Options parseArguments (const juce::StringArray& args);
 

@@ -7,8 +7,16 @@ int main (int argc, char** argv)
 {
     juce::ScopedJuceInitialiser_GUI juceRuntime;
     juce::StringArray args;
-    for (int i = 1; i < argc; ++i)
-        args.add (juce::String::fromUTF8 (argv[i]));
+    try
+    {
+        for (int i = 1; i < argc; ++i)
+            args.add (t318::render::argumentText (argv[i]));
+    }
+    catch (const t318::render::RenderError& e)
+    {
+        std::cerr << "t318-render: error: " << e.what() << std::endl;
+        return 1;
+    }
 
     if (args.isEmpty() || args.contains ("--help") || args.contains ("-h"))
     {

@@ -1,0 +1,313 @@
+#include "Seeds.h"
+
+#include "FuzzSupport.h"
+
+#include "presets/Favourites.h"
+#include "presets/PresetLibrary.h"
+#include "presets/PresetManager.h"
+#include "processor/Locations.h"
+#include "processor/ParameterIDs.h"
+#include "processor/UserSettings.h"
+
+#include <set>
+
+namespace t318::fuzz
+{
+namespace
+{
+namespace presets = t318::presets;
+
+const juce::Identifier extra { "EXTRA" };
+
+class Corpus
+{
+public:
+    Corpus (const juce::File& root, const juce::String& target) : folder (root.getChildFile (target)), dict (root.getChildFile (target + ".dict"))
+    {
+        folder.deleteRecursively();
+        require (folder.createDirectory(), "cannot create " + folder.getFullPathName());
+    }
+
+    /** A seed: the target's operations byte, then the bytes. */
+    void add (const juce::String& name, uint8_t operations, const juce::MemoryBlock& bytes)
+    {
+        juce::MemoryBlock seed (&operations, 1);
+        seed.append (bytes.getData(), bytes.getSize());
+        addRaw (name, seed);
+    }
+
+    void addRaw (const juce::String& name, const juce::MemoryBlock& bytes)
+    {
+        require (! bytes.isEmpty() && folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()), "cannot write seed " + name);
+    }
+
+    /** libFuzzer's dictionary format: one quoted token a line, with \", \\ and \xNN escapes. */
+    void writeDictionary (const juce::StringArray& tokens) const
+    {
+        juce::String text;
+        std::set<std::string> seen;
+        for (const auto& token : tokens)
+        {
+            const auto utf8 = token.toStdString();
+            if (utf8.empty() || ! seen.insert (utf8).second)
+                continue;
+            text << "\"";
+            for (const auto byte : utf8)
+            {
+                const auto c = static_cast<unsigned char> (byte);
+                if (c == '"' || c == '\\')
+                    text << "\\" << juce::String::charToString (c);
+                else if (c < 0x20 || c >= 0x7f)
+                    text << "\\x" << juce::String::toHexString (c).paddedLeft ('0', 2);
+                else
+                    text << juce::String::charToString (c);
+            }
+            text << "\"\n";
+        }
+        require (dict.replaceWithText (text), "cannot write " + dict.getFullPathName());
+    }
+
+private:
+    juce::File folder, dict;
+};
+
+juce::MemoryBlock hostStateOf (PluginProcessor& p) { return hostState (p); }
+
+juce::MemoryBlock presetStateOf (PluginProcessor& p)
+{
+    juce::MemoryBlock block;
+    p.getPresetState (block);
+    return block;
+}
+
+juce::MemoryBlock blockOf (const juce::XmlElement& xml)
+{
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (xml, block);
+    return block;
+}
+
+std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
+{
+    return juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
+}
+
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock block;
+    require (file.loadFileAsData (block), "cannot read " + file.getFullPathName());
+    return block;
+}
+
+void setAll (PluginProcessor& p, float normalised)
+{
+    for (auto* parameter : p.getParameters())
+        parameter->setValueNotifyingHost (normalised);
+}
+
+/** A few settings away from the defaults, in steps, in fine values and in stored values. */
+void editSettings (PluginProcessor& p)
+{
+    support::set (p, ids::ratio, 3.0f);
+    support::set (p, ids::oversampling, 2.0f);
+    support::set (p, ids::noise, 1.0f);
+    support::set (p, ids::trimIn, -6.5f);
+    support::set (p, ids::release, 123.4f);
+    support::set (p, ids::link, 55.5f);
+    support::set (p, ids::driveAmount, 12.34f);
+    support::set (p, ids::air, 1.0f);
+    p.setExtraValue ("Drums/Snare", ids::presetName, extra);
+    p.setExtraValue ("Tight drum bus", ids::presetNote, extra);
+}
+
+juce::StringArray stateTokens()
+{
+    juce::StringArray tokens { "VC2!", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<T318", "</T318>", "<PARAM", "<EXTRA",
+                               "/>", " id=\"", " value=\"", "&amp;", "&#1;", "<![CDATA[", "]]>", "<!--", "-->", "nan", "inf", "-1e39" };
+    for (int i = 0; i < numParams; ++i)
+        tokens.add (ids::of (static_cast<Param> (i)));
+    for (const auto& id : { ids::ioMeterModeInst, ids::vuSpeedInst, ids::presetName, ids::presetNote, ids::redDotState, ids::version,
+                            ids::windowWidth, ids::windowHeight, ids::labelsSetting, ids::legacyNoise, ids::vuSpeedControl })
+        tokens.add (id);
+    return tokens;
+}
+
+//==============================================================================
+void writeStateSeeds (const juce::File& root)
+{
+    Corpus corpus (root, "state");
+    auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    corpus.add ("host-default", 0x00, hostStateOf (*p));
+
+    editSettings (*p);
+    p->setIoMeterMode (2);
+    p->setVuSpeed (-100);
+    const auto edited = hostStateOf (*p);
+    corpus.add ("host-edited", 0x01, edited);
+    corpus.add ("preset-block", 0x02, presetStateOf (*p));
+
+    auto lowerCase = xmlOf (edited);
+    lowerCase->setTagName ("t318");
+    corpus.add ("lower-case-root", 0x06, blockOf (*lowerCase));
+
+    // An older state: noise was an on/off switch.
+    auto legacy = xmlOf (edited);
+    if (auto* noise = legacy->getChildByAttribute ("id", ids::noise))
+    {
+        noise->setAttribute ("id", ids::legacyNoise);
+        noise->setAttribute ("value", 1.0);
+    }
+    corpus.add ("legacy-noise-switch", 0x10, blockOf (*legacy));
+
+    // Written before some parameters existed.
+    auto partial = xmlOf (edited);
+    for (int i = partial->getNumChildElements(); --i >= 0;)
+        if (i % 2 == 0 && partial->getChildElement (i)->hasTagName ("PARAM"))
+            partial->removeChildElement (partial->getChildElement (i), true);
+    corpus.add ("missing-parameters", 0x08, blockOf (*partial));
+
+    // The compare slots hold preset blocks of their own.
+    p->switchCompareSlot (1);
+    support::set (*p, ids::ratio, 0.0f);
+    support::set (*p, ids::threshold, -25.0f);
+    corpus.add ("compare-slot-b", 0x0e, presetStateOf (*p));
+    p->switchCompareSlot (0);
+
+    setAll (*p, 0.0f);
+    corpus.add ("all-minimum", 0x04, hostStateOf (*p));
+    setAll (*p, 1.0f);
+    corpus.add ("all-maximum", 0x1c, hostStateOf (*p));
+
+    auto standalone = support::makeProcessor (juce::AudioProcessor::wrapperType_Standalone);
+    editSettings (*standalone);
+    corpus.add ("standalone-host", 0x1f, hostStateOf (*standalone));
+
+    corpus.writeDictionary (stateTokens());
+}
+
+void writePresetFileSeeds (const juce::File& root)
+{
+    Corpus corpus (root, "preset_files");
+    auto p = support::makeProcessor();
+    const auto library = p->getPresetsFolder();
+    const auto defaultFile = library.getChildFile ("Default" + presets::presetExtension);
+    corpus.add ("default", 0x00, bytesOf (defaultFile));
+    corpus.add ("default-in-subfolder", 0x02, bytesOf (defaultFile));
+
+    presets::PresetManager manager (*p);
+    editSettings (*p);
+    const auto snare = library.getChildFile ("Drums/Snare" + presets::presetExtension);
+    snare.getParentDirectory().createDirectory();
+    require (manager.writeNewPresetFile (snare), "cannot write the Snare preset");
+    corpus.add ("snare", 0x04, bytesOf (snare));
+
+    require (presets::writePresetDescription (snare, "Tight drum bus"), "cannot describe the Snare preset");
+    corpus.add ("snare-described", 0x08, bytesOf (snare));
+    corpus.add ("snare-description-removed", 0x01, bytesOf (snare));
+
+    p->setExtraValue (1, ids::labelsSetting, extra);
+    p->setExtraValue (1020.0, ids::windowWidth, extra);
+    p->setExtraValue (749.0, ids::windowHeight, extra);
+    const auto labelled = library.getChildFile ("Labelled" + presets::presetExtension);
+    require (manager.writeNewPresetFile (labelled), "cannot write the labelled preset");
+    require (presets::writePresetDescription (labelled, "<&\"'> in a note"), "cannot describe the labelled preset");
+    corpus.add ("labels-and-size", 0x1d, bytesOf (labelled));
+    corpus.add ("special-note", 0x14, bytesOf (labelled));
+
+    corpus.writeDictionary (stateTokens());
+}
+
+void writeSettingsSeeds (const juce::File& root)
+{
+    Corpus corpus (root, "settings_files");
+    const auto settingsFile = locations::userSettingsFile();
+    const auto favouritesFile = locations::favouritesFile();
+
+    settingsFile.deleteFile();
+    UserSettings::tooltipsOn = 0;
+    UserSettings::writeIoMeterMode (2);
+    UserSettings::toggleTooltips();
+    corpus.add ("settings-peak-tooltips", 0x00, bytesOf (settingsFile));
+    corpus.add ("settings-store-vu", 0x02, bytesOf (settingsFile));
+    corpus.add ("settings-toggle-tooltips", 0x0c, bytesOf (settingsFile));
+
+    settingsFile.deleteFile();
+    UserSettings::writeIoMeterMode (1);
+    corpus.add ("settings-only-face", 0x0e, bytesOf (settingsFile));
+
+    // JUCE reads its binary forms too, whatever the store's own format.
+    const auto writeAs = [] (const juce::File& file, juce::PropertiesFile::Options options, juce::PropertiesFile::StorageFormat format,
+                             const juce::StringPairArray& values)
+    {
+        file.deleteFile();
+        options.storageFormat = format;
+        juce::PropertiesFile properties (file, options);
+        for (const auto& key : values.getAllKeys())
+            properties.setValue (key, values[key]);
+        require (properties.saveIfNeeded(), "cannot write " + file.getFullPathName());
+        return bytesOf (file);
+    };
+    juce::StringPairArray settings;
+    settings.set ("iometer_mode", "2");
+    settings.set ("tooltip_on", "1");
+    corpus.add ("settings-binary", 0x00, writeAs (settingsFile, locations::userSettingsOptions(), juce::PropertiesFile::storeAsBinary, settings));
+    corpus.add ("settings-compressed", 0x06, writeAs (settingsFile, locations::userSettingsOptions(), juce::PropertiesFile::storeAsCompressedBinary, settings));
+
+    favouritesFile.deleteFile();
+    const auto library = favouritesLibrary();
+    {
+        presets::Favourites favourites;
+        for (const auto* path : { "Drums/Snare", "Drums/Kick", "Vocals/Lead Vox", "Default" })
+            favourites.add (library.getChildFile (path + presets::presetExtension));
+        require (favourites.flush(), "cannot write the favourites");
+    }
+    const auto stored = bytesOf (favouritesFile);
+    corpus.add ("favourites", 0x01, stored);
+    corpus.add ("favourites-toggle", 0x03, stored);
+    corpus.add ("favourites-move", 0x05, stored);
+    corpus.add ("favourites-toggle-and-move", 0x07, stored);
+
+    juce::StringPairArray favourites;
+    favourites.set (presets::Favourites::storeKey, library.getChildFile ("Drums/Snare.T318Preset").getFullPathName() + "\n\n"
+                                                      + library.getChildFile ("DRUMS/snare.t318preset").getFullPathName() + "\r\n"
+                                                      + library.getChildFile ("Drums/Kick.T318Preset").getFullPathName());
+    corpus.add ("favourites-case-duplicates-binary", 0x03,
+                writeAs (favouritesFile, locations::favouritesOptions(), juce::PropertiesFile::storeAsBinary, favourites));
+
+    corpus.writeDictionary ({ "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<PROPERTIES>", "</PROPERTIES>", "<VALUE", " name=\"",
+                              " val=\"", "iometer_mode", "tooltip_on", presets::Favourites::storeKey, presets::presetExtension,
+                              "&#10;", "\r\n", library.getFullPathName(), "/Drums", "/Percussion" });
+}
+
+void writeParameterTextSeeds (const juce::File& root)
+{
+    Corpus corpus (root, "parameter_text");
+    auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+
+    juce::StringArray texts;
+    for (auto* parameter : p->getParameters())
+        for (const auto normalised : { 0.0f, parameter->getDefaultValue(), 1.0f })
+            texts.addIfNotAlreadyThere (parameter->getText (normalised, 1024));
+    texts.addArray ({ "3:1", "-6 dB", "on", "yes", "False", "1e2", " 12.5 ms ", "+.5", "-0", "OS :2" });
+    texts.removeDuplicates (false);
+    texts.removeEmptyStrings();
+
+    int n = 0;
+    for (const auto& text : texts)
+        corpus.addRaw ("text-" + juce::String (n++).paddedLeft ('0', 2), juce::MemoryBlock (text.toRawUTF8(), text.getNumBytesAsUTF8()));
+
+    auto tokens = texts;
+    tokens.addArray ({ " dB", " ms", " %", " % D", ":1", "e", "E", "nan", "inf", "0x", "-", "." });
+    corpus.writeDictionary (tokens);
+}
+} // namespace
+
+void writeSeeds (const juce::File& corpusRoot)
+{
+    Environment::get();
+    writeStateSeeds (corpusRoot);
+    writePresetFileSeeds (corpusRoot);
+    writeSettingsSeeds (corpusRoot);
+    writeParameterTextSeeds (corpusRoot);
+}
+} // namespace t318::fuzz
