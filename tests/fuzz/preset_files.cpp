@@ -61,6 +61,12 @@ juce::MemoryBlock bytesOf (const juce::File& file)
     return block;
 }
 
+/** MemoryBlock's == hands two empty blocks' null pointers to memcmp. */
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
+{
+    return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
+}
+
 /** The tree without its description children (those whose first attribute is the note's id). */
 std::unique_ptr<juce::XmlElement> withoutDescription (const juce::XmlElement& xml)
 {
@@ -112,7 +118,7 @@ void checkDescriptionWrite (const Fixture& f, const juce::XmlElement* original, 
     if (original == nullptr)
     {
         require (! written, "a description was written into a file that does not parse");
-        require (bytesOf (f.presetFile) == bytesBefore, "a file that does not parse was changed");
+        require (sameBytes (bytesOf (f.presetFile), bytesBefore), "a file that does not parse was changed");
         return;
     }
 

@@ -32,15 +32,6 @@ juce::MemoryBlock lv2HostStateWith (juce::AudioPluginInstance& lv2, const juce::
     return juce::MemoryBlock (replaced.toRawUTF8(), replaced.getNumBytesAsUTF8());
 }
 
-void runOneBlock (juce::AudioPluginInstance& plugin)
-{
-    plugin.enableAllBuses();
-    plugin.prepareToPlay (48000.0, 64);
-    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 64);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
-}
 } // namespace
 
 TEST (CrossFormatState, Vst3StateRestoresInLv2AndInTheRenderer)
@@ -52,7 +43,7 @@ TEST (CrossFormatState, Vst3StateRestoresInLv2AndInTheRenderer)
                                { "Trim Out", 0.25f, nullptr, nullptr }, { "Alt Drv", 1.0f, "ON", "ON" } };
     for (const auto& c : changes)
         hosts::find (*vst3, c.name)->setValueNotifyingHost (c.normalised);
-    runOneBlock (*vst3);
+    hosts::runOneBlock (*vst3);
 
     const auto block = componentState (*vst3);
     ASSERT_GT (block.getSize(), 9u);
@@ -60,11 +51,11 @@ TEST (CrossFormatState, Vst3StateRestoresInLv2AndInTheRenderer)
 
     auto lv2 = hosts::load (false);
     ASSERT_NE (lv2, nullptr);
-    runOneBlock (*lv2);
+    hosts::runOneBlock (*lv2);
     const auto lv2State = lv2HostStateWith (*lv2, block);
     ASSERT_GT (lv2State.getSize(), 0u);
     lv2->setStateInformation (lv2State.getData(), (int) lv2State.getSize());
-    runOneBlock (*lv2);
+    hosts::runOneBlock (*lv2);
     for (const auto& c : changes)
     {
         if (c.lv2Text != nullptr)

@@ -56,15 +56,6 @@ int measuredBypassDelay (juce::AudioPluginInstance& plugin, int block)
     }
     return -1;
 }
-void runOneBlock (juce::AudioPluginInstance& plugin)
-{
-    plugin.enableAllBuses();
-    plugin.prepareToPlay (48000.0, 64);
-    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 64);
-    buffer.clear();
-    juce::MidiBuffer midi;
-    plugin.processBlock (buffer, midi);
-}
 } // namespace
 
 TEST (HostedPlugin, LoadsWithItsParameters)
@@ -170,7 +161,7 @@ TEST (HostedPlugin, ParameterValuesRoundTripThroughTheHostState)
         for (const auto& [name, value] : changes)
             if (auto* p = hosts::find (*first, name))
                 p->setValueNotifyingHost (value);
-        runOneBlock (*first);   // LV2 hosts deliver parameter changes with the next run
+        hosts::runOneBlock (*first);   // LV2 hosts deliver parameter changes with the next run
 
         juce::MemoryBlock state;
         first->getStateInformation (state);
@@ -179,7 +170,7 @@ TEST (HostedPlugin, ParameterValuesRoundTripThroughTheHostState)
         auto second = hosts::load (f.vst3);
         ASSERT_NE (second, nullptr);
         second->setStateInformation (state.getData(), (int) state.getSize());
-        runOneBlock (*second);
+        hosts::runOneBlock (*second);
         for (const auto& [name, value] : changes)
         {
             if (auto* p = hosts::find (*first, name))

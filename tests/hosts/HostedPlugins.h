@@ -50,4 +50,14 @@ inline juce::AudioProcessorParameter* find (juce::AudioPluginInstance& instance,
             return p;
     return nullptr;
 }
+/** Prepares and runs one silent block: LV2 hosts deliver parameter changes and latency with a run. */
+inline void runOneBlock (juce::AudioPluginInstance& plugin)
+{
+    plugin.enableAllBuses();
+    plugin.prepareToPlay (48000.0, 64);
+    juce::AudioBuffer<float> buffer (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 64);
+    buffer.clear();
+    juce::MidiBuffer midi;
+    plugin.processBlock (buffer, midi);
+}
 } // namespace hosts
