@@ -289,6 +289,7 @@ void PluginProcessor::handleAsyncUpdate()
 void PluginProcessor::reportLatencyIfChanged()
 {
     const int latency = computeLatencySamples();
+    const juce::ScopedLock lock (latencyReportLock);
     if (latency != getLatencySamples())
         setLatencySamples (latency);
 }
@@ -309,7 +310,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     keyBuffer.setSize (juce::jmax (1, mainChannels), maximumBlockSize);
 
     engine.prepare (sampleRate, maximumBlockSize, mainChannels);
-    setLatencySamples (computeLatencySamples());
+    {
+        const juce::ScopedLock lock (latencyReportLock);
+        setLatencySamples (computeLatencySamples());
+    }
     hostBypassDelay.prepare (sampleRate);
 
     // Every stage setting follows the parameter tree again.

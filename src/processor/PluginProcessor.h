@@ -163,6 +163,9 @@ private:
 
     LevelMetering meters;
 
+    // Plug-in wrappers may run our message thread beside the host's: the latency is reported from both.
+    juce::CriticalSection latencyReportLock;
+
     // Audio thread.
     double currentSampleRate = 44100.0;
     int maximumBlockSize = 512;
