@@ -43,7 +43,47 @@ void processBlock (benchmark::State& state)
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
     state.SetLabel ("OS " + std::to_string (mode) + ", " + std::to_string ((int) rate) + " Hz, block " + std::to_string (block));
 }
+/** Silent blocks after a loud burst and then the given minutes of digital silence: a denormal stall
+    would make the later run slower than the first. */
+void silenceAfter (benchmark::State& state)
+{
+    const int minutes = (int) state.range (0);
+    const double rate = 48000.0;
+    const int block = 512;
+    juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
+    t318::PluginProcessor processor;
+    auto* ratio = processor.getTreeState().getParameter (t318::ids::ratio);
+    ratio->setValueNotifyingHost (ratio->convertTo0to1 (0.0f));
+    processor.prepareToPlay (rate, block);
+
+    juce::AudioBuffer<float> buffer (4, block);
+    juce::MidiBuffer midi;
+    juce::Random random (3);
+    for (int b = 0; b < 200; ++b)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < block; ++i)
+                buffer.setSample (ch, i, random.nextFloat() - 0.5f);
+        processor.processBlock (buffer, midi);
+    }
+    const long silentBlocks = (long) (minutes * 60.0 * rate / block);
+    for (long b = 0; b < silentBlocks; ++b)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+    }
+
+    for (auto _ : state)
+    {
+        buffer.clear();
+        processor.processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+    state.counters["realtime_x"] = benchmark::Counter ((double) state.iterations() * block / rate, benchmark::Counter::kIsRate);
+}
 } // namespace
+
+BENCHMARK (silenceAfter)->Arg (0)->Arg (60)->Unit (benchmark::kMicrosecond)->MinTime (0.5);
 
 BENCHMARK (processBlock)
     ->ArgsProduct ({ { 0, 1, 2, 3 }, { 44100, 48000, 96000 }, { 64, 512 } })
