@@ -139,15 +139,18 @@ void SubProcessor::processChunk (juce::AudioBuffer<double>& main, juce::AudioBuf
     if (! fullyBypassed)
         processWetPath (main, key, numChannels, numSamples);
 
-    // Time-aligned bypass crossfade: fully bypassed, main still holds the input, so this is the delayed input.
+    // Time-aligned bypass crossfade: fully bypassed, main still holds the input, so this is the delayed
+    // input. With no fade under way and bypass off, there is nothing to mix.
+    if (bypassFade.getCurrent() == 0.0 && ! bypassFade.isRamping())
+        return;
+
+    auto* const* out = main.getArrayOfWritePointers();
+    const auto* const* dry = bypassDry.getArrayOfReadPointers();
     for (int k = 0; k < numSamples; ++k)
     {
         const double b = bypassFade.next();
         for (int ch = 0; ch < numChannels; ++ch)
-        {
-            auto* out = main.getWritePointer (ch);
-            out[k] = out[k] * (1.0 - b) + bypassDry.getSample (ch, k) * b;
-        }
+            out[ch][k] = out[ch][k] * (1.0 - b) + dry[ch][k] * b;
     }
 }
 

@@ -9,6 +9,8 @@
 #include "support/Processors.h"
 #include "support/TestHome.h"
 
+#include "support/StateBlocks.h"
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -23,17 +25,7 @@ namespace ids = t318::ids;
 
 namespace
 {
-juce::MemoryBlock blockOf (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (xmlText.getNumBytesAsUTF8()));
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return block;
-}
+using support::blockOf;
 
 void restore (t318::PluginProcessor& p, const juce::MemoryBlock& block)
 {

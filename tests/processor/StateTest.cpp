@@ -3,6 +3,8 @@
 #include "support/Processors.h"
 #include "support/TestHome.h"
 
+#include "support/StateBlocks.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -34,18 +36,7 @@ void restore (PluginProcessor& p, const juce::MemoryBlock& block)
     p.setStateInformation (block.getData(), static_cast<int> (block.getSize()));
 }
 
-/** A state block around arbitrary text, as the host would hand it back. */
-juce::MemoryBlock blockOf (const juce::String& xmlText)
-{
-    juce::MemoryBlock block;
-    juce::MemoryOutputStream out (block, false);
-    out.writeInt (0x21324356);
-    out.writeInt (static_cast<int> (xmlText.getNumBytesAsUTF8()));
-    out.write (xmlText.toRawUTF8(), xmlText.getNumBytesAsUTF8());
-    out.writeByte (0);
-    out.flush();
-    return block;
-}
+using support::blockOf;
 
 std::unique_ptr<juce::XmlElement> xmlOf (const juce::MemoryBlock& block)
 {
