@@ -5,6 +5,7 @@ pkg_check_modules (JUCE_SYS REQUIRED IMPORTED_TARGET flac vorbis vorbisenc vorbi
 
 # Our own warnings, kept off the JUCE module sources (they compile inside the same targets).
 set (T318_WARNING_FLAGS -Wall -Wextra -Wshadow -Wnon-virtual-dtor -Woverloaded-virtual -Wreorder -Wsign-compare
-    -Wunused-parameter -Wzero-as-null-pointer-constant -Wcast-align -Wno-ignored-qualifiers)
+    -Wunused-parameter -Wzero-as-null-pointer-constant -Wcast-align -Wno-ignored-qualifiers
+    -Wno-psabi)   # the AVX2 kernels pass 32-byte vectors only between inlined functions
 add_library (t318_warnings INTERFACE)
 target_compile_options (t318_warnings INTERFACE ${T318_WARNING_FLAGS})

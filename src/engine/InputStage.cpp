@@ -1,5 +1,7 @@
 #include "engine/InputStage.h"
 
+#include "engine/dsp/VectorMath.h"
+
 #include <cmath>
 
 namespace t318
@@ -130,77 +132,119 @@ void InputStage::processChunk (juce::dsp::AudioBlock<double> chunk) noexcept
     oversampler.processDown (channelPointers.data(), (int) numSamples);
 }
 
-template <size_t N>
-void InputStage::runChannels (double* const* x, ChannelState* channelStates, size_t numSamples) noexcept
+void InputStage::runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState,
+                          size_t numSamples) noexcept
 {
-    // Three passes over short spans, each sample's arithmetic unchanged: the recurrences that set the
-    // drive, then every tanh, then the filters and the blend. The tanh calls, independent of each
-    // other, overlap there; inside the recurrences each one held the loop up.
+    // The two channels run side by side in the lanes of a vector, each lane's arithmetic that of a
+    // scalar channel. The work goes span by span: the recurrences that set the drive, then every tanh
+    // of the span at once, then the filters and the blend; the filters of one span share their loop
+    // with the recurrences of the next, so the two chains of dependent operations overlap.
+    namespace simd = dsp::simd;
+    using simd::Pair;
     constexpr size_t span = 64;
+
     const double h = std::max (drive, 1.0e-6);
-    const double v = followerPole, attack = attackCoeff, release = releaseCoeff, threshold = shelfThreshold;
-    const auto highPass = residueHighPass, shelving = shelf;   // local: stores to x cannot alias them
+    const Pair pole = simd::splat<Pair> (followerPole), oneMinusPole = 1.0 - pole;
+    const Pair attack = simd::splat<Pair> (attackCoeff), release = simd::splat<Pair> (releaseCoeff);
+    const Pair minimumDrive = simd::splat<Pair> (1.0e-6), maximumDrive = simd::splat<Pair> (driveLimit);
+    const Pair zero {}, one = simd::splat<Pair> (1.0);
+    const double threshold = shelfThreshold;
+    const auto highPassCoefficients = residueHighPass, shelfCoefficients = shelf;
 
-    ChannelState s[N];
-    std::copy_n (channelStates, N, s);
-    double u[span][N], kappa[span][N], envelope[span][N], saturated[span][N];
+    Pair follower { leftState.follower, rightState.follower }, envelope { leftState.envelope, rightState.envelope };
+    dsp::BiquadStateOf<Pair> highPass { { leftState.residueHighPass.s1, rightState.residueHighPass.s1 },
+                                        { leftState.residueHighPass.s2, rightState.residueHighPass.s2 } };
+    dsp::BiquadStateOf<Pair> shelving { { leftState.shelf.s1, rightState.shelf.s1 }, { leftState.shelf.s2, rightState.shelf.s2 } };
 
-    for (size_t start = 0; start < numSamples; start += span)
+    struct Span
     {
-        const size_t n = std::min (span, numSamples - start);
+        Pair u[span], kappa[span], envelope[span], saturated[span];
+    };
+    Span spans[2];
 
-        for (size_t i = 0; i < n; ++i)
+    auto driveSample = [&] (Span& s, size_t i, size_t index)
+    {
+        const Pair u = simd::gather (left, right, index) * h;
+        follower = follower * pole + oneMinusPole * u;
+
+        const Pair e = simd::abs (envelopeScale * follower);
+        const Pair k = simd::select<Pair> (e > envelope, attack, release);
+        envelope = envelope * k + (1.0 - k) * e;
+
+        s.u[i] = u;
+        s.envelope[i] = envelope;
+        s.kappa[i] = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * envelope));
+        s.saturated[i] = u * s.kappa[i];
+    };
+
+    auto saturate = [] (Span& s, size_t n) { simd::tanhInPlace (&s.saturated[0][0], 2 * n); };
+
+    auto filterSample = [&] (const Span& s, size_t i, size_t index)
+    {
+        const Pair residue = s.saturated[i] / s.kappa[i] - s.u[i];
+        const Pair y = (s.u[i] + residueMix * highPass.process (highPassCoefficients, residue)) / h;
+        const Pair z = shelving.process (shelfCoefficients, y);   // the shelf runs even while faded out
+
+        if constexpr (blendOn)
         {
-            for (size_t c = 0; c < N; ++c)
-            {
-                u[i][c] = x[c][start + i] * h;
-                s[c].follower = s[c].follower * v + (1.0 - v) * u[i][c];
-
-                const double e = std::abs (envelopeScale * s[c].follower);
-                const double k = e > s[c].envelope ? attack : release;
-                s[c].envelope = s[c].envelope * k + (1.0 - k) * e;
-
-                envelope[i][c] = s[c].envelope;
-                kappa[i][c] = std::max (1.0e-6, std::min (driveLimit, driveSlope * s[c].envelope));
-                saturated[i][c] = u[i][c] * kappa[i][c];
-            }
+            const Pair m = simd::limit (zero, one, s.envelope[i] / threshold);
+            const Pair fade = m * m * (3.0 - 2.0 * m);
+            simd::scatter (left, right, index, (1.0 - fade) * y + fade * z);
         }
-
-        for (auto* t = &saturated[0][0]; t < &saturated[0][0] + n * N; ++t)
-            *t = std::tanh (*t);
-
-        for (size_t i = 0; i < n; ++i)
+        else
         {
-            for (size_t c = 0; c < N; ++c)
-            {
-                const double residue = saturated[i][c] / kappa[i][c] - u[i][c];
-                const double y = (u[i][c] + residueMix * s[c].residueHighPass.process (highPass, residue)) / h;
-                const double z = s[c].shelf.process (shelving, y);   // the shelf runs even while faded out
-
-                if constexpr (blendOn)
-                {
-                    const double m = juce::jlimit (0.0, 1.0, envelope[i][c] / threshold);
-                    const double fade = m * m * (3.0 - 2.0 * m);
-                    x[c][start + i] = (1.0 - fade) * y + fade * z;
-                }
-                else
-                {
-                    x[c][start + i] = y;
-                }
-            }
+            simd::scatter (left, right, index, y);
         }
+    };
+
+    const size_t firstLength = std::min (span, numSamples);
+    for (size_t i = 0; i < firstLength; ++i)
+        driveSample (spans[0], i, i);
+    saturate (spans[0], firstLength);
+
+    for (size_t start = 0, current = 0; start < numSamples; start += span, current ^= 1)
+    {
+        const size_t length = std::min (span, numSamples - start);
+        const size_t nextStart = start + span;
+        const size_t nextLength = nextStart < numSamples ? std::min (span, numSamples - nextStart) : 0;
+        auto& now = spans[current];
+        auto& next = spans[current ^ 1];
+
+        size_t i = 0;
+        for (; i < nextLength; ++i)   // only the last span is short, so nextLength <= length
+        {
+            driveSample (next, i, nextStart + i);
+            filterSample (now, i, start + i);
+        }
+        for (; i < length; ++i)
+            filterSample (now, i, start + i);
+
+        if (nextLength > 0)
+            saturate (next, nextLength);
     }
 
-    std::copy_n (s, N, channelStates);
+    auto storeLane = [&] (ChannelState& state, int lane)
+    {
+        state.follower = follower[lane];
+        state.envelope = envelope[lane];
+        state.residueHighPass = { highPass.s1[lane], highPass.s2[lane] };
+        state.shelf = { shelving.s1[lane], shelving.s2[lane] };
+    };
+    storeLane (leftState, 0);
+    storeLane (rightState, 1);
 }
 
 void InputStage::runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept
 {
-    // Channels in pairs: the two sets of recurrences are independent and overlap in one loop.
     size_t ch = 0;
     for (; ch + 2 <= numChannels; ch += 2)
-        runChannels<2> (channels + ch, states.data() + ch, numSamples);
+        runPair (channels[ch], channels[ch + 1], states[ch], states[ch + 1], numSamples);
+
+    // A lone channel fills both lanes; the second lane's copy of its state is discarded.
     if (ch < numChannels)
-        runChannels<1> (channels + ch, states.data() + ch, numSamples);
+    {
+        ChannelState discarded = states[ch];
+        runPair (channels[ch], channels[ch], states[ch], discarded, numSamples);
+    }
 }
 } // namespace t318

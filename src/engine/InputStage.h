@@ -50,8 +50,7 @@ private:
     bool mendNonFiniteStates() noexcept;
     void processChunk (juce::dsp::AudioBlock<double> chunk) noexcept;
     void runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept;
-    template <size_t N>
-    void runChannels (double* const* x, ChannelState* channelStates, size_t numSamples) noexcept;
+    void runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
 
     static constexpr bool oversamplingOn = true;
     static constexpr int oversamplingFactor = 8;

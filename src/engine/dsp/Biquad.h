@@ -90,21 +90,25 @@ struct BiquadCoefficients
     }
 };
 
-/** State of one channel of a biquad, transposed direct form II. */
-struct BiquadState
+/** State of one channel of a biquad, transposed direct form II; T is double or a vector of channels
+    run side by side (engine/dsp/VectorMath.h), each lane computing what the double would. */
+template <typename T>
+struct BiquadStateOf
 {
-    double s1 = 0.0, s2 = 0.0;
+    T s1 {}, s2 {};
 
-    double process (const BiquadCoefficients& c, double x) noexcept
+    T process (const BiquadCoefficients& c, T x) noexcept
     {
-        const double y = c.b0 * x + s1;
+        const T y = c.b0 * x + s1;
         s1 = c.b1 * x - c.a1 * y + s2;
         s2 = c.b2 * x - c.a2 * y;
         return y;
     }
 
-    void reset() noexcept { s1 = s2 = 0.0; }
+    void reset() noexcept { s1 = s2 = T {}; }
 };
+
+using BiquadState = BiquadStateOf<double>;
 
 /** A biquad with its own coefficients and one state per channel. */
 template <int Channels = 2>

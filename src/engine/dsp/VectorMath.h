@@ -1,0 +1,234 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+namespace t318::dsp::simd
+{
+/** Doubles in lanes: Pair is SSE2's width (every x86-64), Quad is AVX's. Each lane does plain IEEE
+    arithmetic (no FMA, no reassociation), so a lane computes exactly what the same scalar expression
+    computes and both widths give the same bits. */
+using Pair = double __attribute__ ((vector_size (16)));
+using Quad = double __attribute__ ((vector_size (32)));
+
+template <typename V>
+struct Lanes;
+
+template <>
+struct Lanes<Pair>
+{
+    using Bits = std::int64_t __attribute__ ((vector_size (16)));
+    static constexpr std::size_t count = 2;
+};
+
+template <>
+struct Lanes<Quad>
+{
+    using Bits = std::int64_t __attribute__ ((vector_size (32)));
+    static constexpr std::size_t count = 4;
+};
+
+template <typename V>
+using BitsOf = typename Lanes<V>::Bits;
+
+/** True when the processor runs AVX2; kernels built for it are chosen once at the call. */
+bool hasAvx2() noexcept;
+
+#define T318_ALWAYS_INLINE inline __attribute__ ((always_inline))
+
+template <typename V>
+T318_ALWAYS_INLINE V load (const double* p) noexcept
+{
+    V v;
+    std::memcpy (&v, p, sizeof (V));
+    return v;
+}
+
+template <typename V>
+T318_ALWAYS_INLINE void store (double* p, V v) noexcept
+{
+    std::memcpy (p, &v, sizeof (V));
+}
+
+template <typename V>
+T318_ALWAYS_INLINE V splat (double x) noexcept
+{
+    return V {} + x;
+}
+
+template <typename V>
+T318_ALWAYS_INLINE V select (BitsOf<V> mask, V yes, V no) noexcept
+{
+    return (V) ((mask & (BitsOf<V>) yes) | (~mask & (BitsOf<V>) no));
+}
+
+template <typename V>
+T318_ALWAYS_INLINE V abs (V x) noexcept
+{
+    return (V) ((BitsOf<V>) x & 0x7fffffffffffffffLL);
+}
+
+/** Lane-wise std::min and std::max, NaN handling included. */
+template <typename V>
+T318_ALWAYS_INLINE V min (V a, V b) noexcept
+{
+    return select<V> (b < a, b, a);
+}
+
+template <typename V>
+T318_ALWAYS_INLINE V max (V a, V b) noexcept
+{
+    return select<V> (a < b, b, a);
+}
+
+/** Lane-wise juce::jlimit. */
+template <typename V>
+T318_ALWAYS_INLINE V limit (V low, V high, V x) noexcept
+{
+    return select<V> (x < low, low, select<V> (high < x, high, x));
+}
+
+/** Two channels' samples at one index side by side, and back. */
+T318_ALWAYS_INLINE Pair gather (const double* left, const double* right, std::size_t i) noexcept
+{
+    return Pair { left[i], right[i] };
+}
+
+T318_ALWAYS_INLINE void scatter (double* left, double* right, std::size_t i, Pair v) noexcept
+{
+    left[i] = v[0];
+    right[i] = v[1];
+}
+
+/** Magnitude of `magnitude` with the sign of `sign`. */
+template <typename V>
+T318_ALWAYS_INLINE V copySign (V magnitude, V sign) noexcept
+{
+    const auto signBit = (BitsOf<V>) sign & (std::int64_t) 0x8000000000000000ULL;
+    return (V) (((BitsOf<V>) magnitude & 0x7fffffffffffffffLL) | signBit);
+}
+
+/** The reduction e^x = 2^n · (q + p) / (q − p) with |x − n ln 2| <= ln2 / 2, a two-part ln 2 and Cephes'
+    rational coefficients; x must lie within −708..709.78. */
+template <typename V>
+struct ExpParts
+{
+    BitsOf<V> n;
+    V p, q;
+
+    T318_ALWAYS_INLINE explicit ExpParts (V x) noexcept
+    {
+        constexpr double log2e = 1.4426950408889634074;
+        constexpr double ln2Hi = 6.93145751953125E-1, ln2Lo = 1.42860682030941723212E-6;
+        constexpr double roundingShift = 6755399441055744.0;   // 1.5 * 2^52: adding it rounds to an integer
+
+        const V shifted = x * log2e + roundingShift;
+        const V whole = shifted - roundingShift;
+        n = (BitsOf<V>) shifted - (BitsOf<V>) splat<V> (roundingShift);
+
+        V r = x - whole * ln2Hi;
+        r = r - whole * ln2Lo;
+        const V rr = r * r;
+        p = r * ((1.26177193074810590878E-4 * rr + 3.02994407707441961300E-2) * rr + 9.99999999999999999910E-1);
+        q = ((3.00198505138664455042E-6 * rr + 2.52448340349684104192E-3) * rr + 2.27265548208155028766E-1) * rr
+            + 2.00000000000000000009E0;
+    }
+
+    /** 2^n as a double; n must lie in −1022..1023. */
+    T318_ALWAYS_INLINE V scale() const noexcept { return (V) ((n + 1023) << 52); }
+};
+
+/** e^x within about one unit in the last place. Below −708.39 it gives 0, above 709.78 +∞; NaN stays NaN. */
+template <typename V>
+T318_ALWAYS_INLINE V exp (V x) noexcept
+{
+    const auto underflow = x < -708.39, overflow = x > 709.78;
+    const ExpParts<V> e (select<V> (underflow, splat<V> (-708.0), select<V> (overflow, splat<V> (709.0), x)));
+
+    // 2^n as 2^(n−1) · 2, so that n = 1024 (x just under the overflow threshold) still scales exactly.
+    const V halfScale = (V) ((e.n + 1022) << 52);
+    V result = (1.0 + 2.0 * (e.p / (e.q - e.p))) * halfScale * 2.0;
+    result = select<V> (underflow, V {}, result);
+    return select<V> (overflow, splat<V> (__builtin_inf()), result);
+}
+
+/** Natural logarithm within about one unit in the last place for positive normal x; x <= 0 and
+    subnormals are not supported (callers floor their arguments), NaN and +∞ stay themselves. */
+template <typename V>
+T318_ALWAYS_INLINE V log (V x) noexcept
+{
+    constexpr double sqrtHalf = 0.70710678118654752440;
+    using Bits = BitsOf<V>;
+
+    // x = m · 2^e with m in [0.5, 1), then m in [√½, √2) by moving one factor of two.
+    const auto bits = (Bits) x;
+    const Bits exponentBits = (bits >> 52) & 0x7ff;
+    V m = (V) ((bits & 0x000fffffffffffffLL) | 0x3fe0000000000000LL);
+    V e = (V) (exponentBits + 0x4330000000000000LL) - 4503599627370496.0 - 1022.0;   // 2^52 trick: int to double
+
+    const auto low = m < sqrtHalf;
+    e = select<V> (low, e - 1.0, e);
+    m = select<V> (low, m + m - 1.0, m - 1.0);
+
+    const V z = m * m;
+    const V p = ((((1.01875663804580931796E-4 * m + 4.97494994976747001425E-1) * m + 4.70579119878881725854E0) * m
+                  + 1.44989225341610930846E1) * m + 1.79368678507819816313E1) * m + 7.70838733755885391666E0;
+    const V q = ((((m + 1.12873587189167450590E1) * m + 4.52279145837532221105E1) * m + 8.29875266912776603211E1) * m
+                 + 7.11544750618563894466E1) * m + 2.31251620126765340583E1;
+    V y = m * (z * p / q);
+    y = y - e * 2.121944400546905827679E-4;
+    y = y - 0.5 * z;
+    V result = m + y;
+    result = result + e * 0.693359375;
+
+    const auto special = exponentBits == 0x7ff;   // NaN and +∞
+    return select<V> (special, x, result);
+}
+
+/** tanh within a few units in the last place, with one division: below 0.625 Cephes' rational form
+    x + x s P(s) / Q(s), s = x², above it (e − 1) / (e + 1) with e = e^2|x| in the form of ExpParts,
+    ±1 beyond 22. NaN stays NaN. */
+template <typename V>
+T318_ALWAYS_INLINE V tanh (V x) noexcept
+{
+    const V a = abs (x);
+
+    const V s = x * x;
+    const V p = (-9.64399179425052238628E-1 * s - 9.92877231001918586564E1) * s - 1.61468768441708447952E3;
+    const V q = ((s + 1.12811678491632931402E2) * s + 2.23548839060100448583E3) * s + 4.84406305325125486048E3;
+
+    // e^2a = 2^n (Q + P) / (Q − P), so (e − 1) / (e + 1) = (2^n (Q + P) − (Q − P)) / (2^n (Q + P) + (Q − P)).
+    const ExpParts<V> e (2.0 * select<V> (a > 22.0, splat<V> (22.0), a));
+    const V grown = e.scale() * (e.q + e.p), base = e.q - e.p;
+
+    const auto small = a < 0.625;
+    const V numerator = select<V> (small, x * q + x * s * p, copySign (grown - base, x));
+    const V denominator = select<V> (small, q, grown + base);
+    return select<V> (a == a, numerator / denominator, x);
+}
+
+/** Applies a lane function to count doubles in place, whole vectors first, then the rest one lane
+    at a time through a zero-padded vector so every value gets the same arithmetic. */
+template <typename V, typename Function>
+T318_ALWAYS_INLINE void transform (double* values, std::size_t count, Function&& function) noexcept
+{
+    constexpr std::size_t width = Lanes<V>::count;
+    std::size_t i = 0;
+    for (; i + width <= count; i += width)
+        store<V> (values + i, function (load<V> (values + i)));
+    if (i < count)
+    {
+        double rest[width] {};
+        std::memcpy (rest, values + i, (count - i) * sizeof (double));
+        const V v = function (load<V> (rest));
+        store<V> (rest, v);
+        std::memcpy (values + i, rest, (count - i) * sizeof (double));
+    }
+}
+
+/** In place, the widest kernel the processor runs. */
+void tanhInPlace (double* values, std::size_t count) noexcept;
+void expInPlace (double* values, std::size_t count) noexcept;
+void logInPlace (double* values, std::size_t count) noexcept;
+} // namespace t318::dsp::simd
