@@ -132,8 +132,8 @@ void InputStage::processChunk (juce::dsp::AudioBlock<double> chunk) noexcept
     oversampler.processDown (channelPointers.data(), (int) numSamples);
 }
 
-void InputStage::runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState,
-                          size_t numSamples) noexcept
+T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, ChannelState& leftState,
+                                                   ChannelState& rightState, size_t numSamples) noexcept
 {
     // The two channels run side by side in the lanes of a vector, each lane's arithmetic that of a
     // scalar channel. The work goes span by span: the recurrences that set the drive, then every tanh
@@ -146,6 +146,7 @@ void InputStage::runPair (double* left, double* right, ChannelState& leftState, 
     const double h = std::max (drive, 1.0e-6);
     const Pair pole = simd::splat<Pair> (followerPole), oneMinusPole = 1.0 - pole;
     const Pair attack = simd::splat<Pair> (attackCoeff), release = simd::splat<Pair> (releaseCoeff);
+    const Pair oneMinusAttack = 1.0 - attack, oneMinusRelease = 1.0 - release;
     const Pair minimumDrive = simd::splat<Pair> (1.0e-6), maximumDrive = simd::splat<Pair> (driveLimit);
     const Pair zero {}, one = simd::splat<Pair> (1.0);
     const double threshold = shelfThreshold;
@@ -162,14 +163,15 @@ void InputStage::runPair (double* left, double* right, ChannelState& leftState, 
     };
     Span spans[2];
 
-    auto driveSample = [&] (Span& s, size_t i, size_t index)
+    auto driveSample = [&] (Span& s, size_t i, size_t index) T318_LAMBDA_ALWAYS_INLINE
     {
         const Pair u = simd::gather (left, right, index) * h;
         follower = follower * pole + oneMinusPole * u;
 
+        // Both candidate steps, then the choice: the comparison stays off the recurrence's path.
         const Pair e = simd::abs (envelopeScale * follower);
-        const Pair k = simd::select<Pair> (e > envelope, attack, release);
-        envelope = envelope * k + (1.0 - k) * e;
+        const Pair rising = envelope * attack + oneMinusAttack * e, falling = envelope * release + oneMinusRelease * e;
+        envelope = simd::select<Pair> (e > envelope, rising, falling);
 
         s.u[i] = u;
         s.envelope[i] = envelope;
@@ -179,7 +181,7 @@ void InputStage::runPair (double* left, double* right, ChannelState& leftState, 
 
     auto saturate = [] (Span& s, size_t n) { simd::tanhInPlace (&s.saturated[0][0], 2 * n); };
 
-    auto filterSample = [&] (const Span& s, size_t i, size_t index)
+    auto filterSample = [&] (const Span& s, size_t i, size_t index) T318_LAMBDA_ALWAYS_INLINE
     {
         const Pair residue = s.saturated[i] / s.kappa[i] - s.u[i];
         const Pair y = (s.u[i] + residueMix * highPass.process (highPassCoefficients, residue)) / h;
@@ -232,6 +234,22 @@ void InputStage::runPair (double* left, double* right, ChannelState& leftState, 
     };
     storeLane (leftState, 0);
     storeLane (rightState, 1);
+}
+
+__attribute__ ((target ("avx2"))) void InputStage::runPairAvx2 (double* left, double* right, ChannelState& leftState,
+                                                                ChannelState& rightState, size_t numSamples) noexcept
+{
+    runPairKernel (left, right, leftState, rightState, numSamples);
+}
+
+void InputStage::runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState,
+                          size_t numSamples) noexcept
+{
+    // Same arithmetic either way; the AVX2 build of the loop needs fewer instructions for it.
+    if (dsp::simd::hasAvx2())
+        runPairAvx2 (left, right, leftState, rightState, numSamples);
+    else
+        runPairKernel (left, right, leftState, rightState, numSamples);
 }
 
 void InputStage::runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept

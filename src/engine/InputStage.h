@@ -51,6 +51,8 @@ private:
     void processChunk (juce::dsp::AudioBlock<double> chunk) noexcept;
     void runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept;
     void runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
+    void runPairAvx2 (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
+    void runPairKernel (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
 
     static constexpr bool oversamplingOn = true;
     static constexpr int oversamplingFactor = 8;

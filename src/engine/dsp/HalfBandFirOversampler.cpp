@@ -1,4 +1,5 @@
 #include "engine/dsp/HalfBandFirOversampler.h"
+#include "engine/dsp/VectorMath.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -10,52 +11,53 @@ namespace t318::dsp
 {
 namespace
 {
-// Two lanes of doubles, SSE2's __m128d on x86-64; each lane does plain IEEE arithmetic, so a lane
-// computes exactly what the scalar code computes (no FMA, no reassociation).
-using Pair = double __attribute__ ((vector_size (16)));
-
-inline Pair loadPair (const double* p) noexcept
-{
-    Pair v;
-    std::memcpy (&v, p, sizeof (v));
-    return v;
-}
-
-// Outputs computed together: four independent sums keep the adder busy despite its latency.
-constexpr int tile = 8;
-
 /** The even branch of a half-band FIR for `count` outputs over `line`, whose first 2 * numTaps - 1
     samples are history: y[t] = 0 + (line[t] + line[t + span]) * taps[0] + (line[t + 1] +
-    line[t + span - 1]) * taps[1] + …, added in this order as JUCE's stage adds them. */
-template <typename Sink>
-void convolve (const double* line, const double* taps, int numTaps, int count, Sink&& sink) noexcept
+    line[t + span - 1]) * taps[1] + …, added in this order as JUCE's stage adds them. Outputs go
+    together in vector lanes, eight vectors at a time so that independent sums keep the adder busy. */
+template <typename V>
+T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* taps, int numTaps, int count, double* y) noexcept
 {
+    constexpr int width = (int) simd::Lanes<V>::count, vectors = 8, tile = width * vectors;
     const int span = 2 * numTaps - 1;
     int t = 0;
 
     for (; t + tile <= count; t += tile)
     {
-        Pair sums[tile / 2] {};
+        V sums[vectors] {};
         for (int m = 0; m < numTaps; ++m)
         {
-            const Pair c { taps[m], taps[m] };
+            const V c = simd::splat<V> (taps[m]);
             const double* older = line + t + m;
             const double* newer = line + t + span - m;
-            for (int j = 0; j < tile / 2; ++j)
-                sums[j] += (loadPair (older + 2 * j) + loadPair (newer + 2 * j)) * c;
+            for (int j = 0; j < vectors; ++j)
+                sums[j] += (simd::load<V> (older + width * j) + simd::load<V> (newer + width * j)) * c;
         }
-        double y[tile];
-        std::memcpy (y, sums, sizeof (y));
-        sink (t, y, tile);
+        for (int j = 0; j < vectors; ++j)
+            simd::store<V> (y + t + width * j, sums[j]);
     }
 
     for (; t < count; ++t)
     {
-        double y = 0.0;
+        double sum = 0.0;
         for (int m = 0; m < numTaps; ++m)
-            y += (line[t + m] + line[t + span - m]) * taps[m];
-        sink (t, &y, 1);
+            sum += (line[t + m] + line[t + span - m]) * taps[m];
+        y[t] = sum;
     }
+}
+
+__attribute__ ((target ("avx2"))) void convolveEvenBranchAvx2 (const double* line, const double* taps, int numTaps, int count,
+                                                                double* y) noexcept
+{
+    convolveEvenBranch<simd::Quad> (line, taps, numTaps, count, y);
+}
+
+void convolve (const double* line, const double* taps, int numTaps, int count, double* y) noexcept
+{
+    if (simd::hasAvx2())
+        convolveEvenBranchAvx2 (line, taps, numTaps, count, y);
+    else
+        convolveEvenBranch<simd::Pair> (line, taps, numTaps, count, y);
 }
 } // namespace
 
@@ -146,6 +148,7 @@ void HalfBandFirOversampler::prepare (int channels, int maxBlockSize)
     for (int ch = 0; ch < numChannels; ++ch)
         topChannels[(size_t) ch] = top.data() + (size_t) ch * (size_t) topStride;
 
+    evenBranch.assign ((size_t) maxBlock << (stages.size() - 1), 0.0);
     delayInput.assign ((size_t) numChannels, 0.0);
     delayOutput.assign ((size_t) numChannels, 0.0);
     reset();
@@ -194,30 +197,27 @@ void HalfBandFirOversampler::upStage (size_t index, int count) noexcept
         const double* line = s.upLine.start (ch);
         const double* odd = line + numTaps;   // the centre tap's input, numTaps - 1 samples back
 
+        convolve (line, s.up.taps.data(), numTaps, count, evenBranch.data());
+        const double* y = evenBranch.data();
+
         // The next stage takes twice this output, as JUCE's next stage doubles what it reads.
         if (last)
         {
             double* out = topChannels[(size_t) ch];
-            convolve (line, s.up.taps.data(), numTaps, count, [&] (int t, const double* y, int n)
+            for (int t = 0; t < count; ++t)
             {
-                for (int j = 0; j < n; ++j)
-                {
-                    out[2 * (t + j)] = y[j];
-                    out[2 * (t + j) + 1] = odd[t + j] * centre;
-                }
-            });
+                out[2 * t] = y[t];
+                out[2 * t + 1] = odd[t] * centre;
+            }
         }
         else
         {
             double* out = stages[index + 1].upLine.block (ch);
-            convolve (line, s.up.taps.data(), numTaps, count, [&] (int t, const double* y, int n)
+            for (int t = 0; t < count; ++t)
             {
-                for (int j = 0; j < n; ++j)
-                {
-                    out[2 * (t + j)] = 2 * y[j];
-                    out[2 * (t + j) + 1] = 2 * (odd[t + j] * centre);
-                }
-            });
+                out[2 * t] = 2 * y[t];
+                out[2 * t + 1] = 2 * (odd[t] * centre);
+            }
         }
     }
 
@@ -263,30 +263,26 @@ void HalfBandFirOversampler::downStage (size_t index, int count, double* const* 
         const double* line = s.evenLine.start (ch);
         const double* odd = s.oddLine.start (ch);   // numTaps samples back: the centre tap's input
 
+        convolve (line, s.down.taps.data(), numTaps, count, evenBranch.data());
+        const double* y = evenBranch.data();
+
         // The centre tap comes last, as in JUCE's sum. Stages above the first split their output
         // into the even and odd lines of the stage below.
         if (index == 0)
         {
             double* out = output[ch];
-            convolve (line, s.down.taps.data(), numTaps, count, [&] (int t, const double* y, int n)
-            {
-                for (int j = 0; j < n; ++j)
-                    out[t + j] = y[j] + odd[t + j] * centre;
-            });
+            for (int t = 0; t < count; ++t)
+                out[t] = y[t] + odd[t] * centre;
         }
         else
         {
             double* outEven = stages[index - 1].evenLine.block (ch);
             double* outOdd = stages[index - 1].oddLine.block (ch);
-            convolve (line, s.down.taps.data(), numTaps, count, [&] (int t, const double* y, int n)
+            for (int t = 0; t + 1 < count; t += 2)
             {
-                for (int j = 0; j < n; ++j)
-                {
-                    const double v = y[j] + odd[t + j] * centre;
-                    const int i = t + j;
-                    ((i & 1) == 0 ? outEven : outOdd)[i >> 1] = v;
-                }
-            });
+                outEven[t >> 1] = y[t] + odd[t] * centre;
+                outOdd[t >> 1] = y[t + 1] + odd[t + 1] * centre;
+            }
         }
     }
 

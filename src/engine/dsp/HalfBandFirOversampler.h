@@ -9,7 +9,7 @@ namespace t318::dsp
     as juce::dsp::Oversampling<double> with filterHalfBandFIREquiripple, maximum quality and integer
     latency, so its samples are bit-identical to that class's. Unlike it, no filter state moves per
     sample: each stage convolves over a line of history followed by the block, several outputs at a
-    time in two-lane vectors. Channels are planar and independent; any count. */
+    time in vector lanes. Channels are planar and independent; any count. */
 class HalfBandFirOversampler
 {
 public:
@@ -79,6 +79,7 @@ private:
     std::vector<Stage> stages;
     std::vector<double> top;            /**< the oversampled block, channel after channel */
     std::vector<double*> topChannels;
+    std::vector<double> evenBranch;     /**< one stage's even-branch outputs of one channel */
     std::vector<double> delayInput, delayOutput;   /**< previous sample in and out of the fractional delay */
     int numChannels = 0, maxBlock = 0, topStride = 0;
 

@@ -36,6 +36,7 @@ using BitsOf = typename Lanes<V>::Bits;
 bool hasAvx2() noexcept;
 
 #define T318_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#define T318_LAMBDA_ALWAYS_INLINE __attribute__ ((always_inline))
 
 template <typename V>
 T318_ALWAYS_INLINE V load (const double* p) noexcept
@@ -60,7 +61,7 @@ T318_ALWAYS_INLINE V splat (double x) noexcept
 template <typename V>
 T318_ALWAYS_INLINE V select (BitsOf<V> mask, V yes, V no) noexcept
 {
-    return (V) ((mask & (BitsOf<V>) yes) | (~mask & (BitsOf<V>) no));
+    return mask ? yes : no;
 }
 
 template <typename V>
