@@ -1,5 +1,8 @@
 #include "engine/CellPolynomial.h"
 
+#include "engine/dsp/VectorMath.h"
+
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -92,6 +95,21 @@ namespace
         c.k5 = k[3];
     }
 
+    /** interpolateCell with its four exponentials already taken (every measured segment is geometric). */
+    void interpolateCellFromExps (CellPolynomial& c, size_t segment, double t, const double* exps) noexcept
+    {
+        const auto& lo = cellRows[segment];
+        const auto& hi = cellRows[segment + 1];
+        const auto& seg = cellSegments[segment];
+        c.k0 = lo[0] + t * (hi[0] - lo[0]);
+        c.k1 = lo[1] + t * (hi[1] - lo[1]);
+        c.fade = 1.0;
+        c.k2 = seg.sign[0] * exps[0];
+        c.k3 = seg.sign[1] * exps[1];
+        c.k4 = seg.sign[2] * exps[2];
+        c.k5 = seg.sign[3] * exps[3];
+    }
+
     void interpolateOutput (CellPolynomial& c, size_t segment, double t) noexcept
     {
         const auto& lo = outputRows[segment];
@@ -105,22 +123,22 @@ namespace
         c.fade = 1.0;
     }
 
+    double lambdaExponent (double levelDb) noexcept { return (levelDb + 21.0) * dbToLog; }
+    double fadeExponent (double levelDb) noexcept { return (levelDb + 45.0) * dbToLog; }
+
     /** Powers of λ = 10^((x + 21)/20) for the region below the −21 dB row. */
     struct LowLevelPowers
     {
         double l1, l2, l4, l6;
 
-        explicit LowLevelPowers (double levelDb) noexcept
-            : l1 (std::exp ((levelDb + 21.0) * dbToLog)), l2 (l1 * l1), l4 (l2 * l2), l6 (l4 * l2)
-        {
-        }
+        explicit LowLevelPowers (double lambda) noexcept : l1 (lambda), l2 (l1 * l1), l4 (l2 * l2), l6 (l4 * l2) {}
     };
 
     // Below −21 dB k3..k5 shrink with λ², λ⁴ and λ⁶ (odd terms scale with level against the peak-normalised
     // sample) and k1 absorbs the difference, so the fundamental of a sine keeps the gain of the −21 dB row:
     // 0.75, 0.625 and 0.546875 are the shares of v³, v⁵ and v⁷ that fall on the fundamental, the small
     // factors are k0², k0⁴ and k0⁶ of the row.
-    void lowLevelCell (CellPolynomial& c, const LowLevelPowers& p, double levelDb) noexcept
+    void lowLevelCell (CellPolynomial& c, const LowLevelPowers& p, double fade) noexcept
     {
         c.k0 = 0.01772;
         c.k2 = 0.0101757 * p.l1;
@@ -130,7 +148,12 @@ namespace
         c.k5 = 813575000.0 * p.l6;
         c.k1 = 0.99449 + 0.75 * 0.0003139984 * (44.9207 - c.k3) + 0.625 * 9.859499520255999e-8 * (-305717.0 - c.k4)
                + 0.546875 * 3.095867074161151e-11 * (813575000.0 - c.k5);
-        c.fade = levelDb >= -45.0 ? 1.0 : std::exp ((levelDb + 45.0) * dbToLog);
+        c.fade = fade;
+    }
+
+    double lowLevelFade (double levelDb) noexcept
+    {
+        return levelDb >= -45.0 ? 1.0 : std::exp (fadeExponent (levelDb));
     }
 
     void lowLevelOutput (CellPolynomial& c, const LowLevelPowers& p) noexcept
@@ -176,7 +199,7 @@ CellPolynomial CellPolynomial::forCell (double levelDb) noexcept
     {
         case Region::top:          setFromRow (c, cellRows[2]); break;
         case Region::interpolated: interpolateCell (c, segment, t); break;
-        case Region::low:          lowLevelCell (c, LowLevelPowers (levelDb), levelDb); break;
+        case Region::low:          lowLevelCell (c, LowLevelPowers (std::exp (lambdaExponent (levelDb))), lowLevelFade (levelDb)); break;
     }
     return c;
 }
@@ -190,7 +213,7 @@ CellPolynomial CellPolynomial::forOutputStage (double levelDb) noexcept
     {
         case Region::top:          setFromRow (c, outputRows[2]); break;
         case Region::interpolated: interpolateOutput (c, segment, t); break;
-        case Region::low:          lowLevelOutput (c, LowLevelPowers (levelDb)); break;
+        case Region::low:          lowLevelOutput (c, LowLevelPowers (std::exp (lambdaExponent (levelDb)))); break;
     }
     return c;
 }
@@ -211,10 +234,78 @@ void CellPolynomial::forLevel (double levelDb, CellPolynomial& cell, CellPolynom
             break;
         case Region::low:
         {
-            const LowLevelPowers powers (levelDb);
-            lowLevelCell (cell, powers, levelDb);
+            const LowLevelPowers powers (std::exp (lambdaExponent (levelDb)));
+            lowLevelCell (cell, powers, lowLevelFade (levelDb));
             lowLevelOutput (outputStage, powers);
             break;
+        }
+    }
+}
+
+void CellPolynomial::forLevels (const double* levelDb, CellPolynomial* cell, CellPolynomial* outputStage, std::size_t count) noexcept
+{
+    // Every exponential of the span first, in vector lanes: up to four per level (k2..k5 between the
+    // rows, λ and the fade below them), then each level's sets from its own.
+    constexpr std::size_t maxLevels = 64, perLevel = 4;
+    double exps[maxLevels * perLevel];
+
+    for (std::size_t start = 0; start < count; start += maxLevels)
+    {
+        const std::size_t n = std::min (maxLevels, count - start);
+        const double* level = levelDb + start;
+
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            double* e = exps + perLevel * i;
+            size_t segment = 0;
+            double t = 0.0;
+            switch (regionOf (level[i], segment, t))
+            {
+                case Region::top:
+                    std::fill_n (e, perLevel, 0.0);
+                    break;
+                case Region::interpolated:
+                    for (size_t k = 0; k < perLevel; ++k)
+                        e[k] = cellSegments[segment].logLo[k] + t * cellSegments[segment].logStep[k];
+                    break;
+                case Region::low:
+                    e[0] = lambdaExponent (level[i]);
+                    e[1] = fadeExponent (level[i]);
+                    e[2] = e[3] = 0.0;
+                    break;
+            }
+        }
+
+        dsp::simd::expInPlace (exps, perLevel * n);
+
+        for (std::size_t i = 0; i < n; ++i)
+        {
+            const double* e = exps + perLevel * i;
+            auto& c = cell[start + i];
+            auto& o = outputStage[start + i];
+            size_t segment = 0;
+            double t = 0.0;
+            switch (regionOf (level[i], segment, t))
+            {
+                case Region::top:
+                    setFromRow (c, cellRows[2]);
+                    setFromRow (o, outputRows[2]);
+                    break;
+                case Region::interpolated:
+                    if (cellSegments[segment].allGeometric)
+                        interpolateCellFromExps (c, segment, t, e);
+                    else
+                        interpolateCell (c, segment, t);
+                    interpolateOutput (o, segment, t);
+                    break;
+                case Region::low:
+                {
+                    const LowLevelPowers powers (e[0]);
+                    lowLevelCell (c, powers, level[i] >= -45.0 ? 1.0 : e[1]);
+                    lowLevelOutput (o, powers);
+                    break;
+                }
+            }
         }
     }
 }

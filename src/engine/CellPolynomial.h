@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 namespace t318
 {
 /** Level-dependent odd/even polynomial of the diode-bridge gain cell (set A) and of the output stage
@@ -17,6 +19,9 @@ struct CellPolynomial
 
     /** Both sets at once: they share the level's segment and, below −21 dB, its λ. */
     static void forLevel (double levelDb, CellPolynomial& cell, CellPolynomial& outputStage) noexcept;
+
+    /** forLevel for count levels at once, its exponentials taken together in vector lanes. */
+    static void forLevels (const double* levelDb, CellPolynomial* cell, CellPolynomial* outputStage, std::size_t count) noexcept;
 
     /** k1·v + k2·v² + k3·v³ + k4·v⁵ + k5·v⁷. */
     double shape (double v) const noexcept

@@ -3,6 +3,7 @@
 #include "engine/CellPolynomial.h"
 #include "engine/EngineParameters.h"
 #include "engine/GainComputer.h"
+#include "engine/dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -495,6 +496,27 @@ void CompressorCore::processChunk (juce::dsp::AudioBlock<double> main, const juc
 template <bool stereo>
 void CompressorCore::runLoop (double* const* data, const double* const* keyData, int numSamples, bool bandLimit) noexcept
 {
+    // Same arithmetic either way; the AVX2 build of the loop needs fewer instructions for it.
+    if (dsp::simd::hasAvx2())
+        runLoopAvx2<stereo> (data, keyData, numSamples, bandLimit);
+    else
+        runLoopKernel<stereo> (data, keyData, numSamples, bandLimit);
+}
+
+template <bool stereo>
+__attribute__ ((target ("avx2"))) void CompressorCore::runLoopAvx2 (double* const* data, const double* const* keyData,
+                                                                    int numSamples, bool bandLimit) noexcept
+{
+    runLoopKernel<stereo> (data, keyData, numSamples, bandLimit);
+    T318_LEAVE_AVX();
+}
+
+template <bool stereo>
+T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, const double* const* keyData, int numSamples,
+                                                       bool bandLimit) noexcept
+{
+    using dsp::simd::Pair;
+    namespace simd = dsp::simd;
     constexpr int numCh = stereo ? 2 : 1;
 
     // The 240 Hz bump follows h block by block.
@@ -525,155 +547,165 @@ void CompressorCore::runLoop (double* const* data, const double* const* keyData,
     std::array<ChannelState, 2> st = channels;
     int window = releaseWindowCounter;
     double peak[2] { 0.0, 0.0 };
-    CellPolynomial cell[2], outputStage[2];
 
-    for (int k = 0; k < numSamples; ++k)
+    // Per span, ahead of the loop: the raw input's level and the cell's polynomials, which depend on
+    // the input alone, with their logarithms and exponentials taken in vector lanes.
+    constexpr int span = 64;
+    double inLevels[2][span];
+    CellPolynomial cells[2][span], outputStages[2][span];
+
+    for (int spanStart = 0; spanStart < numSamples; spanStart += span)
     {
-        const double gainD = driveRamp.next();
-        const double gainO = outputRamp.next();
-
-        double x[2], t[2] { 0.0, 0.0 }, g[2], inLevel[2];
+        const int spanLength = std::min (span, numSamples - spanStart);
         for (int c = 0; c < numCh; ++c)
         {
             auto& s = st[(size_t) c];
-            x[c] = data[c][k];
-
-            // Detector: the key, the driven input (FF) or the previous output sample (FB), then the SC HPF.
-            const double in = useKey ? keyData[c][k] * gainD * detectorScale
-                                     : (feedbackTap ? s.feedback : x[c] * gainD * detectorScale);
-            const double h = scFilter ? s.scHpf.process (cf.scHpf, in) : in;
-            s.detectorMs = alpha * h * h + oneMinusAlpha * s.detectorMs;
-
-            s.inputMs = alpha * x[c] * x[c] + oneMinusAlpha * s.inputMs;
-        }
-        // Channels with equal states share the result (dual-mono material, linked envelopes): same value, less work.
-        inLevel[0] = powerToDb * std::log (std::max (st[0].inputMs, levelFloor));
-        if constexpr (stereo)
-            inLevel[1] = st[1].inputMs == st[0].inputMs ? inLevel[0] : powerToDb * std::log (std::max (st[1].inputMs, levelFloor));
-
-        if (compressing)
-        {
-            double level[2];
-            level[0] = powerToDb * std::log (std::max (st[0].detectorMs, levelFloor));
-            level[1] = ! stereo || st[1].detectorMs == st[0].detectorMs
-                           ? level[0]
-                           : powerToDb * std::log (std::max (st[1].detectorMs, levelFloor));
-            const double linked = linkAmount * (level[0] + level[1]) / 2.0;
-            const double e0 = level[0] * (1.0 - linkAmount) + linked;
-            t[0] = GainComputer::gainDb (row, e0);
-            if constexpr (stereo)
+            for (int i = 0; i < spanLength; ++i)
             {
-                const double e1 = level[1] * (1.0 - linkAmount) + linked; // equal to e0 at full link
-                t[1] = e1 == e0 ? t[0] : GainComputer::gainDb (row, e1);
+                const double xi = data[c][spanStart + i];
+                s.inputMs = alpha * xi * xi + oneMinusAlpha * s.inputMs;
+                inLevels[c][i] = std::max (s.inputMs, levelFloor);
             }
         }
-
-        // While the release window is open the memory cannot hold more reduction than the target.
-        if (window > 0)
+        const bool sameLevels = stereo && std::equal (inLevels[0], inLevels[0] + spanLength, inLevels[1]);
+        for (int c = 0; c < (sameLevels ? 1 : numCh); ++c)
         {
-            --window;
+            simd::logInPlace (inLevels[c], (size_t) spanLength);
+            for (int i = 0; i < spanLength; ++i)
+                inLevels[c][i] *= powerToDb;
+            CellPolynomial::forLevels (inLevels[c], cells[c], outputStages[c], (size_t) spanLength);
+        }
+        if (sameLevels) // dual-mono material: same values, half the work
+        {
+            std::copy_n (cells[0], spanLength, cells[1]);
+            std::copy_n (outputStages[0], spanLength, outputStages[1]);
+        }
+
+        for (int k = spanStart; k < spanStart + spanLength; ++k)
+        {
+            const int i = k - spanStart;
+            const double gainD = driveRamp.next();
+            const double gainO = outputRamp.next();
+
+            double x[2], t[2] { 0.0, 0.0 }, g[2];
             for (int c = 0; c < numCh; ++c)
-                st[(size_t) c].memory = std::max (t[c], st[(size_t) c].memory);
-        }
-
-        double attackK = -1.0, attackTarget = 0.0;
-        for (int c = 0; c < numCh; ++c)
-        {
-            auto& s = st[(size_t) c];
-            double kFast = cf.recovery;
-            if (t[c] < s.fast)
             {
-                if (attackK < 0.0 || t[c] != attackTarget)
+                auto& s = st[(size_t) c];
+                x[c] = data[c][k];
+
+                // Detector: the key, the driven input (FF) or the previous output sample (FB), then the SC HPF.
+                const double in = useKey ? keyData[c][k] * gainD * detectorScale
+                                         : (feedbackTap ? s.feedback : x[c] * gainD * detectorScale);
+                const double h = scFilter ? s.scHpf.process (cf.scHpf, in) : in;
+                s.detectorMs = alpha * h * h + oneMinusAlpha * s.detectorMs;
+            }
+
+            if (compressing)
+            {
+                const Pair levels = powerToDb * simd::log (Pair { std::max (st[0].detectorMs, levelFloor),
+                                                                  std::max (st[stereo ? 1 : 0].detectorMs, levelFloor) });
+                const double level[2] { levels[0], levels[1] };
+                const double linked = linkAmount * (level[0] + level[1]) / 2.0;
+                const double e0 = level[0] * (1.0 - linkAmount) + linked;
+                t[0] = GainComputer::gainDb (row, e0);
+                if constexpr (stereo)
                 {
-                    // Program-dependent attack: 3 ms with no reduction, faster the deeper the target.
-                    const double tau = 0.0003 + 0.0027 * std::exp (std::min (t[c], 0.0) / 10.0);
-                    attackK = 1.0 - std::exp (-1.0 / (tau * rate));
-                    attackTarget = t[c];
+                    const double e1 = level[1] * (1.0 - linkAmount) + linked; // equal to e0 at full link
+                    t[1] = e1 == e0 ? t[0] : GainComputer::gainDb (row, e1);
                 }
-                kFast = attackK;
             }
-            s.fast = kFast * t[c] + (1.0 - kFast) * s.fast;
 
-            const double kMemory = s.memory > t[c] ? cf.memoryAttack : cf.memoryRelease;
-            s.memory = kMemory * t[c] + (1.0 - kMemory) * s.memory;
-
-            g[c] = std::min (s.fast, s.memory);
-            if (std::abs (g[c]) > std::abs (peak[c]))
-                peak[c] = g[c];
-        }
-
-        // Audio side: drive into the cell, fixed input filters, peak followers.
-        double y[2];
-        for (int c = 0; c < numCh; ++c)
-        {
-            auto& s = st[(size_t) c];
-            const double u = x[c] * gainD;
-            s.peakIn = std::max (s.peakIn * decay, std::abs (u));
-            y[c] = s.bump16.process (cf.bump16, s.inputHighPass.process (cf.inputHighPass, u));
-            s.peakFiltered = std::max (s.peakFiltered * decay, std::abs (y[c]));
-        }
-        CellPolynomial::forLevel (inLevel[0], cell[0], outputStage[0]);
-        if constexpr (stereo)
-        {
-            if (inLevel[1] == inLevel[0])
+            // While the release window is open the memory cannot hold more reduction than the target.
+            if (window > 0)
             {
-                cell[1] = cell[0];
-                outputStage[1] = outputStage[0];
+                --window;
+                for (int c = 0; c < numCh; ++c)
+                    st[(size_t) c].memory = std::max (t[c], st[(size_t) c].memory);
             }
-            else
+
+            // Program-dependent attack: 3 ms with no reduction, faster the deeper the target.
+            const bool attacking[2] { t[0] < st[0].fast, stereo && t[1] < st[1].fast };
+            Pair attackK {};
+            if (attacking[0] || attacking[1])
             {
-                CellPolynomial::forLevel (inLevel[1], cell[1], outputStage[1]);
+                const Pair target { std::min (t[0], 0.0), std::min (t[stereo ? 1 : 0], 0.0) };
+                const Pair tau = 0.0003 + 0.0027 * simd::exp (target / 10.0);
+                attackK = 1.0 - simd::exp (-1.0 / (tau * rate));
             }
-        }
-        double cellGain[2];
-        cellGain[0] = g[0] == 0.0 ? 1.0 : std::exp (g[0] * dbToLog);
-        if constexpr (stereo)
-            cellGain[1] = g[1] == g[0] ? cellGain[0] : std::exp (g[1] * dbToLog);
-        const double w = stereo ? std::min (cell[0].fade, cell[1].fade) : cell[0].fade;
-
-        const double e = rampE.next(), b = rampB.next(), a = rampA.next(), d = rampD.next();
-        const double ew = e * w, driveIntoCell = (b - 1.0) * w + 1.0, makeUp = (d - 1.0) * w + 1.0;
-
-        for (int c = 0; c < numCh; ++c)
-        {
-            auto& s = st[(size_t) c];
-            const auto& kc = cell[c];
-            const double p = std::max (1e-6, ((1.0 - ew) * s.peakFiltered + ew * s.peakIn) / kc.k0);
-            const double v = std::clamp (y[c] * driveIntoCell / p, -kc.k0, kc.k0);
-            double q = p * kc.shape (v) * cellGain[c];
-
-            s.feedback = gainO * q;
-            s.peakCell = std::max (s.peakCell * decay, std::abs (q));
-
-            // Output stage: in Stock it colours in proportion to the reduction (fully at 20 dB), in Drive at least by a.
-            if (outputStageAlways || g[c] < -0.1)
+            for (int c = 0; c < numCh; ++c)
             {
-                const auto& m = outputStage[c];
-                double r = std::clamp (-g[c] / 20.0, 0.0, 1.0);
-                if (r < 1e-6)
-                    r = 0.0;
-                const double blend = std::max (a, r);
-                const double p2 = std::max (s.peakCell / m.k0, 1e-6);
-                const double sn = std::clamp (q / p2, -m.k0, m.k0);
-                q = (1.0 - blend) * q + blend * p2 * m.shape (sn);
+                auto& s = st[(size_t) c];
+                const double kFast = attacking[c] ? attackK[c] : cf.recovery;
+                s.fast = kFast * t[c] + (1.0 - kFast) * s.fast;
+
+                const double kMemory = s.memory > t[c] ? cf.memoryAttack : cf.memoryRelease;
+                s.memory = kMemory * t[c] + (1.0 - kMemory) * s.memory;
+
+                g[c] = std::min (s.fast, s.memory);
+                if (std::abs (g[c]) > std::abs (peak[c]))
+                    peak[c] = g[c];
             }
 
-            const double z = s.bump240.process (cf.bump240, s.shelf15k.process (cf.shelf15k, q));
-
-            double noise = 0.0;
-            if (hissOn)
+            // Audio side: drive into the cell, fixed input filters, peak followers.
+            double y[2];
+            for (int c = 0; c < numCh; ++c)
             {
-                auto& state = s.hissState;
-                state ^= state << 13;
-                state ^= state >> 7;
-                state ^= state << 17;
-                noise = s.hissShelf.process (cf.hissShelf, (double) static_cast<std::int64_t> (state) * hissScale);
+                auto& s = st[(size_t) c];
+                const double u = x[c] * gainD;
+                s.peakIn = std::max (s.peakIn * decay, std::abs (u));
+                y[c] = s.bump16.process (cf.bump16, s.inputHighPass.process (cf.inputHighPass, u));
+                s.peakFiltered = std::max (s.peakFiltered * decay, std::abs (y[c]));
             }
+            const CellPolynomial cell[2] { cells[0][i], cells[stereo ? 1 : 0][i] };
+            const CellPolynomial outputStage[2] { outputStages[0][i], outputStages[stereo ? 1 : 0][i] };
+            const Pair cellGains = simd::exp (Pair { g[0], g[stereo ? 1 : 0] } * dbToLog);
+            const double cellGain[2] { cellGains[0], cellGains[1] };
+            const double w = stereo ? std::min (cell[0].fade, cell[1].fade) : cell[0].fade;
 
-            double out = (makeUp * z + noise) * gainO;
-            if (bandLimit)
-                out = s.bandLimit.process (cf.bandLimit, out);
-            data[c][k] = out;
+            const double e = rampE.next(), b = rampB.next(), a = rampA.next(), d = rampD.next();
+            const double ew = e * w, driveIntoCell = (b - 1.0) * w + 1.0, makeUp = (d - 1.0) * w + 1.0;
+
+            for (int c = 0; c < numCh; ++c)
+            {
+                auto& s = st[(size_t) c];
+                const auto& kc = cell[c];
+                const double p = std::max (1e-6, ((1.0 - ew) * s.peakFiltered + ew * s.peakIn) / kc.k0);
+                const double v = std::clamp (y[c] * driveIntoCell / p, -kc.k0, kc.k0);
+                double q = p * kc.shape (v) * cellGain[c];
+
+                s.feedback = gainO * q;
+                s.peakCell = std::max (s.peakCell * decay, std::abs (q));
+
+                // Output stage: in Stock it colours in proportion to the reduction (fully at 20 dB), in Drive at least by a.
+                if (outputStageAlways || g[c] < -0.1)
+                {
+                    const auto& m = outputStage[c];
+                    double r = std::clamp (-g[c] / 20.0, 0.0, 1.0);
+                    if (r < 1e-6)
+                        r = 0.0;
+                    const double blend = std::max (a, r);
+                    const double p2 = std::max (s.peakCell / m.k0, 1e-6);
+                    const double sn = std::clamp (q / p2, -m.k0, m.k0);
+                    q = (1.0 - blend) * q + blend * p2 * m.shape (sn);
+                }
+
+                const double z = s.bump240.process (cf.bump240, s.shelf15k.process (cf.shelf15k, q));
+
+                double noise = 0.0;
+                if (hissOn)
+                {
+                    auto& state = s.hissState;
+                    state ^= state << 13;
+                    state ^= state >> 7;
+                    state ^= state << 17;
+                    noise = s.hissShelf.process (cf.hissShelf, (double) static_cast<std::int64_t> (state) * hissScale);
+                }
+
+                double out = (makeUp * z + noise) * gainO;
+                if (bandLimit)
+                    out = s.bandLimit.process (cf.bandLimit, out);
+                data[c][k] = out;
+            }
         }
     }
 

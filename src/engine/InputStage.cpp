@@ -240,6 +240,7 @@ __attribute__ ((target ("avx2"))) void InputStage::runPairAvx2 (double* left, do
                                                                 ChannelState& rightState, size_t numSamples) noexcept
 {
     runPairKernel (left, right, leftState, rightState, numSamples);
+    T318_LEAVE_AVX();
 }
 
 void InputStage::runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState,

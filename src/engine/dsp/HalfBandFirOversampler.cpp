@@ -50,6 +50,7 @@ __attribute__ ((target ("avx2"))) void convolveEvenBranchAvx2 (const double* lin
                                                                 double* y) noexcept
 {
     convolveEvenBranch<simd::Quad> (line, taps, numTaps, count, y);
+    T318_LEAVE_AVX();
 }
 
 void convolve (const double* line, const double* taps, int numTaps, int count, double* y) noexcept

@@ -18,9 +18,24 @@ namespace
         static void logSpan (double* x, std::size_t n) noexcept { transform<V> (x, n, [] (V v) { return simd::log (v); }); }
     };
 
-    __attribute__ ((target ("avx2"))) void tanhAvx2 (double* x, std::size_t n) noexcept { Kernels<Quad>::tanhSpan (x, n); }
-    __attribute__ ((target ("avx2"))) void expAvx2 (double* x, std::size_t n) noexcept { Kernels<Quad>::expSpan (x, n); }
-    __attribute__ ((target ("avx2"))) void logAvx2 (double* x, std::size_t n) noexcept { Kernels<Quad>::logSpan (x, n); }
+    __attribute__ ((target ("avx2"))) void tanhAvx2 (double* x, std::size_t n) noexcept
+    {
+        Kernels<Quad>::tanhSpan (x, n);
+        T318_LEAVE_AVX();
+    }
+
+    __attribute__ ((target ("avx2"))) void expAvx2 (double* x, std::size_t n) noexcept
+    {
+        Kernels<Quad>::expSpan (x, n);
+        T318_LEAVE_AVX();
+    }
+
+    __attribute__ ((target ("avx2"))) void logAvx2 (double* x, std::size_t n) noexcept
+    {
+        Kernels<Quad>::logSpan (x, n);
+        T318_LEAVE_AVX();
+    }
+
 } // namespace
 
 void tanhInPlace (double* values, std::size_t count) noexcept

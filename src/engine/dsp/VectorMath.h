@@ -38,6 +38,11 @@ bool hasAvx2() noexcept;
 #define T318_ALWAYS_INLINE inline __attribute__ ((always_inline))
 #define T318_LAMBDA_ALWAYS_INLINE __attribute__ ((always_inline))
 
+/** Ends every AVX2 kernel: with the upper halves of the vector registers left dirty, all later
+    non-VEX SSE code (our own and the maths library's) runs several times slower. The compiler's
+    own insertion missed a path in practice. */
+#define T318_LEAVE_AVX() __builtin_ia32_vzeroupper()
+
 template <typename V>
 T318_ALWAYS_INLINE V load (const double* p) noexcept
 {
