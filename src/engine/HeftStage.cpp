@@ -1,5 +1,7 @@
 #include "engine/HeftStage.h"
 
+#include "engine/dsp/VectorMath.h"
+
 #include <cmath>
 
 namespace t318
@@ -44,7 +46,6 @@ void HeftStage::process (juce::dsp::AudioBlock<double> block) noexcept
     const auto numChannels = std::min (block.getNumChannels(), states.size());
     const auto numSamples = block.getNumSamples();
     const double targetDb = switchGainDb();
-    constexpr double dbToA = 2.302585092994046 / 40.0;   // A = 10^(dB/40) = exp (dB * ln 10 / 40)
 
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
@@ -58,30 +59,67 @@ void HeftStage::process (juce::dsp::AudioBlock<double> block) noexcept
             s.peakGainDb = targetDb;
         }
 
-        auto* x = block.getChannelPointer (ch);
-        for (size_t i = 0; i < numSamples; ++i)
-        {
-            const double in = x[i];
-            const double band = s.band.process (bandPass, in);
+        // Same arithmetic either way; the AVX2 build of the loop needs fewer instructions for it.
+        if (dsp::simd::hasAvx2())
+            processChannelAvx2 (block.getChannelPointer (ch), numSamples, s, targetDb);
+        else
+            processChannelKernel (block.getChannelPointer (ch), numSamples, s, targetDb);
+    }
+}
 
-            const double level = std::abs (band);
+__attribute__ ((target ("avx2"))) void HeftStage::processChannelAvx2 (double* x, size_t numSamples, ChannelState& s,
+                                                                      double targetDb) noexcept
+{
+    processChannelKernel (x, numSamples, s, targetDb);
+    T318_LEAVE_AVX();
+}
+
+T318_ALWAYS_INLINE void HeftStage::processChannelKernel (double* x, size_t numSamples, ChannelState& s, double targetDb) noexcept
+{
+    // Span by span: the recurrences of the band and its envelope, then every tanh and every
+    // exponential of the span at once in vector lanes, then each sample's peak coefficients, then
+    // the recurrences of the residue and the peak filter.
+    constexpr size_t span = 64;
+    constexpr double dbToA = 2.302585092994046 / 40.0;   // A = 10^(dB/40) = exp (dB * ln 10 / 40)
+    double band[span], saturated[span], amplitude[span], full[span];
+    dsp::BiquadCoefficients peak[span];
+
+    for (size_t start = 0; start < numSamples; start += span)
+    {
+        const size_t n = std::min (span, numSamples - start);
+        const double* in = x + start;
+
+        for (size_t i = 0; i < n; ++i)
+        {
+            band[i] = s.band.process (bandPass, in[i]);
+
+            const double level = std::abs (band[i]);
             const double kk = level <= s.envelope ? releaseCoeff : attackCoeff;
             s.envelope = s.envelope * kk + (1.0 - kk) * level;
 
             const double m = juce::jlimit (0.0, 1.0, s.envelope / threshold);
-            const double full = m * m * (3.0 - 2.0 * m);
+            full[i] = m * m * (3.0 - 2.0 * m);
 
-            const double residue = (std::tanh (saturatorDrive * band + saturatorBias) - biasOffset) * residueScale - band;
+            saturated[i] = saturatorDrive * band[i] + saturatorBias;
 
             s.peakGainDb = s.peakGainDb * switchGlide + (1.0 - switchGlide) * targetDb;
+            amplitude[i] = (s.peakGainDb + dynamicDepthDb * full[i]) * dbToA;
+        }
 
+        dsp::simd::tanhInPlace (saturated, n);
+        dsp::simd::expInPlace (amplitude, n);
+        for (size_t i = 0; i < n; ++i)
+            peak[i] = dsp::BiquadCoefficients::peakingFrom (cosW, alpha, amplitude[i]);
+
+        double* out = x + start;
+        for (size_t i = 0; i < n; ++i)
+        {
+            const double residue = (saturated[i] - biasOffset) * residueScale - band[i];
             s.blockedResidue = s.blockedResidue * dcBlockerPole + (residue - s.previousResidue);
             s.previousResidue = residue;
 
-            const double a = std::exp ((s.peakGainDb + dynamicDepthDb * full) * dbToA);
-            const double y = s.peak.process (dsp::BiquadCoefficients::peakingFrom (cosW, alpha, a), in);
-
-            x[i] = y + (1.0 - 0.5 * full * full * full) * s.blockedResidue;
+            const double y = s.peak.process (peak[i], in[i]);
+            out[i] = y + (1.0 - 0.5 * full[i] * full[i] * full[i]) * s.blockedResidue;
         }
     }
 }
