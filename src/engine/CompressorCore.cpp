@@ -496,15 +496,15 @@ void CompressorCore::processChunk (juce::dsp::AudioBlock<double> main, const juc
 template <bool stereo>
 void CompressorCore::runLoop (double* const* data, const double* const* keyData, int numSamples, bool bandLimit) noexcept
 {
-    // Same arithmetic either way; the AVX2 build of the loop needs fewer instructions for it.
-    if (dsp::simd::hasAvx2())
+    // Same formulas either way; the AVX2 build needs fewer instructions (FMAs among them).
+    if (dsp::simd::hasAvx2Fma())
         runLoopAvx2<stereo> (data, keyData, numSamples, bandLimit);
     else
         runLoopKernel<stereo> (data, keyData, numSamples, bandLimit);
 }
 
 template <bool stereo>
-__attribute__ ((target ("avx2"))) void CompressorCore::runLoopAvx2 (double* const* data, const double* const* keyData,
+T318_TARGET_AVX2_FMA void CompressorCore::runLoopAvx2 (double* const* data, const double* const* keyData,
                                                                     int numSamples, bool bandLimit) noexcept
 {
     runLoopKernel<stereo> (data, keyData, numSamples, bandLimit);

@@ -59,15 +59,15 @@ void HeftStage::process (juce::dsp::AudioBlock<double> block) noexcept
             s.peakGainDb = targetDb;
         }
 
-        // Same arithmetic either way; the AVX2 build of the loop needs fewer instructions for it.
-        if (dsp::simd::hasAvx2())
+        // Same formulas either way; the AVX2 build needs fewer instructions (FMAs among them).
+        if (dsp::simd::hasAvx2Fma())
             processChannelAvx2 (block.getChannelPointer (ch), numSamples, s, targetDb);
         else
             processChannelKernel (block.getChannelPointer (ch), numSamples, s, targetDb);
     }
 }
 
-__attribute__ ((target ("avx2"))) void HeftStage::processChannelAvx2 (double* x, size_t numSamples, ChannelState& s,
+T318_TARGET_AVX2_FMA void HeftStage::processChannelAvx2 (double* x, size_t numSamples, ChannelState& s,
                                                                       double targetDb) noexcept
 {
     processChannelKernel (x, numSamples, s, targetDb);

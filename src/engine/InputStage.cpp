@@ -236,7 +236,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     storeLane (rightState, 1);
 }
 
-__attribute__ ((target ("avx2"))) void InputStage::runPairAvx2 (double* left, double* right, ChannelState& leftState,
+T318_TARGET_AVX2_FMA void InputStage::runPairAvx2 (double* left, double* right, ChannelState& leftState,
                                                                 ChannelState& rightState, size_t numSamples) noexcept
 {
     runPairKernel (left, right, leftState, rightState, numSamples);
@@ -246,8 +246,8 @@ __attribute__ ((target ("avx2"))) void InputStage::runPairAvx2 (double* left, do
 void InputStage::runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState,
                           size_t numSamples) noexcept
 {
-    // Same arithmetic either way; the AVX2 build of the loop needs fewer instructions for it.
-    if (dsp::simd::hasAvx2())
+    // Same formulas either way; the AVX2 build needs fewer instructions (FMAs among them).
+    if (dsp::simd::hasAvx2Fma())
         runPairAvx2 (left, right, leftState, rightState, numSamples);
     else
         runPairKernel (left, right, leftState, rightState, numSamples);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <limits>
 #include <random>
@@ -99,21 +98,23 @@ TEST (VectorMath, EdgeValues)
     EXPECT_TRUE (std::isnan (l[3]));
 }
 
-// Renders must not depend on the processor: the two-lane kernel every x86-64 runs and the widest one
-// this machine runs give the same bits.
-TEST (VectorMath, EveryKernelWidthGivesTheSameBits)
+// The two-lane kernel every x86-64 runs and the widest one this machine runs (with FMA where
+// present) agree to the last place or two, so renders hardly depend on the processor.
+TEST (VectorMath, EveryKernelWidthAgreesWithinAnUlpOrTwo)
 {
     const auto x = uniform (-12.0, 12.0, 4099, 11);
-    auto narrow = x, chosen = x;
+    auto worstDifference = [&] (auto narrowKernel, void (*chosenKernel) (double*, std::size_t) noexcept)
+    {
+        auto narrow = x, chosen = x;
+        simd::transform<simd::Pair> (narrow.data(), narrow.size(), narrowKernel);
+        chosenKernel (chosen.data(), chosen.size());
+        double worst = 0.0;
+        for (std::size_t i = 0; i < x.size(); ++i)
+            worst = std::max (worst, ulpsBetween (chosen[i], narrow[i]));
+        return worst;
+    };
 
-    simd::transform<simd::Pair> (narrow.data(), narrow.size(), [] (simd::Pair v) { return simd::tanh (v); });
-    simd::tanhInPlace (chosen.data(), chosen.size());
-    EXPECT_EQ (0, std::memcmp (narrow.data(), chosen.data(), x.size() * sizeof (double)));
-
-    narrow = x;
-    chosen = x;
-    simd::transform<simd::Pair> (narrow.data(), narrow.size(), [] (simd::Pair v) { return simd::exp (v); });
-    simd::expInPlace (chosen.data(), chosen.size());
-    EXPECT_EQ (0, std::memcmp (narrow.data(), chosen.data(), x.size() * sizeof (double)));
+    EXPECT_LE (worstDifference ([] (simd::Pair v) { return simd::tanh (v); }, simd::tanhInPlace), 2.0);
+    EXPECT_LE (worstDifference ([] (simd::Pair v) { return simd::exp (v); }, simd::expInPlace), 2.0);
 }
 } // namespace

@@ -46,7 +46,7 @@ T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* ta
     }
 }
 
-__attribute__ ((target ("avx2"))) void convolveEvenBranchAvx2 (const double* line, const double* taps, int numTaps, int count,
+T318_TARGET_AVX2 void convolveEvenBranchAvx2 (const double* line, const double* taps, int numTaps, int count,
                                                                 double* y) noexcept
 {
     convolveEvenBranch<simd::Quad> (line, taps, numTaps, count, y);
@@ -55,7 +55,7 @@ __attribute__ ((target ("avx2"))) void convolveEvenBranchAvx2 (const double* lin
 
 void convolve (const double* line, const double* taps, int numTaps, int count, double* y) noexcept
 {
-    if (simd::hasAvx2())
+    if (simd::hasAvx2Fma())
         convolveEvenBranchAvx2 (line, taps, numTaps, count, y);
     else
         convolveEvenBranch<simd::Pair> (line, taps, numTaps, count, y);

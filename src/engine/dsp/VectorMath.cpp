@@ -2,9 +2,9 @@
 
 namespace t318::dsp::simd
 {
-bool hasAvx2() noexcept
+bool hasAvx2Fma() noexcept
 {
-    static const bool supported = __builtin_cpu_supports ("avx2");
+    static const bool supported = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
     return supported;
 }
 
@@ -18,19 +18,19 @@ namespace
         static void logSpan (double* x, std::size_t n) noexcept { transform<V> (x, n, [] (V v) { return simd::log (v); }); }
     };
 
-    __attribute__ ((target ("avx2"))) void tanhAvx2 (double* x, std::size_t n) noexcept
+    T318_TARGET_AVX2_FMA void tanhAvx2 (double* x, std::size_t n) noexcept
     {
         Kernels<Quad>::tanhSpan (x, n);
         T318_LEAVE_AVX();
     }
 
-    __attribute__ ((target ("avx2"))) void expAvx2 (double* x, std::size_t n) noexcept
+    T318_TARGET_AVX2_FMA void expAvx2 (double* x, std::size_t n) noexcept
     {
         Kernels<Quad>::expSpan (x, n);
         T318_LEAVE_AVX();
     }
 
-    __attribute__ ((target ("avx2"))) void logAvx2 (double* x, std::size_t n) noexcept
+    T318_TARGET_AVX2_FMA void logAvx2 (double* x, std::size_t n) noexcept
     {
         Kernels<Quad>::logSpan (x, n);
         T318_LEAVE_AVX();
@@ -40,7 +40,7 @@ namespace
 
 void tanhInPlace (double* values, std::size_t count) noexcept
 {
-    if (hasAvx2())
+    if (hasAvx2Fma())
         tanhAvx2 (values, count);
     else
         Kernels<Pair>::tanhSpan (values, count);
@@ -48,7 +48,7 @@ void tanhInPlace (double* values, std::size_t count) noexcept
 
 void expInPlace (double* values, std::size_t count) noexcept
 {
-    if (hasAvx2())
+    if (hasAvx2Fma())
         expAvx2 (values, count);
     else
         Kernels<Pair>::expSpan (values, count);
@@ -56,7 +56,7 @@ void expInPlace (double* values, std::size_t count) noexcept
 
 void logInPlace (double* values, std::size_t count) noexcept
 {
-    if (hasAvx2())
+    if (hasAvx2Fma())
         logAvx2 (values, count);
     else
         Kernels<Pair>::logSpan (values, count);

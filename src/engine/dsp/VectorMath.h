@@ -6,9 +6,10 @@
 
 namespace t318::dsp::simd
 {
-/** Doubles in lanes: Pair is SSE2's width (every x86-64), Quad is AVX's. Each lane does plain IEEE
-    arithmetic (no FMA, no reassociation), so a lane computes exactly what the same scalar expression
-    computes and both widths give the same bits. */
+/** Doubles in lanes: Pair is SSE2's width (every x86-64), Quad is AVX's. Each lane computes what the
+    same scalar expression computes, without reassociation. Kernels built for AVX2 also contract
+    multiply-adds into FMAs, which round once: their results may differ from the SSE2 build's in the
+    last place or two. */
 using Pair = double __attribute__ ((vector_size (16)));
 using Quad = double __attribute__ ((vector_size (32)));
 
@@ -32,8 +33,13 @@ struct Lanes<Quad>
 template <typename V>
 using BitsOf = typename Lanes<V>::Bits;
 
-/** True when the processor runs AVX2; kernels built for it are chosen once at the call. */
-bool hasAvx2() noexcept;
+/** True when the processor runs AVX2 and FMA; kernels built for them are chosen at the call. */
+bool hasAvx2Fma() noexcept;
+
+/** The target of those kernels, and of the oversampler's, which stays without FMA to keep its sums
+    exactly those of the reference design. */
+#define T318_TARGET_AVX2_FMA __attribute__ ((target ("avx2,fma")))
+#define T318_TARGET_AVX2 __attribute__ ((target ("avx2")))
 
 #define T318_ALWAYS_INLINE inline __attribute__ ((always_inline))
 #define T318_LAMBDA_ALWAYS_INLINE __attribute__ ((always_inline))
