@@ -6,12 +6,11 @@
 
 namespace
 {
-void processBlock (benchmark::State& state)
+/** Noise at -12 dBFS through the whole processor, refreshed each block by a copy (negligible next to
+    the processing). With `compressing` at 3:1 and -10 dB, the realistic case; without, every parameter
+    at its default, as a host first loads the plug-in. */
+void runProcessBlock (benchmark::State& state, int mode, double rate, int block, bool compressing)
 {
-    const int mode = (int) state.range (0);
-    const double rate = (double) state.range (1);
-    const int block = (int) state.range (2);
-
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     t318::PluginProcessor processor;
     auto set = [&] (const juce::String& id, float v)
@@ -20,11 +19,13 @@ void processBlock (benchmark::State& state)
         p->setValueNotifyingHost (p->convertTo0to1 (v));
     };
     set (t318::ids::oversampling, (float) mode);
-    set (t318::ids::ratio, 3.0f);          // 3:1, compressing: the realistic case
-    set (t318::ids::threshold, -10.0f);
+    if (compressing)
+    {
+        set (t318::ids::ratio, 3.0f);
+        set (t318::ids::threshold, -10.0f);
+    }
     processor.prepareToPlay (rate, block);
 
-    // Noise at -12 dBFS, refreshed each block by a copy (negligible next to the processing).
     juce::AudioBuffer<float> source (4, block), buffer (4, block);
     juce::Random random (1);
     for (int ch = 0; ch < 2; ++ch)
@@ -41,8 +42,20 @@ void processBlock (benchmark::State& state)
     }
     const double audioSeconds = (double) state.iterations() * block / rate;
     state.counters["realtime_x"] = benchmark::Counter (audioSeconds, benchmark::Counter::kIsRate);
-    state.SetLabel ("OS " + std::to_string (mode) + ", " + std::to_string ((int) rate) + " Hz, block " + std::to_string (block));
+    state.SetLabel ("OS " + std::to_string (mode) + ", " + std::to_string ((int) rate) + " Hz, block " + std::to_string (block)
+                    + (compressing ? "" : ", defaults"));
 }
+
+void processBlock (benchmark::State& state)
+{
+    runProcessBlock (state, (int) state.range (0), (double) state.range (1), (int) state.range (2), true);
+}
+
+void processBlockDefaults (benchmark::State& state)
+{
+    runProcessBlock (state, 0, 48000.0, (int) state.range (0), false);
+}
+
 /** Silent blocks after a loud burst and then the given minutes of digital silence: a denormal stall
     would make the later run slower than the first. */
 void silenceAfter (benchmark::State& state)
@@ -84,6 +97,8 @@ void silenceAfter (benchmark::State& state)
 } // namespace
 
 BENCHMARK (silenceAfter)->Arg (0)->Arg (60)->Unit (benchmark::kMicrosecond)->MinTime (0.5);
+
+BENCHMARK (processBlockDefaults)->Arg (64)->Arg (512)->Unit (benchmark::kMicrosecond)->MinTime (0.3);
 
 BENCHMARK (processBlock)
     ->ArgsProduct ({ { 0, 1, 2, 3 }, { 44100, 48000, 96000 }, { 64, 512 } })
