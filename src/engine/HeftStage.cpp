@@ -82,7 +82,7 @@ T318_ALWAYS_INLINE void HeftStage::processChannelKernel (double* x, size_t numSa
     constexpr size_t span = 64;
     constexpr double dbToA = 2.302585092994046 / 40.0;   // A = 10^(dB/40) = exp (dB * ln 10 / 40)
     double band[span], saturated[span], amplitude[span], full[span];
-    dsp::BiquadCoefficients peak[span];
+    double b0[span], b1[span], b2[span], a1[span], a2[span];   // the peak's coefficients per sample, in lanes
 
     for (size_t start = 0; start < numSamples; start += span)
     {
@@ -109,7 +109,14 @@ T318_ALWAYS_INLINE void HeftStage::processChannelKernel (double* x, size_t numSa
         dsp::simd::tanhInPlace (saturated, n);
         dsp::simd::expInPlace (amplitude, n);
         for (size_t i = 0; i < n; ++i)
-            peak[i] = dsp::BiquadCoefficients::peakingFrom (cosW, alpha, amplitude[i]);
+        {
+            const auto c = dsp::BiquadCoefficients::peakingFrom (cosW, alpha, amplitude[i]);
+            b0[i] = c.b0;
+            b1[i] = c.b1;
+            b2[i] = c.b2;
+            a1[i] = c.a1;
+            a2[i] = c.a2;
+        }
 
         double* out = x + start;
         for (size_t i = 0; i < n; ++i)
@@ -118,7 +125,7 @@ T318_ALWAYS_INLINE void HeftStage::processChannelKernel (double* x, size_t numSa
             s.blockedResidue = s.blockedResidue * dcBlockerPole + (residue - s.previousResidue);
             s.previousResidue = residue;
 
-            const double y = s.peak.process (peak[i], in[i]);
+            const double y = s.peak.process ({ b0[i], b1[i], b2[i], a1[i], a2[i] }, in[i]);
             out[i] = y + (1.0 - 0.5 * full[i] * full[i] * full[i]) * s.blockedResidue;
         }
     }
