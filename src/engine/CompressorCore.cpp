@@ -119,6 +119,9 @@ void CompressorCore::prepare (double sampleRate, int newBlockSize, int newChanne
     driveModeD = defaultDriveD;
     firstColourSet = true;
     forceBumpUpdate = false;
+    // The construction values stand for −10 dB threshold and 0 dB output: ramping from there to the
+    // settings pushed after prepare would start every playback with up to 20 dB more drive.
+    startAtPushedSettings = true;
 
     resetStates();
     for (auto* reg : { &grPeakA[0], &grPeakA[1], &grPeakB[0], &grPeakB[1] })
@@ -322,7 +325,10 @@ void CompressorCore::apply (Setting s, float value) noexcept
             break;
         case outputSetting:
             outputDb = v;
-            output.setTarget (dbToGain (v));
+            if (startAtPushedSettings)
+                output.jumpTo (dbToGain (v));
+            else
+                output.setTarget (dbToGain (v));
             releaseWindowCounter = coeffs.releaseWindowLength;
             break;
         case memorySetting:
@@ -342,7 +348,10 @@ void CompressorCore::apply (Setting s, float value) noexcept
             break;
         case thresholdSetting:
             thresholdDb = v;
-            drive.setTarget (dbToGain (10.0 - v));
+            if (startAtPushedSettings)
+                drive.jumpTo (dbToGain (10.0 - v));
+            else
+                drive.setTarget (dbToGain (10.0 - v));
             releaseWindowCounter = coeffs.releaseWindowLength;
             break;
         case scHpfSetting:
@@ -410,6 +419,7 @@ void CompressorCore::applyStockDrive (float v) noexcept
 void CompressorCore::process (juce::dsp::AudioBlock<double> block, const juce::dsp::AudioBlock<double>* key) noexcept
 {
     applyPendingSettings();
+    startAtPushedSettings = false;
 
     const auto channelsToRun = std::min<size_t> (block.getNumChannels(), 2);
     const auto numSamples = block.getNumSamples();

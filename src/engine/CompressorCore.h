@@ -166,7 +166,7 @@ private:
     dsp::LinearRamp colourA { 0.35 }, colourB { 1.6788040181225603 }, colourH { 0.3 }, colourD { 0.7674119899639935 },
         colourE { 1.0 };
     double driveModeA = 0.35, driveModeB = 1.6788040181225603, driveModeD = 0.7674119899639935, driveModeE = 1.0;
-    bool firstColourSet = true, forceBumpUpdate = false;
+    bool firstColourSet = true, forceBumpUpdate = false, startAtPushedSettings = false;
     double bumpH = 0.0;
 
     Coefficients coeffs;

@@ -673,3 +673,33 @@ TEST (CompressorCore, ProcessAllocatesNothingAndTakesNoLock)
     EXPECT_EQ (counter.locks(), 0u);
     EXPECT_EQ (reported, 0);
 }
+
+// The construction values stand for a threshold of −10 dB (drive ×10) and 0 dB output; the parameter push
+// after prepare must not ramp from there, or every start of playback begins with a loud burst.
+TEST (CompressorCore, PlaybackStartsAtThePushedDriveAndOutputWithoutARamp)
+{
+    for (const float outputDb : { 0.0f, 6.0f })
+    {
+        CompressorCore core;
+        Settings s;
+        s.output = outputDb;
+        prepare (core, rate, 512, s);
+
+        auto block = sine (24 * 512, toneHz, rate, 0.25, 0.25);
+        for (int start = 0; start < block.getNumSamples(); start += 512)
+            core.process (juce::dsp::AudioBlock<double> (block).getSubBlock ((size_t) start, 512), nullptr);
+
+        const double first = block.getMagnitude (0, 0, (int) (0.02 * rate));
+        const double settled = block.getMagnitude (0, (int) (0.15 * rate), (int) (0.05 * rate));
+        EXPECT_NEAR (juce::Decibels::gainToDecibels (first / settled), 0.0, 0.5) << "output " << outputDb << " dB";
+    }
+
+    // After that first block, changes ramp as before.
+    CompressorCore core;
+    prepare (core, rate, 512, Settings {});
+    auto block = sine (1024, toneHz, rate, 0.25, 0.25);
+    core.process (juce::dsp::AudioBlock<double> (block).getSubBlock (0, 512), nullptr);
+    core.setOutput (12.0f);
+    core.process (juce::dsp::AudioBlock<double> (block).getSubBlock (512, 512), nullptr);
+    EXPECT_LT (std::abs (block.getSample (0, 512)), 0.3);   // not yet +12 dB
+}

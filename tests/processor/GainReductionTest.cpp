@@ -99,6 +99,8 @@ TEST (GainReductionReporting, TimerTakesTheEngineRegistersEvenWhileBypassed)
 {
     auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
     p->getTreeState().getParameter (ids::ratio)->setValueNotifyingHost (0.0f);   // Limit
+    auto* threshold = p->getTreeState().getParameter (ids::threshold);
+    threshold->setValueNotifyingHost (threshold->convertTo0to1 (-10.0f));
     p->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (4, 512);
     juce::MidiBuffer midi;
