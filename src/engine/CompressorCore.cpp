@@ -597,7 +597,7 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
             const double gainD = driveRamp.next();
             const double gainO = outputRamp.next();
 
-            double x[2], t[2] { 0.0, 0.0 }, g[2];
+            double x[2], t[2] { 0.0, 0.0 }, g[2] { 0.0, 0.0 };
             for (int c = 0; c < numCh; ++c)
             {
                 auto& s = st[(size_t) c];
@@ -666,11 +666,12 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
                 y[c] = s.bump16.process (cf.bump16, s.inputHighPass.process (cf.inputHighPass, u));
                 s.peakFiltered = std::max (s.peakFiltered * decay, std::abs (y[c]));
             }
-            const CellPolynomial cell[2] { cells[0][i], cells[stereo ? 1 : 0][i] };
-            const CellPolynomial outputStage[2] { outputStages[0][i], outputStages[stereo ? 1 : 0][i] };
-            const Pair cellGains = simd::exp (Pair { g[0], g[stereo ? 1 : 0] } * dbToLog);
+            const CellPolynomial* cell[2] { &cells[0][i], &cells[stereo ? 1 : 0][i] };
+            const CellPolynomial* outputStage[2] { &outputStages[0][i], &outputStages[stereo ? 1 : 0][i] };
+            const Pair reduction { g[0], g[stereo ? 1 : 0] };
+            const Pair cellGains = g[0] == 0.0 && g[1] == 0.0 ? simd::splat<Pair> (1.0) : simd::exp (reduction * dbToLog);
             const double cellGain[2] { cellGains[0], cellGains[1] };
-            const double w = stereo ? std::min (cell[0].fade, cell[1].fade) : cell[0].fade;
+            const double w = stereo ? std::min (cell[0]->fade, cell[1]->fade) : cell[0]->fade;
 
             const double e = rampE.next(), b = rampB.next(), a = rampA.next(), d = rampD.next();
             const double ew = e * w, driveIntoCell = (b - 1.0) * w + 1.0, makeUp = (d - 1.0) * w + 1.0;
@@ -678,7 +679,7 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
             for (int c = 0; c < numCh; ++c)
             {
                 auto& s = st[(size_t) c];
-                const auto& kc = cell[c];
+                const auto& kc = *cell[c];
                 const double p = std::max (1e-6, ((1.0 - ew) * s.peakFiltered + ew * s.peakIn) / kc.k0);
                 const double v = std::clamp (y[c] * driveIntoCell / p, -kc.k0, kc.k0);
                 double q = p * kc.shape (v) * cellGain[c];
@@ -689,7 +690,7 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
                 // Output stage: in Stock it colours in proportion to the reduction (fully at 20 dB), in Drive at least by a.
                 if (outputStageAlways || g[c] < -0.1)
                 {
-                    const auto& m = outputStage[c];
+                    const auto& m = *outputStage[c];
                     double r = std::clamp (-g[c] / 20.0, 0.0, 1.0);
                     if (r < 1e-6)
                         r = 0.0;
