@@ -132,23 +132,26 @@ void InputStage::processChunk (juce::dsp::AudioBlock<double> chunk) noexcept
     oversampler.processDown (channelPointers.data(), (int) numSamples);
 }
 
+template <typename Wide>
 T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, ChannelState& leftState,
                                                    ChannelState& rightState, size_t numSamples) noexcept
 {
-    // The two channels run side by side in the lanes of a vector, each lane's arithmetic that of a
-    // scalar channel. The work goes span by span: the recurrences that set the drive, then every tanh
-    // of the span at once, then the filters and the blend; the filters of one span share their loop
-    // with the recurrences of the next, so the two chains of dependent operations overlap.
+    // The two channels run side by side in the lanes of a pair, each lane's arithmetic that of a
+    // scalar channel; the span's values lie interleaved (left, right, left, …). Only the recurrences
+    // go sample by sample: the drive's follower and envelope, and the residue's high-pass and the
+    // shelf. The rest of each span (drive amount, tanh, residue, blend) runs in Wide vectors over the
+    // whole span. The filters of one span share their loop with the drive of the next, so the two
+    // chains of dependent operations overlap.
     namespace simd = dsp::simd;
     using simd::Pair;
-    constexpr size_t span = 64;
+    constexpr size_t span = 64, width = simd::Lanes<Wide>::count;
 
     const double h = std::max (drive, 1.0e-6);
     const Pair pole = simd::splat<Pair> (followerPole), oneMinusPole = 1.0 - pole;
     const Pair attack = simd::splat<Pair> (attackCoeff), release = simd::splat<Pair> (releaseCoeff);
     const Pair oneMinusAttack = 1.0 - attack, oneMinusRelease = 1.0 - release;
-    const Pair minimumDrive = simd::splat<Pair> (1.0e-6), maximumDrive = simd::splat<Pair> (driveLimit);
-    const Pair zero {}, one = simd::splat<Pair> (1.0);
+    const Wide minimumDrive = simd::splat<Wide> (1.0e-6), maximumDrive = simd::splat<Wide> (driveLimit);
+    const Wide zero {}, one = simd::splat<Wide> (1.0);
     const double threshold = shelfThreshold;
     const auto highPassCoefficients = residueHighPass, shelfCoefficients = shelf;
 
@@ -159,9 +162,17 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
 
     struct Span
     {
-        Pair u[span], kappa[span], envelope[span], saturated[span];
+        alignas (64) double u[2 * span], envelope[2 * span], kappa[2 * span], residue[2 * span], dry[2 * span], shelved[2 * span];
     };
-    Span spans[2];
+    Span spans[2] {};
+
+    // Over the 2n interleaved values of a span, in Wide vectors; n is at most span, so the rounded-up
+    // length stays inside the arrays (the extra lanes compute on stale values and are never read).
+    auto forWide = [] (size_t n, auto&& body) T318_LAMBDA_ALWAYS_INLINE
+    {
+        for (size_t i = 0; i < 2 * n; i += width)
+            body (i);
+    };
 
     auto driveSample = [&] (Span& s, size_t i, size_t index) T318_LAMBDA_ALWAYS_INLINE
     {
@@ -173,30 +184,49 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
         const Pair rising = envelope * attack + oneMinusAttack * e, falling = envelope * release + oneMinusRelease * e;
         envelope = simd::select<Pair> (e > envelope, rising, falling);
 
-        s.u[i] = u;
-        s.envelope[i] = envelope;
-        s.kappa[i] = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * envelope));
-        s.saturated[i] = u * s.kappa[i];
+        simd::store<Pair> (s.u + 2 * i, u);
+        simd::store<Pair> (s.envelope + 2 * i, envelope);
     };
 
-    auto saturate = [] (Span& s, size_t n) { simd::tanhInPlace (&s.saturated[0][0], 2 * n); };
-
-    auto filterSample = [&] (const Span& s, size_t i, size_t index) T318_LAMBDA_ALWAYS_INLINE
+    // The drive amount, the saturator and the residue it leaves, for a whole span.
+    auto saturate = [&] (Span& s, size_t n) T318_LAMBDA_ALWAYS_INLINE
     {
-        const Pair residue = s.saturated[i] / s.kappa[i] - s.u[i];
-        const Pair y = (s.u[i] + residueMix * highPass.process (highPassCoefficients, residue)) / h;
-        const Pair z = shelving.process (shelfCoefficients, y);   // the shelf runs even while faded out
+        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
+        {
+            const Wide kappa = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * simd::load<Wide> (s.envelope + i)));
+            simd::store<Wide> (s.kappa + i, kappa);
+            simd::store<Wide> (s.residue + i, simd::load<Wide> (s.u + i) * kappa);
+        });
+        simd::tanhInPlace (s.residue, 2 * n);
+        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
+        {
+            simd::store<Wide> (s.residue + i, simd::load<Wide> (s.residue + i) / simd::load<Wide> (s.kappa + i)
+                                                  - simd::load<Wide> (s.u + i));
+        });
+    };
 
+    auto filterSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE
+    {
+        const Pair residue = simd::load<Pair> (s.residue + 2 * i);
+        const Pair y = (simd::load<Pair> (s.u + 2 * i) + residueMix * highPass.process (highPassCoefficients, residue)) / h;
+        simd::store<Pair> (s.dry + 2 * i, y);
+        simd::store<Pair> (s.shelved + 2 * i, shelving.process (shelfCoefficients, y));   // runs even while faded out
+    };
+
+    // The shelf fades in with the level; back into the channels.
+    auto blend = [&] (Span& s, size_t n, size_t start) T318_LAMBDA_ALWAYS_INLINE
+    {
         if constexpr (blendOn)
         {
-            const Pair m = simd::limit (zero, one, s.envelope[i] / threshold);
-            const Pair fade = m * m * (3.0 - 2.0 * m);
-            simd::scatter (left, right, index, (1.0 - fade) * y + fade * z);
+            forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
+            {
+                const Wide m = simd::limit (zero, one, simd::load<Wide> (s.envelope + i) / threshold);
+                const Wide fade = m * m * (3.0 - 2.0 * m);
+                simd::store<Wide> (s.dry + i, (1.0 - fade) * simd::load<Wide> (s.dry + i) + fade * simd::load<Wide> (s.shelved + i));
+            });
         }
-        else
-        {
-            simd::scatter (left, right, index, y);
-        }
+        for (size_t i = 0; i < n; ++i)
+            simd::scatter (left, right, start + i, simd::load<Pair> (s.dry + 2 * i));
     };
 
     const size_t firstLength = std::min (span, numSamples);
@@ -216,11 +246,12 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
         for (; i < nextLength; ++i)   // only the last span is short, so nextLength <= length
         {
             driveSample (next, i, nextStart + i);
-            filterSample (now, i, start + i);
+            filterSample (now, i);
         }
         for (; i < length; ++i)
-            filterSample (now, i, start + i);
+            filterSample (now, i);
 
+        blend (now, length, start);
         if (nextLength > 0)
             saturate (next, nextLength);
     }
@@ -239,7 +270,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
 T318_TARGET_AVX2_FMA void InputStage::runPairAvx2 (double* left, double* right, ChannelState& leftState,
                                                                 ChannelState& rightState, size_t numSamples) noexcept
 {
-    runPairKernel (left, right, leftState, rightState, numSamples);
+    runPairKernel<dsp::simd::Quad> (left, right, leftState, rightState, numSamples);
     T318_LEAVE_AVX();
 }
 
@@ -250,7 +281,7 @@ void InputStage::runPair (double* left, double* right, ChannelState& leftState, 
     if (dsp::simd::hasAvx2Fma())
         runPairAvx2 (left, right, leftState, rightState, numSamples);
     else
-        runPairKernel (left, right, leftState, rightState, numSamples);
+        runPairKernel<dsp::simd::Pair> (left, right, leftState, rightState, numSamples);
 }
 
 void InputStage::runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept

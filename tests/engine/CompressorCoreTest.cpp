@@ -474,8 +474,9 @@ TEST (CompressorCore, MonoBlockRunsChannelZeroLikeALinkedStereoPair)
     auto stereoSignal = sine (24000, toneHz, rate, amp, amp, 2);
     run (mono, monoSignal, 480);
     run (stereo, stereoSignal, 480);
+    // The two loop builds may fuse multiply-adds at different places: equal to rounding, not to the bit.
     for (int k = 0; k < monoSignal.getNumSamples(); ++k)
-        ASSERT_EQ (monoSignal.getSample (0, k), stereoSignal.getSample (0, k)) << k;
+        ASSERT_NEAR (monoSignal.getSample (0, k), stereoSignal.getSample (0, k), 1.0e-12) << k;
 
     float left = 0.0f, right = 0.0f;
     mono.takeGainReductionA (left, right);

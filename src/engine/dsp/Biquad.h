@@ -99,8 +99,9 @@ struct BiquadStateOf
 
     T process (const BiquadCoefficients& c, T x) noexcept
     {
+        // The input's terms first: then only one multiply-add per state lies between an output and the next.
         const T y = c.b0 * x + s1;
-        s1 = c.b1 * x - c.a1 * y + s2;
+        s1 = (c.b1 * x + s2) - c.a1 * y;
         s2 = c.b2 * x - c.a2 * y;
         return y;
     }
