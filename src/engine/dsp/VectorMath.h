@@ -217,7 +217,7 @@ T318_ALWAYS_INLINE V tanh (V x) noexcept
     const auto small = a < 0.625;
     const V numerator = select<V> (small, x * q + x * s * p, copySign (grown - base, x));
     const V denominator = select<V> (small, q, grown + base);
-    return select<V> (a == a, numerator / denominator, x);
+    return numerator / denominator;   // a NaN runs through either form and stays NaN
 }
 
 /** Applies a lane function to count doubles in place, whole vectors first, then the rest one lane
