@@ -24,10 +24,21 @@ struct CellPolynomial
     static void forLevels (const double* levelDb, CellPolynomial* cell, CellPolynomial* outputStage, std::size_t count) noexcept;
 
     /** k1·v + k2·v² + k3·v³ + k4·v⁵ + k5·v⁷. */
-    double shape (double v) const noexcept
+    double shape (double v) const noexcept { return shapeOf (v, k1, k2, k3, k4, k5); }
+
+    /** shape of two polynomials at once, a's in the first lane of V and b's in the second. */
+    template <typename V>
+    static V shapeLanes (const CellPolynomial& a, const CellPolynomial& b, V v) noexcept
     {
-        const double v2 = v * v;
-        return v * (k1 + k2 * v + v2 * (k3 + v2 * (k4 + v2 * k5)));
+        return shapeOf (v, V { a.k1, b.k1 }, V { a.k2, b.k2 }, V { a.k3, b.k3 }, V { a.k4, b.k4 }, V { a.k5, b.k5 });
+    }
+
+private:
+    template <typename T>
+    static T shapeOf (T v, T c1, T c2, T c3, T c4, T c5) noexcept
+    {
+        const T v2 = v * v;
+        return v * (c1 + c2 * v + v2 * (c3 + v2 * (c4 + v2 * c5)));
     }
 };
 } // namespace t318

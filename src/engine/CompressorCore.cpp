@@ -54,12 +54,63 @@ namespace
         }
     }
 
+    using LaneBiquad = dsp::BiquadStateOf<dsp::simd::Pair>;
+
+    LaneBiquad lanesOf (const dsp::BiquadState& left, const dsp::BiquadState& right) noexcept
+    {
+        using dsp::simd::Pair;
+        LaneBiquad lanes;
+        lanes.s1 = Pair { left.s1, right.s1 };
+        lanes.s2 = Pair { left.s2, right.s2 };
+        return lanes;
+    }
+
     void retarget (dsp::LinearRamp& ramp, double target) noexcept
     {
         if (ramp.getTarget() != target)
             ramp.setTarget (target);
     }
 } // namespace
+
+struct CompressorCore::AudioLanes
+{
+    LaneBiquad inputHighPass, bump16, shelf15k, bump240, bandLimit, hissShelf;
+    dsp::simd::Pair peakIn, peakFiltered, peakCell;
+
+    static AudioLanes from (const ChannelState& left, const ChannelState& right) noexcept
+    {
+        using dsp::simd::Pair;
+        AudioLanes lanes;
+        lanes.inputHighPass = lanesOf (left.inputHighPass, right.inputHighPass);
+        lanes.bump16 = lanesOf (left.bump16, right.bump16);
+        lanes.shelf15k = lanesOf (left.shelf15k, right.shelf15k);
+        lanes.bump240 = lanesOf (left.bump240, right.bump240);
+        lanes.bandLimit = lanesOf (left.bandLimit, right.bandLimit);
+        lanes.hissShelf = lanesOf (left.hissShelf, right.hissShelf);
+        lanes.peakIn = Pair { left.peakIn, right.peakIn };
+        lanes.peakFiltered = Pair { left.peakFiltered, right.peakFiltered };
+        lanes.peakCell = Pair { left.peakCell, right.peakCell };
+        return lanes;
+    }
+
+    void storeLane (int lane, ChannelState& s) const noexcept
+    {
+        const auto put = [lane] (const LaneBiquad& from, dsp::BiquadState& to)
+        {
+            to.s1 = from.s1[lane];
+            to.s2 = from.s2[lane];
+        };
+        put (inputHighPass, s.inputHighPass);
+        put (bump16, s.bump16);
+        put (shelf15k, s.shelf15k);
+        put (bump240, s.bump240);
+        put (bandLimit, s.bandLimit);
+        put (hissShelf, s.hissShelf);
+        s.peakIn = peakIn[lane];
+        s.peakFiltered = peakFiltered[lane];
+        s.peakCell = peakCell[lane];
+    }
+};
 
 void CompressorCore::ChannelState::clear() noexcept
 {
@@ -558,6 +609,8 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
     int window = releaseWindowCounter;
     double peak[2] { 0.0, 0.0 };
 
+    AudioLanes audio = AudioLanes::from (st[0], st[stereo ? 1 : 0]);
+
     // Per span, ahead of the loop: the raw input's level and the cell's polynomials, which depend on
     // the input alone, with their logarithms and exponentials taken in vector lanes.
     constexpr int span = 64;
@@ -656,69 +709,83 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
                     peak[c] = g[c];
             }
 
-            // Audio side: drive into the cell, fixed input filters, peak followers.
-            double y[2];
-            for (int c = 0; c < numCh; ++c)
-            {
-                auto& s = st[(size_t) c];
-                const double u = x[c] * gainD;
-                s.peakIn = std::max (s.peakIn * decay, std::abs (u));
-                y[c] = s.bump16.process (cf.bump16, s.inputHighPass.process (cf.inputHighPass, u));
-                s.peakFiltered = std::max (s.peakFiltered * decay, std::abs (y[c]));
-            }
-            const CellPolynomial* cell[2] { &cells[0][i], &cells[stereo ? 1 : 0][i] };
-            const CellPolynomial* outputStage[2] { &outputStages[0][i], &outputStages[stereo ? 1 : 0][i] };
-            const Pair reduction { g[0], g[stereo ? 1 : 0] };
-            const Pair cellGains = g[0] == 0.0 && g[1] == 0.0 ? simd::splat<Pair> (1.0) : simd::exp (reduction * dbToLog);
-            const double cellGain[2] { cellGains[0], cellGains[1] };
-            const double w = stereo ? std::min (cell[0]->fade, cell[1]->fade) : cell[0]->fade;
+            // Audio side, both channels in the lanes of a pair (a mono block fills both with channel 0):
+            // drive into the cell, fixed input filters, peak followers.
+            constexpr int second = stereo ? 1 : 0;
+            const Pair u = Pair { x[0], x[second] } * gainD;
+            audio.peakIn = simd::max (audio.peakIn * decay, simd::abs (u));
+            const Pair y = audio.bump16.process (cf.bump16, audio.inputHighPass.process (cf.inputHighPass, u));
+            audio.peakFiltered = simd::max (audio.peakFiltered * decay, simd::abs (y));
+
+            const CellPolynomial& cell0 = cells[0][i];
+            const CellPolynomial& cell1 = cells[second][i];
+            const double reduction[2] { g[0], g[second] };
+            const Pair cellGains = reduction[0] == 0.0 && reduction[1] == 0.0
+                                       ? simd::splat<Pair> (1.0)
+                                       : simd::exp (Pair { reduction[0], reduction[1] } * dbToLog);
+            const double w = std::min (cell0.fade, cell1.fade);
 
             const double e = rampE.next(), b = rampB.next(), a = rampA.next(), d = rampD.next();
             const double ew = e * w, driveIntoCell = (b - 1.0) * w + 1.0, makeUp = (d - 1.0) * w + 1.0;
 
-            for (int c = 0; c < numCh; ++c)
+            const Pair k0 { cell0.k0, cell1.k0 };
+            const Pair p = simd::max (simd::splat<Pair> (1e-6), ((1.0 - ew) * audio.peakFiltered + ew * audio.peakIn) / k0);
+            const Pair v = simd::limit (-k0, k0, y * driveIntoCell / p);
+            Pair q = p * CellPolynomial::shapeLanes (cell0, cell1, v) * cellGains;
+
+            st[0].feedback = gainO * q[0];
+            if constexpr (stereo)
+                st[1].feedback = gainO * q[1];
+            audio.peakCell = simd::max (audio.peakCell * decay, simd::abs (q));
+
+            // Output stage: in Stock it colours in proportion to the reduction (fully at 20 dB), in Drive at least by a.
+            const bool colours[2] { outputStageAlways || reduction[0] < -0.1, outputStageAlways || reduction[1] < -0.1 };
+            if (colours[0] || colours[1])
             {
-                auto& s = st[(size_t) c];
-                const auto& kc = *cell[c];
-                const double p = std::max (1e-6, ((1.0 - ew) * s.peakFiltered + ew * s.peakIn) / kc.k0);
-                const double v = std::clamp (y[c] * driveIntoCell / p, -kc.k0, kc.k0);
-                double q = p * kc.shape (v) * cellGain[c];
+                const CellPolynomial& stage0 = outputStages[0][i];
+                const CellPolynomial& stage1 = outputStages[second][i];
+                const Pair zero {}, one = simd::splat<Pair> (1.0);
+                Pair r = simd::limit (zero, one, -Pair { reduction[0], reduction[1] } / 20.0);
+                r = simd::select<Pair> (r < 1e-6, zero, r);
+                const Pair blend = simd::max (simd::splat<Pair> (a), r);
+                const Pair stageK0 { stage0.k0, stage1.k0 };
+                const Pair p2 = simd::max (audio.peakCell / stageK0, simd::splat<Pair> (1e-6));
+                const Pair sn = simd::limit (-stageK0, stageK0, q / p2);
+                const Pair coloured = (1.0 - blend) * q + blend * p2 * CellPolynomial::shapeLanes (stage0, stage1, sn);
+                q = Pair { colours[0] ? coloured[0] : q[0], colours[1] ? coloured[1] : q[1] };
+            }
 
-                s.feedback = gainO * q;
-                s.peakCell = std::max (s.peakCell * decay, std::abs (q));
+            const Pair z = audio.bump240.process (cf.bump240, audio.shelf15k.process (cf.shelf15k, q));
 
-                // Output stage: in Stock it colours in proportion to the reduction (fully at 20 dB), in Drive at least by a.
-                if (outputStageAlways || g[c] < -0.1)
+            Pair noise {};
+            if (hissOn)
+            {
+                double raw[2];
+                for (int c = 0; c < numCh; ++c)
                 {
-                    const auto& m = *outputStage[c];
-                    double r = std::clamp (-g[c] / 20.0, 0.0, 1.0);
-                    if (r < 1e-6)
-                        r = 0.0;
-                    const double blend = std::max (a, r);
-                    const double p2 = std::max (s.peakCell / m.k0, 1e-6);
-                    const double sn = std::clamp (q / p2, -m.k0, m.k0);
-                    q = (1.0 - blend) * q + blend * p2 * m.shape (sn);
-                }
-
-                const double z = s.bump240.process (cf.bump240, s.shelf15k.process (cf.shelf15k, q));
-
-                double noise = 0.0;
-                if (hissOn)
-                {
-                    auto& state = s.hissState;
+                    auto& state = st[(size_t) c].hissState;
                     state ^= state << 13;
                     state ^= state >> 7;
                     state ^= state << 17;
-                    noise = s.hissShelf.process (cf.hissShelf, (double) static_cast<std::int64_t> (state) * hissScale);
+                    raw[c] = (double) static_cast<std::int64_t> (state) * hissScale;
                 }
-
-                double out = (makeUp * z + noise) * gainO;
-                if (bandLimit)
-                    out = s.bandLimit.process (cf.bandLimit, out);
-                data[c][k] = out;
+                if constexpr (! stereo)
+                    raw[1] = raw[0];
+                noise = audio.hissShelf.process (cf.hissShelf, Pair { raw[0], raw[1] });
             }
+
+            Pair out = (makeUp * z + noise) * gainO;
+            if (bandLimit)
+                out = audio.bandLimit.process (cf.bandLimit, out);
+            data[0][k] = out[0];
+            if constexpr (stereo)
+                data[1][k] = out[1];
         }
     }
+
+    audio.storeLane (0, st[0]);
+    if constexpr (stereo)
+        audio.storeLane (1, st[1]);
 
     if constexpr (! stereo)
     {

@@ -107,6 +107,9 @@ private:
         bool isFinite() const noexcept;
     };
 
+    /** The audio side's states of both channels, side by side in the lanes of a pair. */
+    struct AudioLanes;
+
     struct Coefficients
     {
         dsp::BiquadCoefficients scHpf, inputHighPass, bump16, shelf15k, bump240, bandLimit, hissShelf;
