@@ -74,8 +74,12 @@ T318_TARGET_AVX2_FMA void HeftStage::processChannelAvx2 (double* x, size_t numSa
     T318_LEAVE_AVX();
 }
 
-T318_ALWAYS_INLINE void HeftStage::processChannelKernel (double* x, size_t numSamples, ChannelState& s, double targetDb) noexcept
+T318_ALWAYS_INLINE void HeftStage::processChannelKernel (double* x, size_t numSamples, ChannelState& state, double targetDb) noexcept
 {
+    // A local copy: with the states behind a reference the output stores could alias, every
+    // recurrence would go through memory.
+    ChannelState s = state;
+
     // Span by span: the recurrences of the band and its envelope, then every tanh and every
     // exponential of the span at once in vector lanes, then each sample's peak coefficients, then
     // the recurrences of the residue and the peak filter.
@@ -129,5 +133,6 @@ T318_ALWAYS_INLINE void HeftStage::processChannelKernel (double* x, size_t numSa
             out[i] = y + (1.0 - 0.5 * full[i] * full[i] * full[i]) * s.blockedResidue;
         }
     }
+    state = s;
 }
 } // namespace t318

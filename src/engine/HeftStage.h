@@ -46,7 +46,7 @@ private:
 
     void updateCoefficients() noexcept;
     void processChannelAvx2 (double* x, size_t numSamples, ChannelState& s, double targetDb) noexcept;
-    void processChannelKernel (double* x, size_t numSamples, ChannelState& s, double targetDb) noexcept;
+    void processChannelKernel (double* x, size_t numSamples, ChannelState& state, double targetDb) noexcept;
     double switchGainDb() const noexcept { return heft.load (std::memory_order_relaxed) ? heftPeakDb : normPeakDb; }
 
     static constexpr double attackSeconds = 0.2, releaseSeconds = 0.25;
