@@ -139,7 +139,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     // The two channels run side by side in the lanes of a pair, each lane's arithmetic that of a
     // scalar channel; the span's values lie interleaved (left, right, left, …). Only the recurrences
     // go sample by sample: the drive's follower and envelope, and the residue's high-pass and the
-    // shelf. The rest of each span (drive amount, tanh, residue, blend) runs in Wide vectors over the
+    // shelf. The rest of each span (drive amount, tanh and residue, blend) runs in Wide vectors over the
     // whole span. The filters of one span share their loop with the drive of the next, so the two
     // chains of dependent operations overlap.
     namespace simd = dsp::simd;
@@ -152,7 +152,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     const Pair oneMinusAttack = 1.0 - attack, oneMinusRelease = 1.0 - release;
     const Wide minimumDrive = simd::splat<Wide> (1.0e-6), maximumDrive = simd::splat<Wide> (driveLimit);
     const Wide zero {}, one = simd::splat<Wide> (1.0);
-    const double threshold = shelfThreshold;
+    const double inverseThreshold = 1.0 / shelfThreshold;   // a multiply per sample instead of a division
     const auto highPassCoefficients = residueHighPass, shelfCoefficients = shelf;
 
     Pair follower { leftState.follower, rightState.follower }, envelope { leftState.envelope, rightState.envelope };
@@ -162,7 +162,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
 
     struct Span
     {
-        alignas (64) double u[2 * span], envelope[2 * span], kappa[2 * span], residue[2 * span], dry[2 * span], shelved[2 * span];
+        alignas (64) double u[2 * span], envelope[2 * span], residue[2 * span], dry[2 * span], shelved[2 * span];
     };
     Span spans[2] {};
 
@@ -193,15 +193,9 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     {
         forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
         {
+            const Wide u = simd::load<Wide> (s.u + i);
             const Wide kappa = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * simd::load<Wide> (s.envelope + i)));
-            simd::store<Wide> (s.kappa + i, kappa);
-            simd::store<Wide> (s.residue + i, simd::load<Wide> (s.u + i) * kappa);
-        });
-        simd::tanhInPlace (s.residue, 2 * n);
-        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
-        {
-            simd::store<Wide> (s.residue + i, simd::load<Wide> (s.residue + i) / simd::load<Wide> (s.kappa + i)
-                                                  - simd::load<Wide> (s.u + i));
+            simd::store<Wide> (s.residue + i, simd::tanhDividedBy (u * kappa, kappa) - u);
         });
     };
 
@@ -220,7 +214,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
         {
             forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
             {
-                const Wide m = simd::limit (zero, one, simd::load<Wide> (s.envelope + i) / threshold);
+                const Wide m = simd::limit (zero, one, simd::load<Wide> (s.envelope + i) * inverseThreshold);
                 const Wide fade = m * m * (3.0 - 2.0 * m);
                 simd::store<Wide> (s.dry + i, (1.0 - fade) * simd::load<Wide> (s.dry + i) + fade * simd::load<Wide> (s.shelved + i));
             });

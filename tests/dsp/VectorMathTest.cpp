@@ -65,6 +65,20 @@ TEST (VectorMath, MatchesTheStandardLibraryWithinAFewUlps)
     }
 }
 
+TEST (VectorMath, TanhDividedByKeepsTheAccuracyOfTanh)
+{
+    const auto x = uniform (-30.0, 30.0, 4001, 3);
+    const auto k = uniform (1.0e-6, 4.0, 4001, 5);
+    double worst = 0.0;
+    for (std::size_t i = 0; i + 2 <= x.size(); i += 2)
+    {
+        const simd::Pair q = simd::tanhDividedBy (simd::Pair { x[i], x[i + 1] }, simd::Pair { k[i], k[i + 1] });
+        for (int lane = 0; lane < 2; ++lane)
+            worst = std::max (worst, ulpsBetween (q[lane], std::tanh (x[i + (size_t) lane]) / k[i + (size_t) lane]));
+    }
+    EXPECT_LE (worst, 4.0);
+}
+
 TEST (VectorMath, EdgeValues)
 {
     const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();

@@ -198,26 +198,46 @@ T318_ALWAYS_INLINE V log (V x) noexcept
     return select<V> (special, x, result);
 }
 
-/** tanh within a few units in the last place, with one division: below 0.625 Cephes' rational form
-    x + x s P(s) / Q(s), s = x², above it (e − 1) / (e + 1) with e = e^2|x| in the form of ExpParts,
-    ±1 beyond 22. NaN stays NaN. */
+/** tanh as a numerator and a denominator: below 0.625 Cephes' rational form x + x s P(s) / Q(s),
+    s = x², above it (e − 1) / (e + 1) with e = e^2|x| in the form of ExpParts, ±1 beyond 22. */
+template <typename V>
+struct TanhParts
+{
+    V numerator, denominator;
+
+    T318_ALWAYS_INLINE explicit TanhParts (V x) noexcept
+    {
+        const V a = abs (x);
+
+        const V s = x * x;
+        const V p = (-9.64399179425052238628E-1 * s - 9.92877231001918586564E1) * s - 1.61468768441708447952E3;
+        const V q = ((s + 1.12811678491632931402E2) * s + 2.23548839060100448583E3) * s + 4.84406305325125486048E3;
+
+        // e^2a = 2^n (Q + P) / (Q − P), so (e − 1) / (e + 1) = (2^n (Q + P) − (Q − P)) / (2^n (Q + P) + (Q − P)).
+        const ExpParts<V> e (2.0 * select<V> (a > 22.0, splat<V> (22.0), a));
+        const V grown = e.scale() * (e.q + e.p), base = e.q - e.p;
+
+        const auto small = a < 0.625;
+        numerator = select<V> (small, x * q + x * s * p, copySign (grown - base, x));
+        denominator = select<V> (small, q, grown + base);
+    }
+};
+
+/** tanh within a few units in the last place, with one division. NaN stays NaN (it runs through
+    either form). */
 template <typename V>
 T318_ALWAYS_INLINE V tanh (V x) noexcept
 {
-    const V a = abs (x);
+    const TanhParts<V> t (x);
+    return t.numerator / t.denominator;
+}
 
-    const V s = x * x;
-    const V p = (-9.64399179425052238628E-1 * s - 9.92877231001918586564E1) * s - 1.61468768441708447952E3;
-    const V q = ((s + 1.12811678491632931402E2) * s + 2.23548839060100448583E3) * s + 4.84406305325125486048E3;
-
-    // e^2a = 2^n (Q + P) / (Q − P), so (e − 1) / (e + 1) = (2^n (Q + P) − (Q − P)) / (2^n (Q + P) + (Q − P)).
-    const ExpParts<V> e (2.0 * select<V> (a > 22.0, splat<V> (22.0), a));
-    const V grown = e.scale() * (e.q + e.p), base = e.q - e.p;
-
-    const auto small = a < 0.625;
-    const V numerator = select<V> (small, x * q + x * s * p, copySign (grown - base, x));
-    const V denominator = select<V> (small, q, grown + base);
-    return numerator / denominator;   // a NaN runs through either form and stays NaN
+/** tanh (x) / divisor with the one division of tanh; the divisor must be finite and non-zero. */
+template <typename V>
+T318_ALWAYS_INLINE V tanhDividedBy (V x, V divisor) noexcept
+{
+    const TanhParts<V> t (x);
+    return t.numerator / (t.denominator * divisor);
 }
 
 /** Applies a lane function to count doubles in place, whole vectors first, then the rest one lane
