@@ -10,12 +10,23 @@ bool hasAvx2Fma() noexcept
 
 namespace
 {
+    // Everything a kernel calls must be inlined into it: a 32-byte vector passed by value to code
+    // built without AVX changes the calling convention.
     template <typename V>
     struct Kernels
     {
-        static void tanhSpan (double* x, std::size_t n) noexcept { transform<V> (x, n, [] (V v) { return simd::tanh (v); }); }
-        static void expSpan (double* x, std::size_t n) noexcept { transform<V> (x, n, [] (V v) { return simd::exp (v); }); }
-        static void logSpan (double* x, std::size_t n) noexcept { transform<V> (x, n, [] (V v) { return simd::log (v); }); }
+        T318_ALWAYS_INLINE static void tanhSpan (double* x, std::size_t n) noexcept
+        {
+            transform<V> (x, n, [] (V v) T318_LAMBDA_ALWAYS_INLINE { return simd::tanh (v); });
+        }
+        T318_ALWAYS_INLINE static void expSpan (double* x, std::size_t n) noexcept
+        {
+            transform<V> (x, n, [] (V v) T318_LAMBDA_ALWAYS_INLINE { return simd::exp (v); });
+        }
+        T318_ALWAYS_INLINE static void logSpan (double* x, std::size_t n) noexcept
+        {
+            transform<V> (x, n, [] (V v) T318_LAMBDA_ALWAYS_INLINE { return simd::log (v); });
+        }
     };
 
     T318_TARGET_AVX2_FMA void tanhAvx2 (double* x, std::size_t n) noexcept

@@ -199,7 +199,8 @@ T318_ALWAYS_INLINE V log (V x) noexcept
 }
 
 /** tanh as a numerator and a denominator: below 0.625 Cephes' rational form x + x s P(s) / Q(s),
-    s = x², above it (e − 1) / (e + 1) with e = e^2|x| in the form of ExpParts, ±1 beyond 22. */
+    s = x², above it (e − 1) / (e + 1) with e = e^2|x| in the form of ExpParts, ±1 beyond 22. Both
+    forms for every lane, then the choice: cheaper than branching on the lanes. */
 template <typename V>
 struct TanhParts
 {
