@@ -47,72 +47,102 @@ void HeftStage::process (juce::dsp::AudioBlock<double> block) noexcept
     const auto numSamples = block.getNumSamples();
     const double targetDb = switchGainDb();
 
+    // A non-finite input latches every recursive state; start the channel afresh instead.
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         auto& s = states[ch];
-
-        // A non-finite input latches every recursive state; start the channel afresh instead.
         if (! std::isfinite (s.band.s1 + s.band.s2 + s.peak.s1 + s.peak.s2 + s.envelope + s.peakGainDb
                              + s.previousResidue + s.blockedResidue))
         {
             s = ChannelState {};
             s.peakGainDb = targetDb;
         }
+    }
 
+    auto runPair = [&] (double* left, double* right, ChannelState& leftState, ChannelState& rightState)
+    {
         // Same formulas either way; the AVX2 build needs fewer instructions (FMAs among them).
         if (dsp::simd::hasAvx2Fma())
-            processChannelAvx2 (block.getChannelPointer (ch), numSamples, s, targetDb);
+            processPairAvx2 (left, right, numSamples, leftState, rightState, targetDb);
         else
-            processChannelKernel (block.getChannelPointer (ch), numSamples, s, targetDb);
+            processPairKernel (left, right, numSamples, leftState, rightState, targetDb);
+    };
+
+    size_t ch = 0;
+    for (; ch + 2 <= numChannels; ch += 2)
+        runPair (block.getChannelPointer (ch), block.getChannelPointer (ch + 1), states[ch], states[ch + 1]);
+
+    // A lone channel fills both lanes; the second lane's copy of its state is discarded.
+    if (ch < numChannels)
+    {
+        ChannelState discarded = states[ch];
+        runPair (block.getChannelPointer (ch), block.getChannelPointer (ch), states[ch], discarded);
     }
 }
 
-T318_TARGET_AVX2_FMA void HeftStage::processChannelAvx2 (double* x, size_t numSamples, ChannelState& s,
-                                                                      double targetDb) noexcept
+T318_TARGET_AVX2_FMA void HeftStage::processPairAvx2 (double* left, double* right, size_t numSamples, ChannelState& leftState,
+                                                      ChannelState& rightState, double targetDb) noexcept
 {
-    processChannelKernel (x, numSamples, s, targetDb);
+    processPairKernel (left, right, numSamples, leftState, rightState, targetDb);
     T318_LEAVE_AVX();
 }
 
-T318_ALWAYS_INLINE void HeftStage::processChannelKernel (double* x, size_t numSamples, ChannelState& state, double targetDb) noexcept
+T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* right, size_t numSamples, ChannelState& leftState,
+                                                      ChannelState& rightState, double targetDb) noexcept
 {
-    // A local copy: with the states behind a reference the output stores could alias, every
-    // recurrence would go through memory.
-    ChannelState s = state;
-
-    // Span by span: the recurrences of the band and its envelope, then every tanh and every
-    // exponential of the span at once in vector lanes, then each sample's peak coefficients, then
-    // the recurrences of the residue and the peak filter.
+    // The two channels side by side in the lanes of a pair, each lane's arithmetic that of a scalar
+    // channel, their values interleaved in the span's arrays. Span by span: the recurrences of the
+    // band and its envelope, then every tanh and every exponential of the span at once, then each
+    // sample's peak coefficients, then the recurrences of the residue and the peak filter.
+    namespace simd = dsp::simd;
+    using simd::Pair;
     constexpr size_t span = 64;
     constexpr double dbToA = 2.302585092994046 / 40.0;   // A = 10^(dB/40) = exp (dB * ln 10 / 40)
-    double band[span], saturated[span], amplitude[span], full[span];
-    double b0[span], b1[span], b2[span], a1[span], a2[span];   // the peak's coefficients per sample, in lanes
+
+    auto lanes = [] (const dsp::BiquadState& l, const dsp::BiquadState& r)
+    {
+        dsp::BiquadStateOf<Pair> both;
+        both.s1 = Pair { l.s1, r.s1 };
+        both.s2 = Pair { l.s2, r.s2 };
+        return both;
+    };
+    auto bandState = lanes (leftState.band, rightState.band), peakState = lanes (leftState.peak, rightState.peak);
+    Pair envelope { leftState.envelope, rightState.envelope }, peakGainDb { leftState.peakGainDb, rightState.peakGainDb };
+    Pair previousResidue { leftState.previousResidue, rightState.previousResidue };
+    Pair blockedResidue { leftState.blockedResidue, rightState.blockedResidue };
+
+    const Pair attack = simd::splat<Pair> (attackCoeff), release = simd::splat<Pair> (releaseCoeff);
+    const Pair zero {}, one = simd::splat<Pair> (1.0);
+    alignas (32) double band[2 * span], saturated[2 * span], amplitude[2 * span], full[2 * span];
+    alignas (32) double b0[2 * span], b1[2 * span], b2[2 * span], a1[2 * span], a2[2 * span];
 
     for (size_t start = 0; start < numSamples; start += span)
     {
         const size_t n = std::min (span, numSamples - start);
-        const double* in = x + start;
 
         for (size_t i = 0; i < n; ++i)
         {
-            band[i] = s.band.process (bandPass, in[i]);
+            const Pair in = simd::gather (left, right, start + i);
+            const Pair b = bandState.process (bandPass, in);
 
-            const double level = std::abs (band[i]);
-            const double kk = level <= s.envelope ? releaseCoeff : attackCoeff;
-            s.envelope = s.envelope * kk + (1.0 - kk) * level;
+            const Pair level = simd::abs (b);
+            const Pair kk = simd::select<Pair> (level <= envelope, release, attack);
+            envelope = envelope * kk + (1.0 - kk) * level;
 
-            const double m = juce::jlimit (0.0, 1.0, s.envelope / threshold);
-            full[i] = m * m * (3.0 - 2.0 * m);
+            const Pair m = simd::limit (zero, one, envelope / threshold);
+            const Pair f = m * m * (3.0 - 2.0 * m);
 
-            saturated[i] = saturatorDrive * band[i] + saturatorBias;
+            peakGainDb = peakGainDb * switchGlide + (1.0 - switchGlide) * targetDb;
 
-            s.peakGainDb = s.peakGainDb * switchGlide + (1.0 - switchGlide) * targetDb;
-            amplitude[i] = (s.peakGainDb + dynamicDepthDb * full[i]) * dbToA;
+            simd::store<Pair> (band + 2 * i, b);
+            simd::store<Pair> (full + 2 * i, f);
+            simd::store<Pair> (saturated + 2 * i, saturatorDrive * b + saturatorBias);
+            simd::store<Pair> (amplitude + 2 * i, (peakGainDb + dynamicDepthDb * f) * dbToA);
         }
 
-        dsp::simd::tanhInPlace (saturated, n);
-        dsp::simd::expInPlace (amplitude, n);
-        for (size_t i = 0; i < n; ++i)
+        simd::tanhInPlace (saturated, 2 * n);
+        simd::expInPlace (amplitude, 2 * n);
+        for (size_t i = 0; i < 2 * n; ++i)
         {
             const auto c = dsp::BiquadCoefficients::peakingFrom (cosW, alpha, amplitude[i]);
             b0[i] = c.b0;
@@ -122,17 +152,32 @@ T318_ALWAYS_INLINE void HeftStage::processChannelKernel (double* x, size_t numSa
             a2[i] = c.a2;
         }
 
-        double* out = x + start;
         for (size_t i = 0; i < n; ++i)
         {
-            const double residue = (saturated[i] - biasOffset) * residueScale - band[i];
-            s.blockedResidue = s.blockedResidue * dcBlockerPole + (residue - s.previousResidue);
-            s.previousResidue = residue;
+            const size_t j = 2 * i;
+            const Pair residue = (simd::load<Pair> (saturated + j) - biasOffset) * residueScale - simd::load<Pair> (band + j);
+            blockedResidue = blockedResidue * dcBlockerPole + (residue - previousResidue);
+            previousResidue = residue;
 
-            const double y = s.peak.process ({ b0[i], b1[i], b2[i], a1[i], a2[i] }, in[i]);
-            out[i] = y + (1.0 - 0.5 * full[i] * full[i] * full[i]) * s.blockedResidue;
+            const dsp::BiquadCoefficientLanes<Pair> peak { simd::load<Pair> (b0 + j), simd::load<Pair> (b1 + j),
+                                                           simd::load<Pair> (b2 + j), simd::load<Pair> (a1 + j),
+                                                           simd::load<Pair> (a2 + j) };
+            const Pair y = peakState.process (peak, simd::gather (left, right, start + i));
+            const Pair f = simd::load<Pair> (full + j);
+            simd::scatter (left, right, start + i, y + (1.0 - 0.5 * f * f * f) * blockedResidue);
         }
     }
-    state = s;
+
+    auto storeLane = [&] (ChannelState& state, int lane)
+    {
+        state.band = { bandState.s1[lane], bandState.s2[lane] };
+        state.peak = { peakState.s1[lane], peakState.s2[lane] };
+        state.envelope = envelope[lane];
+        state.peakGainDb = peakGainDb[lane];
+        state.previousResidue = previousResidue[lane];
+        state.blockedResidue = blockedResidue[lane];
+    };
+    storeLane (leftState, 0);
+    storeLane (rightState, 1);
 }
 } // namespace t318

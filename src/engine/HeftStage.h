@@ -45,8 +45,10 @@ private:
     };
 
     void updateCoefficients() noexcept;
-    void processChannelAvx2 (double* x, size_t numSamples, ChannelState& s, double targetDb) noexcept;
-    void processChannelKernel (double* x, size_t numSamples, ChannelState& state, double targetDb) noexcept;
+    void processPairAvx2 (double* left, double* right, size_t numSamples, ChannelState& leftState, ChannelState& rightState,
+                          double targetDb) noexcept;
+    void processPairKernel (double* left, double* right, size_t numSamples, ChannelState& leftState, ChannelState& rightState,
+                            double targetDb) noexcept;
     double switchGainDb() const noexcept { return heft.load (std::memory_order_relaxed) ? heftPeakDb : normPeakDb; }
 
     static constexpr double attackSeconds = 0.2, releaseSeconds = 0.25;

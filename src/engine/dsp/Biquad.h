@@ -90,6 +90,13 @@ struct BiquadCoefficients
     }
 };
 
+/** Coefficients that differ from lane to lane of a vector of channels. */
+template <typename T>
+struct BiquadCoefficientLanes
+{
+    T b0, b1, b2, a1, a2;
+};
+
 /** State of one channel of a biquad, transposed direct form II; T is double or a vector of channels
     run side by side (engine/dsp/VectorMath.h), each lane computing what the double would. */
 template <typename T>
@@ -97,7 +104,9 @@ struct BiquadStateOf
 {
     T s1 {}, s2 {};
 
-    T process (const BiquadCoefficients& c, T x) noexcept
+    /** Coefficients is BiquadCoefficients, or BiquadCoefficientLanes<T> for coefficients per lane. */
+    template <typename Coefficients>
+    T process (const Coefficients& c, T x) noexcept
     {
         // The input's terms first: then only one multiply-add per state lies between an output and the next.
         const T y = c.b0 * x + s1;
