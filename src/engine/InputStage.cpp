@@ -162,7 +162,9 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
 
     struct Span
     {
-        alignas (64) double u[2 * span], envelope[2 * span], residue[2 * span], dry[2 * span], shelved[2 * span];
+        // Each array a cache line longer than a power of two, against false 4 KiB dependencies.
+        alignas (64) double u[2 * span + 8], envelope[2 * span + 8], residue[2 * span + 8], dry[2 * span + 8],
+            shelved[2 * span + 8];
     };
     Span spans[2] {};
 

@@ -11,6 +11,11 @@ namespace t318::dsp
 {
 namespace
 {
+// Channels a power-of-two apart put a load of one at the same address, modulo 4 KiB, as a store
+// to the other; the processor then stalls the load on a false dependency. A cache line apart more
+// they do not.
+constexpr int channelPadding = 8;
+
 /** The even branch of a half-band FIR for `count` outputs over `line`, whose first 2 * numTaps - 1
     samples are history: y[t] = 0 + (line[t] + line[t + span]) * taps[0] + (line[t + 1] +
     line[t + span - 1]) * taps[1] + …, added in this order as JUCE's stage adds them. Outputs go
@@ -65,7 +70,7 @@ void convolve (const double* line, const double* taps, int numTaps, int count, d
 void HalfBandFirOversampler::Line::allocate (int channels, int historyLength, int maxBlockLength)
 {
     history = historyLength;
-    stride = historyLength + maxBlockLength;
+    stride = historyLength + maxBlockLength + channelPadding;
     samples.assign ((size_t) channels * (size_t) stride, 0.0);
 }
 
@@ -143,7 +148,7 @@ void HalfBandFirOversampler::prepare (int channels, int maxBlockSize)
         s.oddLine.allocate (numChannels, s.down.numTaps(), stageBlock);
     }
 
-    topStride = maxBlock * getFactor();
+    topStride = maxBlock * getFactor() + channelPadding;
     top.assign ((size_t) numChannels * (size_t) topStride, 0.0);
     topChannels.resize ((size_t) numChannels);
     for (int ch = 0; ch < numChannels; ++ch)
