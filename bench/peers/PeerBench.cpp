@@ -24,6 +24,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr double warmUpSeconds = 2.0;
 constexpr double defaultSeconds = 20.0;
+constexpr int defaultRounds = 5;
 constexpr float targetRmsDb = -12.0f;
 constexpr int blockSizes[] = { 64, 512 };
 constexpr unsigned childTimeoutSeconds = 600;
@@ -371,7 +372,7 @@ Row runMeasurement (const std::string& self, size_t index, int block, double sec
     return row;
 }
 
-int runParent (double seconds, const std::string& only, bool verbose)
+int runParent (double seconds, int rounds, const std::string& only, bool verbose)
 {
     const auto self = selfPath();
 
@@ -386,27 +387,49 @@ int runParent (double seconds, const std::string& only, bool verbose)
     {
         const auto signal = makeSignal (signalLength (seconds));
         std::printf ("Peer CPU bench: %.0f kHz stereo, music-like signal at %.1f dBFS RMS, peak %.1f dBFS; "
-                     "%.0f s of audio measured after %.0f s of warm-up, one child process per row.\n",
+                     "%.0f s of audio measured after %.0f s of warm-up, one child process per row and round.\n",
                      sampleRate / 1000.0, (double) targetRmsDb,
                      (double) juce::Decibels::gainToDecibels (std::max (signal.getMagnitude (0, 0, signal.getNumSamples()),
                                                                          signal.getMagnitude (1, 0, signal.getNumSamples()))),
                      seconds, warmUpSeconds);
+        std::printf ("%d rounds through all rows; each row shows its cheapest round (other work on the machine only "
+                     "ever adds time) and its worst p99.\n",
+                     rounds);
         std::printf ("CPU = thread CPU seconds per second of audio (process CPU in brackets when helper threads add to it); "
                      "p99 = 99th-percentile block wall time / block budget,\nwith the measuring thread at SCHED_FIFO %d "
                      "where allowed; Out-In dB = level change late in the warm-up.\n\n",
                      audioThreadPriority);
     }
 
+    // Rounds through every row rather than repeats of one row, so that a busy spell on the machine
+    // falls on different rows each time.
     std::vector<Row> rows;
-    for (size_t e = 0; e < entries().size(); ++e)
+    for (int round = 0; round < rounds; ++round)
     {
-        if (! only.empty() && std::string (entries()[e].label).find (only) == std::string::npos && e != 0)
-            continue;
-        for (int block : blockSizes)
+        size_t index = 0;
+        for (size_t e = 0; e < entries().size(); ++e)
         {
-            rows.push_back (runMeasurement (self, e, block, seconds, verbose));
-            if (verbose)
-                std::fprintf (stderr, "%s @ %d: %s\n", entries()[e].label, block, rows.back().ok ? "ok" : rows.back().failure.c_str());
+            if (! only.empty() && std::string (entries()[e].label).find (only) == std::string::npos && e != 0)
+                continue;
+            for (int block : blockSizes)
+            {
+                auto row = runMeasurement (self, e, block, seconds, verbose);
+                if (verbose)
+                    std::fprintf (stderr, "%s @ %d: %s\n", entries()[e].label, block, row.ok ? "ok" : row.failure.c_str());
+                if (round == 0)
+                {
+                    rows.push_back (row);
+                }
+                else if (row.ok)
+                {
+                    auto& kept = rows[index];
+                    const double worstP99 = kept.ok ? std::max (kept.p99, row.p99) : row.p99;
+                    if (! kept.ok || row.cpu < kept.cpu)
+                        kept = row;
+                    kept.p99 = worstP99;
+                }
+                ++index;
+            }
         }
     }
 
@@ -464,11 +487,12 @@ int runParent (double seconds, const std::string& only, bool verbose)
 
 void printUsage()
 {
-    std::printf ("usage: t318_peer_bench [--seconds S] [--only TEXT] [--verbose]\n"
+    std::printf ("usage: t318_peer_bench [--seconds S] [--rounds N] [--only TEXT] [--verbose]\n"
                  "  --seconds S   audio measured per row (default %.0f)\n"
+                 "  --rounds N    rounds through all rows, each row's cheapest kept (default %d)\n"
                  "  --only TEXT   only the rows whose label contains TEXT (ours at default is always run)\n"
                  "  --verbose     pass the plug-ins' own messages through\n",
-                 defaultSeconds);
+                 defaultSeconds, defaultRounds);
 }
 } // namespace
 
@@ -483,6 +507,7 @@ int main (int argc, char** argv)
     }
 
     double seconds = defaultSeconds;
+    int rounds = defaultRounds;
     std::string only;
     bool verbose = false;
     for (int i = 1; i < argc; ++i)
@@ -490,6 +515,8 @@ int main (int argc, char** argv)
         const std::string arg = argv[i];
         if (arg == "--seconds" && i + 1 < argc)
             seconds = std::max (0.1, std::atof (argv[++i]));
+        else if (arg == "--rounds" && i + 1 < argc)
+            rounds = std::clamp (std::atoi (argv[++i]), 1, 100);
         else if (arg == "--only" && i + 1 < argc)
             only = argv[++i];
         else if (arg == "--verbose")
@@ -500,5 +527,5 @@ int main (int argc, char** argv)
             return arg == "--help" ? 0 : 2;
         }
     }
-    return runParent (seconds, only, verbose);
+    return runParent (seconds, rounds, only, verbose);
 }
