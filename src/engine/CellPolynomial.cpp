@@ -31,7 +31,6 @@ namespace
     {
         std::array<double, 4> logLo {}, logStep {}, sign {};
         std::array<bool, 4> geometric {};
-        bool allGeometric = true;
     };
 
     std::array<GeometricSegment, 2> makeSegments()
@@ -44,7 +43,6 @@ namespace
             {
                 const double lo = cellRows[s][i + 2], hi = cellRows[s + 1][i + 2];
                 seg.geometric[i] = lo != 0.0 && hi != 0.0 && (lo > 0.0) == (hi > 0.0);
-                seg.allGeometric = seg.allGeometric && seg.geometric[i];
                 seg.sign[i] = lo < 0.0 ? -1.0 : 1.0;
                 if (seg.geometric[i])
                 {
@@ -69,33 +67,8 @@ namespace
         c.fade = 1.0;
     }
 
-    void interpolateCell (CellPolynomial& c, size_t segment, double t) noexcept
-    {
-        const auto& lo = cellRows[segment];
-        const auto& hi = cellRows[segment + 1];
-        const auto& seg = cellSegments[segment];
-        c.k0 = lo[0] + t * (hi[0] - lo[0]);
-        c.k1 = lo[1] + t * (hi[1] - lo[1]);
-        c.fade = 1.0;
-        if (seg.allGeometric) // every measured segment: the per-sample path, without branches
-        {
-            c.k2 = seg.sign[0] * std::exp (seg.logLo[0] + t * seg.logStep[0]);
-            c.k3 = seg.sign[1] * std::exp (seg.logLo[1] + t * seg.logStep[1]);
-            c.k4 = seg.sign[2] * std::exp (seg.logLo[2] + t * seg.logStep[2]);
-            c.k5 = seg.sign[3] * std::exp (seg.logLo[3] + t * seg.logStep[3]);
-            return;
-        }
-        double k[4];
-        for (size_t i = 0; i < 4; ++i)
-            k[i] = seg.geometric[i] ? seg.sign[i] * std::exp (seg.logLo[i] + t * seg.logStep[i])
-                                    : lo[i + 2] + t * (hi[i + 2] - lo[i + 2]);
-        c.k2 = k[0];
-        c.k3 = k[1];
-        c.k4 = k[2];
-        c.k5 = k[3];
-    }
-
-    /** interpolateCell with its four exponentials already taken (every measured segment is geometric). */
+    /** Set A between two rows, given exp (logLo + t · logStep) of k2..k5 (unused where a
+        coefficient is not geometric). */
     void interpolateCellFromExps (CellPolynomial& c, size_t segment, double t, const double* exps) noexcept
     {
         const auto& lo = cellRows[segment];
@@ -104,10 +77,22 @@ namespace
         c.k0 = lo[0] + t * (hi[0] - lo[0]);
         c.k1 = lo[1] + t * (hi[1] - lo[1]);
         c.fade = 1.0;
-        c.k2 = seg.sign[0] * exps[0];
-        c.k3 = seg.sign[1] * exps[1];
-        c.k4 = seg.sign[2] * exps[2];
-        c.k5 = seg.sign[3] * exps[3];
+
+        // A coefficient that changes sign or touches zero between the rows (none of the measured
+        // ones) is interpolated linearly instead.
+        constexpr double CellPolynomial::*geometricTerms[4] { &CellPolynomial::k2, &CellPolynomial::k3,
+                                                              &CellPolynomial::k4, &CellPolynomial::k5 };
+        for (size_t i = 0; i < 4; ++i)
+            c.*geometricTerms[i] = seg.geometric[i] ? seg.sign[i] * exps[i] : lo[i + 2] + t * (hi[i + 2] - lo[i + 2]);
+    }
+
+    void interpolateCell (CellPolynomial& c, size_t segment, double t) noexcept
+    {
+        const auto& seg = cellSegments[segment];
+        double exps[4];
+        for (size_t i = 0; i < 4; ++i)
+            exps[i] = seg.geometric[i] ? std::exp (seg.logLo[i] + t * seg.logStep[i]) : 0.0;
+        interpolateCellFromExps (c, segment, t, exps);
     }
 
     void interpolateOutput (CellPolynomial& c, size_t segment, double t) noexcept
@@ -292,10 +277,7 @@ void CellPolynomial::forLevels (const double* levelDb, CellPolynomial* cell, Cel
                     setFromRow (o, outputRows[2]);
                     break;
                 case Region::interpolated:
-                    if (cellSegments[segment].allGeometric)
-                        interpolateCellFromExps (c, segment, t, e);
-                    else
-                        interpolateCell (c, segment, t);
+                    interpolateCellFromExps (c, segment, t, e);
                     interpolateOutput (o, segment, t);
                     break;
                 case Region::low:
