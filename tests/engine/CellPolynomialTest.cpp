@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using t318::CellPolynomial;
 
 namespace
@@ -124,5 +126,21 @@ TEST (CellPolynomial, FadeBelowMinus45AndCombinedEvaluation)
         ASSERT_EQ (valuesOf (cell), valuesOf (CellPolynomial::forCell (level))) << level;
         ASSERT_EQ (cell.fade, CellPolynomial::forCell (level).fade) << level;
         ASSERT_EQ (valuesOf (out), valuesOf (CellPolynomial::forOutputStage (level))) << level;
+    }
+
+    // The core's span-at-a-time form, its exponentials in vector lanes, within rounding of the above.
+    std::vector<double> levels;
+    for (double level = -80.0; level <= 0.0; level += 0.37)
+        levels.push_back (level);
+    std::vector<CellPolynomial> cells (levels.size()), outs (levels.size());
+    CellPolynomial::forLevels (levels.data(), cells.data(), outs.data(), levels.size());
+    for (size_t i = 0; i < levels.size(); ++i)
+    {
+        SCOPED_TRACE (testing::Message() << levels[i] << " dB");
+        CellPolynomial cell, out;
+        CellPolynomial::forLevel (levels[i], cell, out);
+        expectCoefficients (cells[i], valuesOf (cell), 1e-12);   // below −21 dB k3..k5 amplify λ's last place
+        expectCoefficients (outs[i], valuesOf (out), 1e-12);
+        EXPECT_NEAR (cells[i].fade, cell.fade, cell.fade * 1e-12);
     }
 }
