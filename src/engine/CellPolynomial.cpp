@@ -267,26 +267,24 @@ void CellPolynomial::forLevels (const double* levelDb, CellPolynomial* cell, Cel
         {
             const double* e = exps + perLevel * i;
             auto& c = cell[start + i];
-            auto& o = outputStage[start + i];
             size_t segment = 0;
             double t = 0.0;
-            switch (regionOf (level[i], segment, t))
+            const auto region = regionOf (level[i], segment, t);
+            switch (region)
             {
-                case Region::top:
-                    setFromRow (c, cellRows[2]);
-                    setFromRow (o, outputRows[2]);
-                    break;
-                case Region::interpolated:
-                    interpolateCellFromExps (c, segment, t, e);
-                    interpolateOutput (o, segment, t);
-                    break;
-                case Region::low:
-                {
-                    const LowLevelPowers powers (e[0]);
-                    lowLevelCell (c, powers, level[i] >= -45.0 ? 1.0 : e[1]);
-                    lowLevelOutput (o, powers);
-                    break;
-                }
+                case Region::top:          setFromRow (c, cellRows[2]); break;
+                case Region::interpolated: interpolateCellFromExps (c, segment, t, e); break;
+                case Region::low:          lowLevelCell (c, LowLevelPowers (e[0]), level[i] >= -45.0 ? 1.0 : e[1]); break;
+            }
+
+            if (outputStage == nullptr)
+                continue;
+            auto& o = outputStage[start + i];
+            switch (region)
+            {
+                case Region::top:          setFromRow (o, outputRows[2]); break;
+                case Region::interpolated: interpolateOutput (o, segment, t); break;
+                case Region::low:          lowLevelOutput (o, LowLevelPowers (e[0])); break;
             }
         }
     }

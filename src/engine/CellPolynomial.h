@@ -20,7 +20,8 @@ struct CellPolynomial
     /** Both sets at once: they share the level's segment and, below −21 dB, its λ. */
     static void forLevel (double levelDb, CellPolynomial& cell, CellPolynomial& outputStage) noexcept;
 
-    /** forLevel for count levels at once, its exponentials taken together in vector lanes. */
+    /** forLevel for count levels at once, its exponentials taken together in vector lanes; set B is
+        left out when outputStage is null. */
     static void forLevels (const double* levelDb, CellPolynomial* cell, CellPolynomial* outputStage, std::size_t count) noexcept;
 
     /** k1·v + k2·v² + k3·v³ + k4·v⁵ + k5·v⁷. */

@@ -630,13 +630,17 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
                 inLevels[c][i] = std::max (s.inputMs, levelFloor);
             }
         }
+        // Without a target the envelopes only recover towards 0 dB, so a span that starts with less than
+        // 0.1 dB of reduction never reaches the output stage in Stock: its polynomials are not needed.
+        const auto reducing = [] (const ChannelState& c) { return std::min (c.fast, c.memory) < -0.1; };
+        const bool outputStageInUse = outputStageAlways || compressing || reducing (st[0]) || (stereo && reducing (st[1]));
         const bool sameLevels = stereo && std::equal (inLevels[0], inLevels[0] + spanLength, inLevels[1]);
         for (int c = 0; c < (sameLevels ? 1 : numCh); ++c)
         {
             simd::logInPlace (inLevels[c], (size_t) spanLength);
             for (int i = 0; i < spanLength; ++i)
                 inLevels[c][i] *= powerToDb;
-            CellPolynomial::forLevels (inLevels[c], cells[c], outputStages[c], (size_t) spanLength);
+            CellPolynomial::forLevels (inLevels[c], cells[c], outputStageInUse ? outputStages[c] : nullptr, (size_t) spanLength);
         }
         if (sameLevels) // dual-mono material: same values, half the work
         {
@@ -742,6 +746,7 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
             const bool colours[2] { outputStageAlways || reduction[0] < -0.1, outputStageAlways || reduction[1] < -0.1 };
             if (colours[0] || colours[1])
             {
+                jassert (outputStageInUse);
                 const CellPolynomial& stage0 = outputStages[0][i];
                 const CellPolynomial& stage1 = outputStages[second][i];
                 const Pair zero {}, one = simd::splat<Pair> (1.0);
