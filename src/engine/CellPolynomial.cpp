@@ -86,15 +86,6 @@ namespace
             c.*geometricTerms[i] = seg.geometric[i] ? seg.sign[i] * exps[i] : lo[i + 2] + t * (hi[i + 2] - lo[i + 2]);
     }
 
-    void interpolateCell (CellPolynomial& c, size_t segment, double t) noexcept
-    {
-        const auto& seg = cellSegments[segment];
-        double exps[4];
-        for (size_t i = 0; i < 4; ++i)
-            exps[i] = seg.geometric[i] ? std::exp (seg.logLo[i] + t * seg.logStep[i]) : 0.0;
-        interpolateCellFromExps (c, segment, t, exps);
-    }
-
     void interpolateOutput (CellPolynomial& c, size_t segment, double t) noexcept
     {
         const auto& lo = outputRows[segment];
@@ -136,11 +127,6 @@ namespace
         c.fade = fade;
     }
 
-    double lowLevelFade (double levelDb) noexcept
-    {
-        return levelDb >= -45.0 ? 1.0 : std::exp (fadeExponent (levelDb));
-    }
-
     void lowLevelOutput (CellPolynomial& c, const LowLevelPowers& p) noexcept
     {
         c.k0 = 0.0613;
@@ -177,54 +163,21 @@ namespace
 
 CellPolynomial CellPolynomial::forCell (double levelDb) noexcept
 {
-    CellPolynomial c;
-    size_t segment = 0;
-    double t = 0.0;
-    switch (regionOf (levelDb, segment, t))
-    {
-        case Region::top:          setFromRow (c, cellRows[2]); break;
-        case Region::interpolated: interpolateCell (c, segment, t); break;
-        case Region::low:          lowLevelCell (c, LowLevelPowers (std::exp (lambdaExponent (levelDb))), lowLevelFade (levelDb)); break;
-    }
-    return c;
+    CellPolynomial cell;
+    forLevels (&levelDb, &cell, nullptr, 1);
+    return cell;
 }
 
 CellPolynomial CellPolynomial::forOutputStage (double levelDb) noexcept
 {
-    CellPolynomial c;
-    size_t segment = 0;
-    double t = 0.0;
-    switch (regionOf (levelDb, segment, t))
-    {
-        case Region::top:          setFromRow (c, outputRows[2]); break;
-        case Region::interpolated: interpolateOutput (c, segment, t); break;
-        case Region::low:          lowLevelOutput (c, LowLevelPowers (std::exp (lambdaExponent (levelDb)))); break;
-    }
-    return c;
+    CellPolynomial cell, outputStage;
+    forLevels (&levelDb, &cell, &outputStage, 1);
+    return outputStage;
 }
 
 void CellPolynomial::forLevel (double levelDb, CellPolynomial& cell, CellPolynomial& outputStage) noexcept
 {
-    size_t segment = 0;
-    double t = 0.0;
-    switch (regionOf (levelDb, segment, t))
-    {
-        case Region::top:
-            setFromRow (cell, cellRows[2]);
-            setFromRow (outputStage, outputRows[2]);
-            break;
-        case Region::interpolated:
-            interpolateCell (cell, segment, t);
-            interpolateOutput (outputStage, segment, t);
-            break;
-        case Region::low:
-        {
-            const LowLevelPowers powers (std::exp (lambdaExponent (levelDb)));
-            lowLevelCell (cell, powers, lowLevelFade (levelDb));
-            lowLevelOutput (outputStage, powers);
-            break;
-        }
-    }
+    forLevels (&levelDb, &cell, &outputStage, 1);
 }
 
 void CellPolynomial::forLevels (const double* levelDb, CellPolynomial* cell, CellPolynomial* outputStage, std::size_t count) noexcept

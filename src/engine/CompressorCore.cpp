@@ -56,15 +56,6 @@ namespace
 
     using LaneBiquad = dsp::BiquadStateOf<dsp::simd::Pair>;
 
-    LaneBiquad lanesOf (const dsp::BiquadState& left, const dsp::BiquadState& right) noexcept
-    {
-        using dsp::simd::Pair;
-        LaneBiquad lanes;
-        lanes.s1 = Pair { left.s1, right.s1 };
-        lanes.s2 = Pair { left.s2, right.s2 };
-        return lanes;
-    }
-
     void retarget (dsp::LinearRamp& ramp, double target) noexcept
     {
         if (ramp.getTarget() != target)
@@ -81,12 +72,12 @@ struct CompressorCore::AudioLanes
     {
         using dsp::simd::Pair;
         AudioLanes lanes;
-        lanes.inputHighPass = lanesOf (left.inputHighPass, right.inputHighPass);
-        lanes.bump16 = lanesOf (left.bump16, right.bump16);
-        lanes.shelf15k = lanesOf (left.shelf15k, right.shelf15k);
-        lanes.bump240 = lanesOf (left.bump240, right.bump240);
-        lanes.bandLimit = lanesOf (left.bandLimit, right.bandLimit);
-        lanes.hissShelf = lanesOf (left.hissShelf, right.hissShelf);
+        lanes.inputHighPass = dsp::lanesOf<Pair> (left.inputHighPass, right.inputHighPass);
+        lanes.bump16 = dsp::lanesOf<Pair> (left.bump16, right.bump16);
+        lanes.shelf15k = dsp::lanesOf<Pair> (left.shelf15k, right.shelf15k);
+        lanes.bump240 = dsp::lanesOf<Pair> (left.bump240, right.bump240);
+        lanes.bandLimit = dsp::lanesOf<Pair> (left.bandLimit, right.bandLimit);
+        lanes.hissShelf = dsp::lanesOf<Pair> (left.hissShelf, right.hissShelf);
         lanes.peakIn = Pair { left.peakIn, right.peakIn };
         lanes.peakFiltered = Pair { left.peakFiltered, right.peakFiltered };
         lanes.peakCell = Pair { left.peakCell, right.peakCell };
@@ -95,17 +86,12 @@ struct CompressorCore::AudioLanes
 
     void storeLane (int lane, ChannelState& s) const noexcept
     {
-        const auto put = [lane] (const LaneBiquad& from, dsp::BiquadState& to)
-        {
-            to.s1 = from.s1[lane];
-            to.s2 = from.s2[lane];
-        };
-        put (inputHighPass, s.inputHighPass);
-        put (bump16, s.bump16);
-        put (shelf15k, s.shelf15k);
-        put (bump240, s.bump240);
-        put (bandLimit, s.bandLimit);
-        put (hissShelf, s.hissShelf);
+        s.inputHighPass = dsp::laneOf (inputHighPass, lane);
+        s.bump16 = dsp::laneOf (bump16, lane);
+        s.shelf15k = dsp::laneOf (shelf15k, lane);
+        s.bump240 = dsp::laneOf (bump240, lane);
+        s.bandLimit = dsp::laneOf (bandLimit, lane);
+        s.hissShelf = dsp::laneOf (hissShelf, lane);
         s.peakIn = peakIn[lane];
         s.peakFiltered = peakFiltered[lane];
         s.peakCell = peakCell[lane];
@@ -645,7 +631,8 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
         if (sameLevels) // dual-mono material: same values, half the work
         {
             std::copy_n (cells[0], spanLength, cells[1]);
-            std::copy_n (outputStages[0], spanLength, outputStages[1]);
+            if (outputStageInUse)
+                std::copy_n (outputStages[0], spanLength, outputStages[1]);
         }
 
         for (int k = spanStart; k < spanStart + spanLength; ++k)

@@ -99,14 +99,8 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
     constexpr size_t span = 64;
     constexpr double dbToA = 2.302585092994046 / 40.0;   // A = 10^(dB/40) = exp (dB * ln 10 / 40)
 
-    auto lanes = [] (const dsp::BiquadState& l, const dsp::BiquadState& r)
-    {
-        dsp::BiquadStateOf<Pair> both;
-        both.s1 = Pair { l.s1, r.s1 };
-        both.s2 = Pair { l.s2, r.s2 };
-        return both;
-    };
-    auto bandState = lanes (leftState.band, rightState.band), peakState = lanes (leftState.peak, rightState.peak);
+    auto bandState = dsp::lanesOf<Pair> (leftState.band, rightState.band);
+    auto peakState = dsp::lanesOf<Pair> (leftState.peak, rightState.peak);
     Pair envelope { leftState.envelope, rightState.envelope }, peakGainDb { leftState.peakGainDb, rightState.peakGainDb };
     Pair previousResidue { leftState.previousResidue, rightState.previousResidue };
     Pair blockedResidue { leftState.blockedResidue, rightState.blockedResidue };
@@ -170,8 +164,8 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
 
     auto storeLane = [&] (ChannelState& state, int lane)
     {
-        state.band = { bandState.s1[lane], bandState.s2[lane] };
-        state.peak = { peakState.s1[lane], peakState.s2[lane] };
+        state.band = dsp::laneOf (bandState, lane);
+        state.peak = dsp::laneOf (peakState, lane);
         state.envelope = envelope[lane];
         state.peakGainDb = peakGainDb[lane];
         state.previousResidue = previousResidue[lane];

@@ -156,9 +156,8 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     const auto highPassCoefficients = residueHighPass, shelfCoefficients = shelf;
 
     Pair follower { leftState.follower, rightState.follower }, envelope { leftState.envelope, rightState.envelope };
-    dsp::BiquadStateOf<Pair> highPass { { leftState.residueHighPass.s1, rightState.residueHighPass.s1 },
-                                        { leftState.residueHighPass.s2, rightState.residueHighPass.s2 } };
-    dsp::BiquadStateOf<Pair> shelving { { leftState.shelf.s1, rightState.shelf.s1 }, { leftState.shelf.s2, rightState.shelf.s2 } };
+    auto highPass = dsp::lanesOf<Pair> (leftState.residueHighPass, rightState.residueHighPass);
+    auto shelving = dsp::lanesOf<Pair> (leftState.shelf, rightState.shelf);
 
     struct Span
     {
@@ -256,8 +255,8 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     {
         state.follower = follower[lane];
         state.envelope = envelope[lane];
-        state.residueHighPass = { highPass.s1[lane], highPass.s2[lane] };
-        state.shelf = { shelving.s1[lane], shelving.s2[lane] };
+        state.residueHighPass = dsp::laneOf (highPass, lane);
+        state.shelf = dsp::laneOf (shelving, lane);
     };
     storeLane (leftState, 0);
     storeLane (rightState, 1);

@@ -120,6 +120,22 @@ struct BiquadStateOf
 
 using BiquadState = BiquadStateOf<double>;
 
+/** Two channels' states side by side in the lanes of V, and one lane's state back. */
+template <typename V>
+BiquadStateOf<V> lanesOf (const BiquadState& first, const BiquadState& second) noexcept
+{
+    BiquadStateOf<V> both;
+    both.s1 = V { first.s1, second.s1 };
+    both.s2 = V { first.s2, second.s2 };
+    return both;
+}
+
+template <typename V>
+BiquadState laneOf (const BiquadStateOf<V>& both, int lane) noexcept
+{
+    return { both.s1[lane], both.s2[lane] };
+}
+
 /** A biquad with its own coefficients and one state per channel. */
 template <int Channels = 2>
 class Biquad
