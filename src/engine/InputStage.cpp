@@ -269,11 +269,20 @@ T318_TARGET_AVX2_FMA void InputStage::runPairAvx2 (double* left, double* right, 
     T318_LEAVE_AVX();
 }
 
+T318_TARGET_AVX512 void InputStage::runPairAvx512 (double* left, double* right, ChannelState& leftState,
+                                                   ChannelState& rightState, size_t numSamples) noexcept
+{
+    runPairKernel<dsp::simd::Octet> (left, right, leftState, rightState, numSamples);
+    T318_LEAVE_AVX();
+}
+
 void InputStage::runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState,
                           size_t numSamples) noexcept
 {
-    // Same formulas either way; the AVX2 build needs fewer instructions (FMAs among them).
-    if (dsp::simd::hasAvx2Fma())
+    // Same formulas each way; the wider builds need fewer instructions (FMAs among them).
+    if (dsp::simd::hasAvx512())
+        runPairAvx512 (left, right, leftState, rightState, numSamples);
+    else if (dsp::simd::hasAvx2Fma())
         runPairAvx2 (left, right, leftState, rightState, numSamples);
     else
         runPairKernel<dsp::simd::Pair> (left, right, leftState, rightState, numSamples);

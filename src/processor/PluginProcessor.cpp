@@ -90,7 +90,8 @@ juce::AudioProcessor::BusesProperties PluginProcessor::makeBuses()
 PluginProcessor::PluginProcessor()
     : juce::AudioProcessor (makeBuses()),
       presetsFolder (locations::presetLibraryRoot()),
-      treeState (*this, &undoManager, "T318", createParameterLayout())
+      treeState (*this, &undoManager, "T318", createParameterLayout()),
+      bypassParameter (treeState.getParameter (ids::bypass))
 {
     if (! presetsFolder.isDirectory())
         presetsFolder.createDirectory();   // a failure is ignored: the library then stays empty
@@ -209,7 +210,7 @@ const juce::String PluginProcessor::getProgramName (int)
 
 juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
 {
-    return treeState.getParameter (ids::bypass);
+    return bypassParameter;
 }
 
 juce::AudioProcessorEditor* PluginProcessor::createEditor()

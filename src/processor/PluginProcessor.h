@@ -158,6 +158,7 @@ private:
     juce::StringArray parameterIDs;
     juce::String wrapperTypeName;
     juce::AudioProcessorValueTreeState treeState;
+    juce::AudioProcessorParameter* bypassParameter = nullptr;   // wrappers ask for it every block
     juce::String systemDescription;
     std::atomic<int> ioMeterMode { 1 }, vuSpeed { 0 };
 

@@ -1,5 +1,6 @@
 #include "engine/dsp/HalfBandFirOversampler.h"
 #include "support/AllocationCounter.h"
+#include "support/KernelWidths.h"
 
 #include <juce_dsp/juce_dsp.h>
 
@@ -137,51 +138,56 @@ TEST (HalfBandFirOversampler, MatchesJuceOversamplingBitForBit)
         { 4, 2, Processing::saturate },
     };
 
-    for (const auto& c : cases)
+    // Every kernel width adds in the same order without contractions, so each matches to the bit.
+    for (const auto lanes : support::kernelWidths)
     {
-        SCOPED_TRACE (testing::Message() << c.stages << " stages, " << c.channels << " channels, "
-                                         << (c.processing == Processing::saturate ? "tanh" : "identity"));
-        const auto sizes = blockSizes ((unsigned) (c.stages * 10 + c.channels));
-        const auto input = testSignal (c.channels, totalLength (sizes), (unsigned) c.stages);
-
-        auto reference = makeReference (c.channels, c.stages);
-        t318::dsp::HalfBandFirOversampler subject (c.stages);
-        subject.prepare (c.channels, maxBlock);
-        ASSERT_EQ ((size_t) subject.getFactor(), reference->getOversamplingFactor());
-
-        auto expected = input, actual = input;
-        std::vector<double*> expectedChannels ((size_t) c.channels), actualChannels ((size_t) c.channels);
-        Differences up, out;
-        size_t start = 0;
-        for (int n : sizes)
+        const support::ScopedKernelWidth width (lanes);
+        for (const auto& c : cases)
         {
-            for (size_t ch = 0; ch < (size_t) c.channels; ++ch)
-            {
-                expectedChannels[ch] = expected[ch].data() + start;
-                actualChannels[ch] = actual[ch].data() + start;
-            }
-            juce::dsp::AudioBlock<double> expectedBlock (expectedChannels.data(), (size_t) c.channels, (size_t) n);
-            auto expectedUp = reference->processSamplesUp (expectedBlock);
-            auto* actualUp = subject.processUp (actualChannels.data(), n);
+            SCOPED_TRACE (testing::Message() << lanes << " lanes, " << c.stages << " stages, " << c.channels << " channels, "
+                                             << (c.processing == Processing::saturate ? "tanh" : "identity"));
+            const auto sizes = blockSizes ((unsigned) (c.stages * 10 + c.channels));
+            const auto input = testSignal (c.channels, totalLength (sizes), (unsigned) c.stages);
 
-            const int upLength = n * subject.getFactor();
-            ASSERT_EQ (expectedUp.getNumSamples(), (size_t) upLength);
-            for (size_t ch = 0; ch < (size_t) c.channels; ++ch)
+            auto reference = makeReference (c.channels, c.stages);
+            t318::dsp::HalfBandFirOversampler subject (c.stages);
+            subject.prepare (c.channels, maxBlock);
+            ASSERT_EQ ((size_t) subject.getFactor(), reference->getOversamplingFactor());
+
+            auto expected = input, actual = input;
+            std::vector<double*> expectedChannels ((size_t) c.channels), actualChannels ((size_t) c.channels);
+            Differences up, out;
+            size_t start = 0;
+            for (int n : sizes)
             {
-                up.compare (expectedUp.getChannelPointer (ch), actualUp[ch], upLength, start * (size_t) subject.getFactor());
-                process (c.processing, expectedUp.getChannelPointer (ch), upLength);
-                process (c.processing, actualUp[ch], upLength);
+                for (size_t ch = 0; ch < (size_t) c.channels; ++ch)
+                {
+                    expectedChannels[ch] = expected[ch].data() + start;
+                    actualChannels[ch] = actual[ch].data() + start;
+                }
+                juce::dsp::AudioBlock<double> expectedBlock (expectedChannels.data(), (size_t) c.channels, (size_t) n);
+                auto expectedUp = reference->processSamplesUp (expectedBlock);
+                auto* actualUp = subject.processUp (actualChannels.data(), n);
+
+                const int upLength = n * subject.getFactor();
+                ASSERT_EQ (expectedUp.getNumSamples(), (size_t) upLength);
+                for (size_t ch = 0; ch < (size_t) c.channels; ++ch)
+                {
+                    up.compare (expectedUp.getChannelPointer (ch), actualUp[ch], upLength, start * (size_t) subject.getFactor());
+                    process (c.processing, expectedUp.getChannelPointer (ch), upLength);
+                    process (c.processing, actualUp[ch], upLength);
+                }
+
+                reference->processSamplesDown (expectedBlock);
+                subject.processDown (actualChannels.data(), n);
+                for (size_t ch = 0; ch < (size_t) c.channels; ++ch)
+                    out.compare (expectedChannels[ch], actualChannels[ch], n, start);
+                start += (size_t) n;
             }
 
-            reference->processSamplesDown (expectedBlock);
-            subject.processDown (actualChannels.data(), n);
-            for (size_t ch = 0; ch < (size_t) c.channels; ++ch)
-                out.compare (expectedChannels[ch], actualChannels[ch], n, start);
-            start += (size_t) n;
+            EXPECT_EQ (up.count, 0u) << "oversampled: " << up;
+            EXPECT_EQ (out.count, 0u) << "output: " << out;
         }
-
-        EXPECT_EQ (up.count, 0u) << "oversampled: " << up;
-        EXPECT_EQ (out.count, 0u) << "output: " << out;
     }
 }
 

@@ -1,4 +1,5 @@
 #include "engine/dsp/VectorMath.h"
+#include "support/KernelWidths.h"
 
 #include <gtest/gtest.h>
 
@@ -53,15 +54,19 @@ TEST (VectorMath, MatchesTheStandardLibraryWithinAFewUlps)
         { "log wide", simd::logInPlace, [] (double x) { return std::log (x); }, 1.0e-30, 1.0e3, 1.0 },
     };
 
-    for (const auto& c : cases)
+    for (const auto lanes : support::kernelWidths)
     {
-        auto x = uniform (c.lowest, c.highest, 20001, 7);
-        auto y = x;
-        c.inPlace (y.data(), y.size());
-        double worst = 0.0;
-        for (std::size_t i = 0; i < x.size(); ++i)
-            worst = std::max (worst, ulpsBetween (y[i], c.reference (x[i])));
-        EXPECT_LE (worst, c.maxUlps) << c.name;
+        const support::ScopedKernelWidth width (lanes);
+        for (const auto& c : cases)
+        {
+            auto x = uniform (c.lowest, c.highest, 20001, 7);
+            auto y = x;
+            c.inPlace (y.data(), y.size());
+            double worst = 0.0;
+            for (std::size_t i = 0; i < x.size(); ++i)
+                worst = std::max (worst, ulpsBetween (y[i], c.reference (x[i])));
+            EXPECT_LE (worst, c.maxUlps) << c.name << ", " << simd::kernelWidth() << " lanes";
+        }
     }
 }
 
@@ -112,8 +117,8 @@ TEST (VectorMath, EdgeValues)
     EXPECT_TRUE (std::isnan (l[3]));
 }
 
-// The two-lane kernel every x86-64 runs and the widest one this machine runs (with FMA where
-// present) agree to the last place or two, so renders hardly depend on the processor.
+// The two-lane kernel every x86-64 runs and each wider one (with FMA) agree to the last place or
+// two, so renders hardly depend on the processor.
 TEST (VectorMath, EveryKernelWidthAgreesWithinAnUlpOrTwo)
 {
     const auto x = uniform (-12.0, 12.0, 4099, 11);
@@ -128,7 +133,11 @@ TEST (VectorMath, EveryKernelWidthAgreesWithinAnUlpOrTwo)
         return worst;
     };
 
-    EXPECT_LE (worstDifference ([] (simd::Pair v) { return simd::tanh (v); }, simd::tanhInPlace), 2.0);
-    EXPECT_LE (worstDifference ([] (simd::Pair v) { return simd::exp (v); }, simd::expInPlace), 2.0);
+    for (const auto lanes : support::kernelWidths)
+    {
+        const support::ScopedKernelWidth width (lanes);
+        EXPECT_LE (worstDifference ([] (simd::Pair v) { return simd::tanh (v); }, simd::tanhInPlace), 2.0) << lanes;
+        EXPECT_LE (worstDifference ([] (simd::Pair v) { return simd::exp (v); }, simd::expInPlace), 2.0) << lanes;
+    }
 }
 } // namespace

@@ -1,5 +1,6 @@
 #include "processor/ParameterIDs.h"
 #include "support/AllocationCounter.h"
+#include "support/KernelWidths.h"
 #include "support/Processors.h"
 #include "support/Signals.h"
 
@@ -267,4 +268,50 @@ TEST (EngineFrame, BlocksLargerThanPreparedAreProcessedWhole)
     for (int i = 66150; i < 88200; ++i)   // once the different start-up ramps have died away
         worst = juce::jmax (worst, (double) std::abs (a.getSample (1, i) - b.getSample (1, i)));
     EXPECT_LT (worst, 1.0e-5);
+}
+
+// The wider kernels compute the same formulas with other roundings (FMAs among them): whole renders at
+// each width, with every vectorised stage in use, match the two-lane kernels' within float resolution.
+TEST (EngineFrame, EveryKernelWidthRendersTheSame)
+{
+    struct Setting
+    {
+        const juce::String& id;
+        float value;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Setting> settings;
+    };
+    const Case cases[] {
+        { "defaults", {} },
+        { "compressing, Drive, Heft, OS 1",
+          { { ids::ratio, 1.0f }, { ids::threshold, -20.0f }, { ids::stockDrive, 1.0f }, { ids::driveAmount, 70.0f },
+            { ids::heft, 1.0f }, { ids::oversampling, 1.0f } } },
+    };
+    const auto input = support::noise (2, 24000, 17, 0.4f);
+
+    for (const auto& c : cases)
+    {
+        auto renderAt = [&] (std::size_t lanes)
+        {
+            const support::ScopedKernelWidth width (lanes);
+            auto p = support::prepared (48000.0, 64);
+            for (const auto& s : c.settings)
+                support::set (*p, s.id, s.value);
+            return support::render (*p, input, 64);
+        };
+
+        const auto reference = renderAt (2);
+        for (const auto lanes : support::kernelWidths)
+        {
+            const auto output = renderAt (lanes);
+            double worst = 0.0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < output.getNumSamples(); ++i)
+                    worst = juce::jmax (worst, (double) std::abs (output.getSample (ch, i) - reference.getSample (ch, i)));
+            EXPECT_LT (worst, 1.0e-6) << c.name << ", " << lanes << " lanes";
+        }
+    }
 }

@@ -19,7 +19,8 @@ constexpr int channelPadding = 8;
 /** The even branch of a half-band FIR for `count` outputs over `line`, whose first 2 * numTaps - 1
     samples are history: y[t] = 0 + (line[t] + line[t + span]) * taps[0] + (line[t + 1] +
     line[t + span - 1]) * taps[1] + …, added in this order as JUCE's stage adds them. Outputs go
-    together in vector lanes, eight vectors at a time so that independent sums keep the adder busy. */
+    together in vector lanes, eight vectors at a time so that independent sums keep the adder busy,
+    then one vector at a time, then one by one. */
 template <typename V>
 T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* taps, int numTaps, int count, double* y) noexcept
 {
@@ -42,6 +43,14 @@ T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* ta
             simd::store<V> (y + t + width * j, sums[j]);
     }
 
+    for (; t + width <= count; t += width)
+    {
+        V sum {};
+        for (int m = 0; m < numTaps; ++m)
+            sum += (simd::load<V> (line + t + m) + simd::load<V> (line + t + span - m)) * simd::splat<V> (taps[m]);
+        simd::store<V> (y + t, sum);
+    }
+
     for (; t < count; ++t)
     {
         double sum = 0.0;
@@ -58,9 +67,18 @@ T318_TARGET_AVX2 void convolveEvenBranchAvx2 (const double* line, const double* 
     T318_LEAVE_AVX();
 }
 
+T318_TARGET_AVX512 void convolveEvenBranchAvx512 (const double* line, const double* taps, int numTaps, int count,
+                                                  double* y) noexcept
+{
+    convolveEvenBranch<simd::Octet> (line, taps, numTaps, count, y);
+    T318_LEAVE_AVX();
+}
+
 void convolve (const double* line, const double* taps, int numTaps, int count, double* y) noexcept
 {
-    if (simd::hasAvx2Fma())
+    if (simd::hasAvx512())
+        convolveEvenBranchAvx512 (line, taps, numTaps, count, y);
+    else if (simd::hasAvx2Fma())
         convolveEvenBranchAvx2 (line, taps, numTaps, count, y);
     else
         convolveEvenBranch<simd::Pair> (line, taps, numTaps, count, y);

@@ -6,12 +6,13 @@
 
 namespace t318::dsp::simd
 {
-/** Doubles in lanes: Pair is SSE2's width (every x86-64), Quad is AVX's. Each lane computes what the
-    same scalar expression computes, without reassociation. Kernels built for AVX2 also contract
-    multiply-adds into FMAs, which round once: their results may differ from the SSE2 build's in the
-    last place or two. */
+/** Doubles in lanes: Pair is SSE2's width (every x86-64), Quad is AVX's, Octet AVX-512's. Each lane
+    computes what the same scalar expression computes, without reassociation. Kernels built for AVX2
+    or AVX-512 also contract multiply-adds into FMAs, which round once: their results may differ from
+    the SSE2 build's in the last place or two. */
 using Pair = double __attribute__ ((vector_size (16)));
 using Quad = double __attribute__ ((vector_size (32)));
+using Octet = double __attribute__ ((vector_size (64)));
 
 template <typename V>
 struct Lanes;
@@ -30,21 +31,39 @@ struct Lanes<Quad>
     static constexpr std::size_t count = 4;
 };
 
+template <>
+struct Lanes<Octet>
+{
+    using Bits = std::int64_t __attribute__ ((vector_size (64)));
+    static constexpr std::size_t count = 8;
+};
+
 template <typename V>
 using BitsOf = typename Lanes<V>::Bits;
 
 /** True when the processor runs AVX2 and FMA; kernels built for them are chosen at the call. */
 bool hasAvx2Fma() noexcept;
 
-/** The target of those kernels, and of the oversampler's, which stays without FMA to keep its sums
+/** True when it also runs the AVX-512 subsets the Octet kernels are built for (F, DQ, VL, BW). */
+bool hasAvx512() noexcept;
+
+/** Lanes of the widest kernels the calls above let run: 8, 4 or 2. */
+std::size_t kernelWidth() noexcept;
+
+/** Keeps the calls above to kernels of at most `lanes` doubles (2, 4 or 8), so that tests can run the
+    narrower kernels on a wider processor and compare. Any thread; takes effect at the next call. */
+void limitKernelWidth (std::size_t lanes) noexcept;
+
+/** The targets of those kernels, and of the oversampler's, which stays without FMA to keep its sums
     exactly those of the reference design. */
 #define T318_TARGET_AVX2_FMA __attribute__ ((target ("avx2,fma")))
 #define T318_TARGET_AVX2 __attribute__ ((target ("avx2")))
+#define T318_TARGET_AVX512 __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx512bw,avx2,fma")))
 
 #define T318_ALWAYS_INLINE inline __attribute__ ((always_inline))
 #define T318_LAMBDA_ALWAYS_INLINE __attribute__ ((always_inline))
 
-/** Ends every AVX2 kernel: with the upper halves of the vector registers left dirty, all later
+/** Ends every AVX2 and AVX-512 kernel: with the upper halves of the vector registers left dirty, all later
     non-VEX SSE code (our own and the maths library's) runs several times slower. The compiler's
     own insertion missed a path in practice. */
 #define T318_LEAVE_AVX() __builtin_ia32_vzeroupper()
