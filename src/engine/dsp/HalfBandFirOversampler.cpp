@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <type_traits>
 
 namespace t318::dsp
 {
@@ -20,9 +21,10 @@ constexpr int channelPadding = 8;
     samples are history: y[t] = 0 + (line[t] + line[t + span]) * taps[0] + (line[t + 1] +
     line[t + span - 1]) * taps[1] + …, added in this order as JUCE's stage adds them. Outputs go
     together in vector lanes, eight vectors at a time so that independent sums keep the adder busy,
-    then one vector at a time, then one by one. */
-template <typename V>
-T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* taps, int numTaps, int count, double* y) noexcept
+    then one vector at a time, then one by one; each goes to emit (t, y), y the vector of the outputs
+    from t on, or a double. */
+template <typename V, typename Emit>
+T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* taps, int numTaps, int count, Emit&& emit) noexcept
 {
     constexpr int width = (int) simd::Lanes<V>::count, vectors = 8, tile = width * vectors;
     const int span = 2 * numTaps - 1;
@@ -40,7 +42,7 @@ T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* ta
                 sums[j] += (simd::load<V> (older + width * j) + simd::load<V> (newer + width * j)) * c;
         }
         for (int j = 0; j < vectors; ++j)
-            simd::store<V> (y + t + width * j, sums[j]);
+            emit (t + width * j, sums[j]);
     }
 
     for (; t + width <= count; t += width)
@@ -48,7 +50,7 @@ T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* ta
         V sum {};
         for (int m = 0; m < numTaps; ++m)
             sum += (simd::load<V> (line + t + m) + simd::load<V> (line + t + span - m)) * simd::splat<V> (taps[m]);
-        simd::store<V> (y + t, sum);
+        emit (t, sum);
     }
 
     for (; t < count; ++t)
@@ -56,33 +58,12 @@ T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* ta
         double sum = 0.0;
         for (int m = 0; m < numTaps; ++m)
             sum += (line[t + m] + line[t + span - m]) * taps[m];
-        y[t] = sum;
+        emit (t, sum);
     }
 }
 
-T318_TARGET_AVX2 void convolveEvenBranchAvx2 (const double* line, const double* taps, int numTaps, int count,
-                                                                double* y) noexcept
-{
-    convolveEvenBranch<simd::Quad> (line, taps, numTaps, count, y);
-    T318_LEAVE_AVX();
-}
-
-T318_TARGET_AVX512 void convolveEvenBranchAvx512 (const double* line, const double* taps, int numTaps, int count,
-                                                  double* y) noexcept
-{
-    convolveEvenBranch<simd::Octet> (line, taps, numTaps, count, y);
-    T318_LEAVE_AVX();
-}
-
-void convolve (const double* line, const double* taps, int numTaps, int count, double* y) noexcept
-{
-    if (simd::hasAvx512())
-        convolveEvenBranchAvx512 (line, taps, numTaps, count, y);
-    else if (simd::hasAvx2Fma())
-        convolveEvenBranchAvx2 (line, taps, numTaps, count, y);
-    else
-        convolveEvenBranch<simd::Pair> (line, taps, numTaps, count, y);
-}
+template <typename T>
+constexpr bool isScalar = std::is_same_v<T, double>;
 } // namespace
 
 void HalfBandFirOversampler::Line::allocate (int channels, int historyLength, int maxBlockLength)
@@ -172,7 +153,6 @@ void HalfBandFirOversampler::prepare (int channels, int maxBlockSize)
     for (int ch = 0; ch < numChannels; ++ch)
         topChannels[(size_t) ch] = top.data() + (size_t) ch * (size_t) topStride;
 
-    evenBranch.assign ((size_t) maxBlock << (stages.size() - 1), 0.0);
     delayInput.assign ((size_t) numChannels, 0.0);
     delayOutput.assign ((size_t) numChannels, 0.0);
     reset();
@@ -216,34 +196,34 @@ void HalfBandFirOversampler::upStage (size_t index, int count) noexcept
     const int numTaps = s.up.numTaps();
     const double centre = s.up.centre;
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    // The next stage takes twice this output, as JUCE's next stage doubles what it reads; the last
+    // stage's gain of 1 leaves its values exact.
+    const double gain = last ? 1.0 : 2.0;
+
+    simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
     {
-        const double* line = s.upLine.start (ch);
-        const double* odd = line + numTaps;   // the centre tap's input, numTaps - 1 samples back
-
-        convolve (line, s.up.taps.data(), numTaps, count, evenBranch.data());
-        const double* y = evenBranch.data();
-
-        // The next stage takes twice this output, as JUCE's next stage doubles what it reads.
-        if (last)
+        using V = typename decltype (kernel)::Vector;
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            double* out = topChannels[(size_t) ch];
-            for (int t = 0; t < count; ++t)
+            const double* line = s.upLine.start (ch);
+            const double* odd = line + numTaps;   // the centre tap's input, numTaps - 1 samples back
+            double* out = last ? topChannels[(size_t) ch] : stages[index + 1].upLine.block (ch);
+
+            // Even outputs from the branch, odd ones from the centre tap, interleaved.
+            convolveEvenBranch<V> (line, s.up.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE
             {
-                out[2 * t] = y[t];
-                out[2 * t + 1] = odd[t] * centre;
-            }
+                if constexpr (isScalar<decltype (y)>)
+                {
+                    out[2 * t] = gain * y;
+                    out[2 * t + 1] = gain * (odd[t] * centre);
+                }
+                else
+                {
+                    simd::storeInterleaved<V> (out + 2 * t, gain * y, gain * (simd::load<V> (odd + t) * centre));
+                }
+            });
         }
-        else
-        {
-            double* out = stages[index + 1].upLine.block (ch);
-            for (int t = 0; t < count; ++t)
-            {
-                out[2 * t] = 2 * y[t];
-                out[2 * t + 1] = 2 * (odd[t] * centre);
-            }
-        }
-    }
+    });
 
     s.upLine.advance (numChannels, count);
 }
@@ -256,18 +236,26 @@ void HalfBandFirOversampler::processDown (double* const* output, int numSamples)
         return;
 
     const size_t last = stages.size() - 1;
-    const int topPairs = numSamples << last;
-    for (int ch = 0; ch < numChannels; ++ch)
+    const int topLength = numSamples << (last + 1);
+    simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
     {
-        const double* in = topChannels[(size_t) ch];
-        auto* even = stages[last].evenLine.block (ch);
-        auto* odd = stages[last].oddLine.block (ch);
-        for (int i = 0; i < topPairs; ++i)
+        using V = typename decltype (kernel)::Vector;
+        constexpr int width = (int) simd::Lanes<V>::count;
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            even[i] = in[2 * i];
-            odd[i] = in[2 * i + 1];
+            const double* in = topChannels[(size_t) ch];
+            auto* even = stages[last].evenLine.block (ch);
+            auto* odd = stages[last].oddLine.block (ch);
+            int i = 0;
+            for (; i + width <= topLength; i += width)
+                simd::storeEvensAndOdds<V> (even + i / 2, odd + i / 2, simd::load<V> (in + i));
+            for (; i < topLength; i += 2)
+            {
+                even[i / 2] = in[i];
+                odd[i / 2] = in[i + 1];
+            }
         }
-    }
+    });
 
     for (size_t n = stages.size(); n-- > 0;)
         downStage (n, numSamples << n, output);
@@ -282,33 +270,41 @@ void HalfBandFirOversampler::downStage (size_t index, int count, double* const* 
     const int numTaps = s.down.numTaps();
     const double centre = s.down.centre;
 
-    for (int ch = 0; ch < numChannels; ++ch)
+    simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
     {
-        const double* line = s.evenLine.start (ch);
-        const double* odd = s.oddLine.start (ch);   // numTaps samples back: the centre tap's input
-
-        convolve (line, s.down.taps.data(), numTaps, count, evenBranch.data());
-        const double* y = evenBranch.data();
-
-        // The centre tap comes last, as in JUCE's sum. Stages above the first split their output
-        // into the even and odd lines of the stage below.
-        if (index == 0)
+        using V = typename decltype (kernel)::Vector;
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            double* out = output[ch];
-            for (int t = 0; t < count; ++t)
-                out[t] = y[t] + odd[t] * centre;
-        }
-        else
-        {
-            double* outEven = stages[index - 1].evenLine.block (ch);
-            double* outOdd = stages[index - 1].oddLine.block (ch);
-            for (int t = 0; t + 1 < count; t += 2)
+            const double* line = s.evenLine.start (ch);
+            const double* odd = s.oddLine.start (ch);   // numTaps samples back: the centre tap's input
+
+            // The centre tap comes last, as in JUCE's sum. Stages above the first split their output
+            // into the even and odd lines of the stage below (count is even there).
+            if (index == 0)
             {
-                outEven[t >> 1] = y[t] + odd[t] * centre;
-                outOdd[t >> 1] = y[t + 1] + odd[t + 1] * centre;
+                double* out = output[ch];
+                convolveEvenBranch<V> (line, s.down.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE
+                {
+                    if constexpr (isScalar<decltype (y)>)
+                        out[t] = y + odd[t] * centre;
+                    else
+                        simd::store<V> (out + t, y + simd::load<V> (odd + t) * centre);
+                });
+            }
+            else
+            {
+                double* outEven = stages[index - 1].evenLine.block (ch);
+                double* outOdd = stages[index - 1].oddLine.block (ch);
+                convolveEvenBranch<V> (line, s.down.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE
+                {
+                    if constexpr (isScalar<decltype (y)>)
+                        ((t & 1) == 0 ? outEven : outOdd)[t >> 1] = y + odd[t] * centre;
+                    else
+                        simd::storeEvensAndOdds<V> (outEven + t / 2, outOdd + t / 2, y + simd::load<V> (odd + t) * centre);
+                });
             }
         }
-    }
+    });
 
     s.evenLine.advance (numChannels, count);
     s.oddLine.advance (numChannels, count);
@@ -316,8 +312,31 @@ void HalfBandFirOversampler::downStage (size_t index, int count, double* const* 
 
 void HalfBandFirOversampler::applyFractionalDelay (double* const* output, int numSamples) noexcept
 {
+    // Channels two at a time in the lanes of a pair: the allpass is a recurrence, so the two chains
+    // then overlap.
     const double a = allpassCoefficient;
-    for (int ch = 0; ch < numChannels; ++ch)
+    int ch = 0;
+    for (; ch + 2 <= numChannels; ch += 2)
+    {
+        double* left = output[ch];
+        double* right = output[ch + 1];
+        simd::Pair previousIn { delayInput[(size_t) ch], delayInput[(size_t) ch + 1] };
+        simd::Pair previousOut { delayOutput[(size_t) ch], delayOutput[(size_t) ch + 1] };
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const simd::Pair in = simd::gather (left, right, (size_t) i);
+            previousOut = previousIn + a * (in - previousOut);
+            previousIn = in;
+            simd::scatter (left, right, (size_t) i, previousOut);
+        }
+        for (int lane = 0; lane < 2; ++lane)
+        {
+            delayInput[(size_t) (ch + lane)] = previousIn[lane];
+            delayOutput[(size_t) (ch + lane)] = previousOut[lane];
+        }
+    }
+
+    for (; ch < numChannels; ++ch)
     {
         double* x = output[ch];
         double previousIn = delayInput[(size_t) ch], previousOut = delayOutput[(size_t) ch];

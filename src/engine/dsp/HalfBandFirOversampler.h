@@ -79,7 +79,6 @@ private:
     std::vector<Stage> stages;
     std::vector<double> top;            /**< the oversampled block, channel after channel */
     std::vector<double*> topChannels;
-    std::vector<double> evenBranch;     /**< one stage's even-branch outputs of one channel */
     std::vector<double> delayInput, delayOutput;   /**< previous sample in and out of the fractional delay */
     int numChannels = 0, maxBlock = 0, topStride = 0;
 

@@ -68,6 +68,44 @@ void limitKernelWidth (std::size_t lanes) noexcept;
     own insertion missed a path in practice. */
 #define T318_LEAVE_AVX() __builtin_ia32_vzeroupper()
 
+/** Names a lane type without a value of it, so that no vector crosses a call between targets. */
+template <typename V>
+struct KernelOf
+{
+    using Vector = V;
+};
+
+namespace detail
+{
+    template <typename Body>
+    T318_TARGET_AVX512 void runOctetKernel (Body& body) noexcept
+    {
+        body (KernelOf<Octet> {});
+        T318_LEAVE_AVX();
+    }
+
+    template <typename Body>
+    T318_TARGET_AVX2_FMA void runQuadKernel (Body& body) noexcept
+    {
+        body (KernelOf<Quad> {});
+        T318_LEAVE_AVX();
+    }
+} // namespace detail
+
+/** Runs body (KernelOf<V> {}) built for the widest lanes V that kernelWidth() allows. The body, a
+    generic lambda marked T318_LAMBDA_ALWAYS_INLINE, is compiled once per target (with FMA contraction
+    where the source allows it), and everything it calls must be inlined into it as well. */
+template <typename Body>
+void forWidestKernel (Body&& body) noexcept
+{
+    if (hasAvx512())
+        detail::runOctetKernel (body);
+    else if (hasAvx2Fma())
+        detail::runQuadKernel (body);
+    else
+        body (KernelOf<Pair> {});
+}
+
 template <typename V>
 T318_ALWAYS_INLINE V load (const double* p) noexcept
 {
@@ -118,6 +156,50 @@ template <typename V>
 T318_ALWAYS_INLINE V limit (V low, V high, V x) noexcept
 {
     return select<V> (x < low, low, select<V> (high < x, high, x));
+}
+
+/** The lanes of a and b alternating (a0 b0 a1 b1 …), as the stores to `out` of two vectors. */
+template <typename V>
+T318_ALWAYS_INLINE void storeInterleaved (double* out, V a, V b) noexcept
+{
+    constexpr auto n = Lanes<V>::count;
+    if constexpr (n == 2)
+    {
+        store<V> (out, __builtin_shufflevector (a, b, 0, 2));
+        store<V> (out + 2, __builtin_shufflevector (a, b, 1, 3));
+    }
+    else if constexpr (n == 4)
+    {
+        store<V> (out, __builtin_shufflevector (a, b, 0, 4, 1, 5));
+        store<V> (out + 4, __builtin_shufflevector (a, b, 2, 6, 3, 7));
+    }
+    else
+    {
+        store<V> (out, __builtin_shufflevector (a, b, 0, 8, 1, 9, 2, 10, 3, 11));
+        store<V> (out + 8, __builtin_shufflevector (a, b, 4, 12, 5, 13, 6, 14, 7, 15));
+    }
+}
+
+/** The even lanes of v to `evens` and the odd ones to `odds`, half a vector each. */
+template <typename V>
+T318_ALWAYS_INLINE void storeEvensAndOdds (double* evens, double* odds, V v) noexcept
+{
+    constexpr auto n = Lanes<V>::count;
+    if constexpr (n == 2)
+    {
+        *evens = v[0];
+        *odds = v[1];
+    }
+    else if constexpr (n == 4)
+    {
+        store<Pair> (evens, __builtin_shufflevector (v, v, 0, 2));
+        store<Pair> (odds, __builtin_shufflevector (v, v, 1, 3));
+    }
+    else
+    {
+        store<Quad> (evens, __builtin_shufflevector (v, v, 0, 2, 4, 6));
+        store<Quad> (odds, __builtin_shufflevector (v, v, 1, 3, 5, 7));
+    }
 }
 
 /** Two channels' samples at one index side by side, and back. */
