@@ -543,19 +543,11 @@ void CompressorCore::processChunk (juce::dsp::AudioBlock<double> main, const juc
 template <bool stereo>
 void CompressorCore::runLoop (double* const* data, const double* const* keyData, int numSamples, bool bandLimit) noexcept
 {
-    // Same formulas either way; the AVX2 build needs fewer instructions (FMAs among them).
-    if (dsp::simd::hasAvx2Fma())
-        runLoopAvx2<stereo> (data, keyData, numSamples, bandLimit);
-    else
+    // Same formulas at each width; the wider builds need fewer instructions (FMAs among them).
+    dsp::simd::forWidestKernel ([&] (auto) T318_LAMBDA_ALWAYS_INLINE
+    {
         runLoopKernel<stereo> (data, keyData, numSamples, bandLimit);
-}
-
-template <bool stereo>
-T318_TARGET_AVX2_FMA void CompressorCore::runLoopAvx2 (double* const* data, const double* const* keyData,
-                                                                    int numSamples, bool bandLimit) noexcept
-{
-    runLoopKernel<stereo> (data, keyData, numSamples, bandLimit);
-    T318_LEAVE_AVX();
+    });
 }
 
 template <bool stereo>

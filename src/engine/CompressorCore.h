@@ -140,8 +140,6 @@ private:
     template <bool stereo>
     void runLoop (double* const* data, const double* const* keyData, int numSamples, bool bandLimit) noexcept;
     template <bool stereo>
-    void runLoopAvx2 (double* const* data, const double* const* keyData, int numSamples, bool bandLimit) noexcept;
-    template <bool stereo>
     void runLoopKernel (double* const* data, const double* const* keyData, int numSamples, bool bandLimit) noexcept;
     void publishPeaks (double peakLeft, double peakRight) noexcept;
 

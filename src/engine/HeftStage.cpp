@@ -61,11 +61,11 @@ void HeftStage::process (juce::dsp::AudioBlock<double> block) noexcept
 
     auto runPair = [&] (double* left, double* right, ChannelState& leftState, ChannelState& rightState)
     {
-        // Same formulas either way; the AVX2 build needs fewer instructions (FMAs among them).
-        if (dsp::simd::hasAvx2Fma())
-            processPairAvx2 (left, right, numSamples, leftState, rightState, targetDb);
-        else
+        // Same formulas at each width; the wider builds need fewer instructions (FMAs among them).
+        dsp::simd::forWidestKernel ([&] (auto) T318_LAMBDA_ALWAYS_INLINE
+        {
             processPairKernel (left, right, numSamples, leftState, rightState, targetDb);
+        });
     };
 
     size_t ch = 0;
@@ -78,13 +78,6 @@ void HeftStage::process (juce::dsp::AudioBlock<double> block) noexcept
         ChannelState discarded = states[ch];
         runPair (block.getChannelPointer (ch), block.getChannelPointer (ch), states[ch], discarded);
     }
-}
-
-T318_TARGET_AVX2_FMA void HeftStage::processPairAvx2 (double* left, double* right, size_t numSamples, ChannelState& leftState,
-                                                      ChannelState& rightState, double targetDb) noexcept
-{
-    processPairKernel (left, right, numSamples, leftState, rightState, targetDb);
-    T318_LEAVE_AVX();
 }
 
 T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* right, size_t numSamples, ChannelState& leftState,

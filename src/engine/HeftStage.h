@@ -45,8 +45,6 @@ private:
     };
 
     void updateCoefficients() noexcept;
-    void processPairAvx2 (double* left, double* right, size_t numSamples, ChannelState& leftState, ChannelState& rightState,
-                          double targetDb) noexcept;
     void processPairKernel (double* left, double* right, size_t numSamples, ChannelState& leftState, ChannelState& rightState,
                             double targetDb) noexcept;
     double switchGainDb() const noexcept { return heft.load (std::memory_order_relaxed) ? heftPeakDb : normPeakDb; }

@@ -262,30 +262,14 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     storeLane (rightState, 1);
 }
 
-T318_TARGET_AVX2_FMA void InputStage::runPairAvx2 (double* left, double* right, ChannelState& leftState,
-                                                                ChannelState& rightState, size_t numSamples) noexcept
-{
-    runPairKernel<dsp::simd::Quad> (left, right, leftState, rightState, numSamples);
-    T318_LEAVE_AVX();
-}
-
-T318_TARGET_AVX512 void InputStage::runPairAvx512 (double* left, double* right, ChannelState& leftState,
-                                                   ChannelState& rightState, size_t numSamples) noexcept
-{
-    runPairKernel<dsp::simd::Octet> (left, right, leftState, rightState, numSamples);
-    T318_LEAVE_AVX();
-}
-
 void InputStage::runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState,
                           size_t numSamples) noexcept
 {
-    // Same formulas each way; the wider builds need fewer instructions (FMAs among them).
-    if (dsp::simd::hasAvx512())
-        runPairAvx512 (left, right, leftState, rightState, numSamples);
-    else if (dsp::simd::hasAvx2Fma())
-        runPairAvx2 (left, right, leftState, rightState, numSamples);
-    else
-        runPairKernel<dsp::simd::Pair> (left, right, leftState, rightState, numSamples);
+    // Same formulas at each width; the wider builds need fewer instructions (FMAs among them).
+    dsp::simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
+    {
+        runPairKernel<typename decltype (kernel)::Vector> (left, right, leftState, rightState, numSamples);
+    });
 }
 
 void InputStage::runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept

@@ -51,8 +51,6 @@ private:
     void processChunk (juce::dsp::AudioBlock<double> chunk) noexcept;
     void runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept;
     void runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
-    void runPairAvx2 (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
-    void runPairAvx512 (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
     template <typename Wide>
     void runPairKernel (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
 

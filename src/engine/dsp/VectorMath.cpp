@@ -44,8 +44,8 @@ void limitKernelWidth (std::size_t lanes) noexcept
 
 namespace
 {
-    // Everything a kernel calls must be inlined into it: a 32-byte vector passed by value to code
-    // built without AVX changes the calling convention.
+    // Everything a kernel calls must be inlined into it: a wide vector passed by value to code built
+    // without AVX changes the calling convention.
     template <typename V>
     struct Kernels
     {
@@ -62,72 +62,29 @@ namespace
             transform<V> (x, n, [] (V v) T318_LAMBDA_ALWAYS_INLINE { return simd::log (v); });
         }
     };
-
-    T318_TARGET_AVX2_FMA void tanhAvx2 (double* x, std::size_t n) noexcept
-    {
-        Kernels<Quad>::tanhSpan (x, n);
-        T318_LEAVE_AVX();
-    }
-
-    T318_TARGET_AVX512 void tanhAvx512 (double* x, std::size_t n) noexcept
-    {
-        Kernels<Octet>::tanhSpan (x, n);
-        T318_LEAVE_AVX();
-    }
-
-    T318_TARGET_AVX2_FMA void expAvx2 (double* x, std::size_t n) noexcept
-    {
-        Kernels<Quad>::expSpan (x, n);
-        T318_LEAVE_AVX();
-    }
-
-    T318_TARGET_AVX512 void expAvx512 (double* x, std::size_t n) noexcept
-    {
-        Kernels<Octet>::expSpan (x, n);
-        T318_LEAVE_AVX();
-    }
-
-    T318_TARGET_AVX2_FMA void logAvx2 (double* x, std::size_t n) noexcept
-    {
-        Kernels<Quad>::logSpan (x, n);
-        T318_LEAVE_AVX();
-    }
-
-    T318_TARGET_AVX512 void logAvx512 (double* x, std::size_t n) noexcept
-    {
-        Kernels<Octet>::logSpan (x, n);
-        T318_LEAVE_AVX();
-    }
-
 } // namespace
 
 void tanhInPlace (double* values, std::size_t count) noexcept
 {
-    if (hasAvx512())
-        tanhAvx512 (values, count);
-    else if (hasAvx2Fma())
-        tanhAvx2 (values, count);
-    else
-        Kernels<Pair>::tanhSpan (values, count);
+    forWidestKernel ([=] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
+    {
+        Kernels<typename decltype (kernel)::Vector>::tanhSpan (values, count);
+    });
 }
 
 void expInPlace (double* values, std::size_t count) noexcept
 {
-    if (hasAvx512())
-        expAvx512 (values, count);
-    else if (hasAvx2Fma())
-        expAvx2 (values, count);
-    else
-        Kernels<Pair>::expSpan (values, count);
+    forWidestKernel ([=] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
+    {
+        Kernels<typename decltype (kernel)::Vector>::expSpan (values, count);
+    });
 }
 
 void logInPlace (double* values, std::size_t count) noexcept
 {
-    if (hasAvx512())
-        logAvx512 (values, count);
-    else if (hasAvx2Fma())
-        logAvx2 (values, count);
-    else
-        Kernels<Pair>::logSpan (values, count);
+    forWidestKernel ([=] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
+    {
+        Kernels<typename decltype (kernel)::Vector>::logSpan (values, count);
+    });
 }
 } // namespace t318::dsp::simd
