@@ -175,17 +175,25 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
             body (i);
     };
 
-    auto driveSample = [&] (Span& s, size_t i, size_t index) T318_LAMBDA_ALWAYS_INLINE
+    // The span's input, driven, into the interleaved order of the lanes.
+    auto takeInput = [&] (Span& s, size_t n, size_t start) T318_LAMBDA_ALWAYS_INLINE
     {
-        const Pair u = simd::gather (left, right, index) * h;
+        size_t i = 0;
+        for (; i + width <= n; i += width)
+            simd::storeInterleaved<Wide> (s.u + 2 * i, simd::load<Wide> (left + start + i) * h, simd::load<Wide> (right + start + i) * h);
+        for (; i < n; ++i)
+            simd::store<Pair> (s.u + 2 * i, simd::gather (left, right, start + i) * h);
+    };
+
+    auto driveSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE
+    {
+        const Pair u = simd::load<Pair> (s.u + 2 * i);
         follower = follower * pole + oneMinusPole * u;
 
         // Both candidate steps, then the choice: the comparison stays off the recurrence's path.
         const Pair e = simd::abs (envelopeScale * follower);
         const Pair rising = envelope * attack + oneMinusAttack * e, falling = envelope * release + oneMinusRelease * e;
         envelope = simd::select<Pair> (e > envelope, rising, falling);
-
-        simd::store<Pair> (s.u + 2 * i, u);
         simd::store<Pair> (s.envelope + 2 * i, envelope);
     };
 
@@ -220,13 +228,18 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
                 simd::store<Wide> (s.dry + i, (1.0 - fade) * simd::load<Wide> (s.dry + i) + fade * simd::load<Wide> (s.shelved + i));
             });
         }
-        for (size_t i = 0; i < n; ++i)
+        size_t i = 0;
+        for (; i + width <= n; i += width)
+            simd::storeDeinterleaved<Wide> (left + start + i, right + start + i, simd::load<Wide> (s.dry + 2 * i),
+                                            simd::load<Wide> (s.dry + 2 * i + width));
+        for (; i < n; ++i)
             simd::scatter (left, right, start + i, simd::load<Pair> (s.dry + 2 * i));
     };
 
     const size_t firstLength = std::min (span, numSamples);
+    takeInput (spans[0], firstLength, 0);
     for (size_t i = 0; i < firstLength; ++i)
-        driveSample (spans[0], i, i);
+        driveSample (spans[0], i);
     saturate (spans[0], firstLength);
 
     for (size_t start = 0, current = 0; start < numSamples; start += span, current ^= 1)
@@ -237,10 +250,13 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
         auto& now = spans[current];
         auto& next = spans[current ^ 1];
 
+        if (nextLength > 0)
+            takeInput (next, nextLength, nextStart);
+
         size_t i = 0;
         for (; i < nextLength; ++i)   // only the last span is short, so nextLength <= length
         {
-            driveSample (next, i, nextStart + i);
+            driveSample (next, i);
             filterSample (now, i);
         }
         for (; i < length; ++i)

@@ -180,6 +180,28 @@ T318_ALWAYS_INLINE void storeInterleaved (double* out, V a, V b) noexcept
     }
 }
 
+/** The even lanes of a and then b to `evens`, the odd ones to `odds`: storeInterleaved undone. */
+template <typename V>
+T318_ALWAYS_INLINE void storeDeinterleaved (double* evens, double* odds, V a, V b) noexcept
+{
+    constexpr auto n = Lanes<V>::count;
+    if constexpr (n == 2)
+    {
+        store<V> (evens, __builtin_shufflevector (a, b, 0, 2));
+        store<V> (odds, __builtin_shufflevector (a, b, 1, 3));
+    }
+    else if constexpr (n == 4)
+    {
+        store<V> (evens, __builtin_shufflevector (a, b, 0, 2, 4, 6));
+        store<V> (odds, __builtin_shufflevector (a, b, 1, 3, 5, 7));
+    }
+    else
+    {
+        store<V> (evens, __builtin_shufflevector (a, b, 0, 2, 4, 6, 8, 10, 12, 14));
+        store<V> (odds, __builtin_shufflevector (a, b, 1, 3, 5, 7, 9, 11, 13, 15));
+    }
+}
+
 /** The even lanes of v to `evens` and the odd ones to `odds`, half a vector each. */
 template <typename V>
 T318_ALWAYS_INLINE void storeEvensAndOdds (double* evens, double* odds, V v) noexcept
