@@ -540,6 +540,15 @@ void CompressorCore::processChunk (juce::dsp::AudioBlock<double> main, const juc
     }
 }
 
+// Inlined into the kernels: a call from AVX code into this SSE code measurably slowed every block.
+T318_ALWAYS_INLINE void CompressorCore::publishPeaks (double peakLeft, double peakRight) noexcept
+{
+    storeDeeper (grPeakA[0], (float) peakLeft);
+    storeDeeper (grPeakA[1], (float) peakRight);
+    storeDeeper (grPeakB[0], (float) peakLeft);
+    storeDeeper (grPeakB[1], (float) peakRight);
+}
+
 template <bool stereo>
 void CompressorCore::runLoop (double* const* data, const double* const* keyData, int numSamples, bool bandLimit) noexcept
 {
@@ -788,14 +797,6 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
     colourH.advance (numSamples);
 
     publishPeaks (peak[0], peak[1]);
-}
-
-void CompressorCore::publishPeaks (double peakLeft, double peakRight) noexcept
-{
-    storeDeeper (grPeakA[0], (float) peakLeft);
-    storeDeeper (grPeakA[1], (float) peakRight);
-    storeDeeper (grPeakB[0], (float) peakLeft);
-    storeDeeper (grPeakB[1], (float) peakRight);
 }
 
 void CompressorCore::takeGainReductionA (float& left, float& right) noexcept
