@@ -600,9 +600,10 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
 
     // Per span, ahead of the loop: the raw input's level and the cell's polynomials, which depend on
     // the input alone, with their logarithms and exponentials taken in vector lanes.
-    constexpr int span = 64;
+    constexpr int span = polynomialSpan;
     double inLevels[2][span];
-    CellPolynomial cells[2][span], outputStages[2][span];
+    auto& cells = cellScratch;
+    auto& outputStages = outputStageScratch;
 
     for (int spanStart = 0; spanStart < numSamples; spanStart += span)
     {
@@ -627,13 +628,14 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
             simd::logInPlace (inLevels[c], (size_t) spanLength);
             for (int i = 0; i < spanLength; ++i)
                 inLevels[c][i] *= powerToDb;
-            CellPolynomial::forLevels (inLevels[c], cells[c], outputStageInUse ? outputStages[c] : nullptr, (size_t) spanLength);
+            CellPolynomial::forLevels (inLevels[c], cells[(size_t) c].data(), outputStageInUse ? outputStages[(size_t) c].data() : nullptr,
+                                       (size_t) spanLength);
         }
         if (sameLevels) // dual-mono material: same values, half the work
         {
-            std::copy_n (cells[0], spanLength, cells[1]);
+            std::copy_n (cells[0].begin(), spanLength, cells[1].begin());
             if (outputStageInUse)
-                std::copy_n (outputStages[0], spanLength, outputStages[1]);
+                std::copy_n (outputStages[0].begin(), spanLength, outputStages[1].begin());
         }
 
         for (int k = spanStart; k < spanStart + spanLength; ++k)
@@ -709,8 +711,8 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
             const Pair y = audio.bump16.process (cf.bump16, audio.inputHighPass.process (cf.inputHighPass, u));
             audio.peakFiltered = simd::max (audio.peakFiltered * decay, simd::abs (y));
 
-            const CellPolynomial& cell0 = cells[0][i];
-            const CellPolynomial& cell1 = cells[second][i];
+            const CellPolynomial& cell0 = cells[0][(size_t) i];
+            const CellPolynomial& cell1 = cells[second][(size_t) i];
             const double reduction[2] { g[0], g[second] };
             const Pair cellGains = reduction[0] == 0.0 && reduction[1] == 0.0
                                        ? simd::splat<Pair> (1.0)
@@ -735,8 +737,8 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
             if (colours[0] || colours[1])
             {
                 jassert (outputStageInUse);
-                const CellPolynomial& stage0 = outputStages[0][i];
-                const CellPolynomial& stage1 = outputStages[second][i];
+                const CellPolynomial& stage0 = outputStages[0][(size_t) i];
+                const CellPolynomial& stage1 = outputStages[second][(size_t) i];
                 const Pair zero {}, one = simd::splat<Pair> (1.0);
                 Pair r = simd::limit (zero, one, -Pair { reduction[0], reduction[1] } / 20.0);
                 r = simd::select<Pair> (r < 1e-6, zero, r);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/CellPolynomial.h"
 #include "engine/dsp/Biquad.h"
 #include "engine/dsp/LinearRamp.h"
 
@@ -172,6 +173,11 @@ private:
 
     Coefficients coeffs;
     std::array<ChannelState, 2> channels;
+
+    // The kernel's scratch for each span's cell polynomials per channel: members, so that no block
+    // constructs them anew.
+    static constexpr int polynomialSpan = 64;
+    std::array<std::array<CellPolynomial, polynomialSpan>, 2> cellScratch {}, outputStageScratch {};
     int releaseWindowCounter = 0;
 
     std::array<std::atomic<float>, 2> grPeakA {}, grPeakB {};

@@ -144,7 +144,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     // chains of dependent operations overlap.
     namespace simd = dsp::simd;
     using simd::Pair;
-    constexpr size_t span = 64, width = simd::Lanes<Wide>::count;
+    constexpr size_t width = simd::Lanes<Wide>::count;
 
     const double h = std::max (drive, 1.0e-6);
     const Pair pole = simd::splat<Pair> (followerPole), oneMinusPole = 1.0 - pole;
@@ -159,13 +159,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     auto highPass = dsp::lanesOf<Pair> (leftState.residueHighPass, rightState.residueHighPass);
     auto shelving = dsp::lanesOf<Pair> (leftState.shelf, rightState.shelf);
 
-    struct Span
-    {
-        // Each array a cache line longer than a power of two, against false 4 KiB dependencies.
-        alignas (64) double u[2 * span + 8], envelope[2 * span + 8], residue[2 * span + 8], dry[2 * span + 8],
-            shelved[2 * span + 8];
-    };
-    Span spans[2] {};
+    auto& spans = spanScratch;
 
     // Over the 2n interleaved values of a span, in Wide vectors; n is at most span, so the rounded-up
     // length stays inside the arrays (the extra lanes compute on stale values and are never read).

@@ -5,6 +5,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <array>
 #include <atomic>
 #include <vector>
 
@@ -77,6 +78,18 @@ private:
     dsp::BiquadCoefficients residueHighPass, shelf;
 
     std::vector<ChannelState> states;
+
+    /** A span's values between the kernel's passes, two channels interleaved. The kernel works on two
+        spans at a time; a member, so no block clears it anew (values left from earlier blocks are
+        finite and only ever fill unused lanes). */
+    static constexpr size_t span = 64;
+    struct Span
+    {
+        // Each array a cache line longer than a power of two, against false 4 KiB dependencies.
+        alignas (64) double u[2 * span + 8], envelope[2 * span + 8], residue[2 * span + 8], dry[2 * span + 8],
+            shelved[2 * span + 8];
+    };
+    std::array<Span, 2> spanScratch {};
     dsp::HalfBandFirOversampler oversampler { oversamplingStages };
     std::vector<double*> channelPointers;   /**< one per prepared channel */
     std::vector<double> spareChannel;       /**< silence in, discarded out, for channels a block lacks */
