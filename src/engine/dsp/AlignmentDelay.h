@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace t318::dsp
@@ -39,30 +41,61 @@ public:
 
     void process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept
     {
-        if (capacity <= 0)
+        if (capacity <= 0 || numSamples <= 0)
             return;
         const int channels = juce::jmin (2, buffer.getNumChannels());
         const int start = writeIndex;
-        for (int ch = 0; ch < channels; ++ch)
+
+        // A block no longer than capacity - delay reads nothing it writes over, so it can go into the
+        // ring whole and come out whole: the same samples as one at a time, in a few copies.
+        if (numSamples <= capacity - delay)
         {
-            auto* data = buffer.getWritePointer (ch);
-            auto* ring = rings[(size_t) ch].data();
-            int w = start;
-            for (int i = 0; i < numSamples; ++i)
+            const int readStart = (start - delay + capacity) % capacity;
+            for (int ch = 0; ch < channels; ++ch)
             {
-                ring[w] = data[i];
-                int r = w - delay;
-                if (r < 0)
-                    r += capacity;
-                data[i] = ring[r];
-                if (++w == capacity)
-                    w = 0;
+                auto* data = buffer.getWritePointer (ch);
+                auto* ring = rings[(size_t) ch].data();
+                copyIntoRing (ring, start, data, numSamples);
+                copyOutOfRing (ring, readStart, data, numSamples);
             }
         }
-        writeIndex = (start + numSamples) % capacity;
+        else
+        {
+            for (int ch = 0; ch < channels; ++ch)
+            {
+                auto* data = buffer.getWritePointer (ch);
+                auto* ring = rings[(size_t) ch].data();
+                int w = start;
+                for (int i = 0; i < numSamples; ++i)
+                {
+                    ring[w] = data[i];
+                    int r = w - delay;
+                    if (r < 0)
+                        r += capacity;
+                    data[i] = ring[r];
+                    if (++w == capacity)
+                        w = 0;
+                }
+            }
+        }
+        writeIndex = (int) (((std::int64_t) start + numSamples) % capacity);
     }
 
 private:
+    void copyIntoRing (double* ring, int at, const double* source, int count) const noexcept
+    {
+        const int first = juce::jmin (count, capacity - at);
+        std::copy (source, source + first, ring + at);
+        std::copy (source + first, source + count, ring);
+    }
+
+    void copyOutOfRing (const double* ring, int at, double* destination, int count) const noexcept
+    {
+        const int first = juce::jmin (count, capacity - at);
+        std::copy (ring + at, ring + at + first, destination);
+        std::copy (ring, ring + (count - first), destination + first);
+    }
+
     std::vector<double> rings[2];
     int capacity = 0, writeIndex = 0, delay = 0;
 };

@@ -1,0 +1,51 @@
+#include "engine/dsp/AlignmentDelay.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+#include <vector>
+
+namespace
+{
+// Every output sample is the input `delay` samples earlier (silence before the start), whatever the
+// block sizes, delay changes and wraps of the ring; blocks longer than the ring's free room included.
+TEST (AlignmentDelay, OutputIsTheInputDelayedAcrossBlocksAndWraps)
+{
+    t318::dsp::AlignmentDelay delay;
+    delay.prepare (100.0);   // a ring of 101 samples, so blocks wrap it often
+    ASSERT_EQ (delay.getCapacity(), 101);
+
+    std::mt19937 rng (5);
+    std::vector<double> history[2];
+    long time = 0;
+    const int sizes[] { 1, 7, 64, 33, 100, 101, 5, 90, 64, 17 };
+    const int delays[] { 0, 3, 65, 65, 1, 100, 12, 40, 0, 99 };
+
+    for (int round = 0; round < 4; ++round)
+        for (size_t b = 0; b < std::size (sizes); ++b)
+        {
+            const int n = sizes[b];
+            delay.setDelay (delays[(b + (size_t) round) % std::size (delays)]);
+            juce::AudioBuffer<double> block (2, n);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const double x = std::uniform_real_distribution<double> (-1.0, 1.0) (rng);
+                    block.setSample (ch, i, x);
+                    history[ch].push_back (x);
+                }
+
+            delay.process (block, n);
+
+            const int d = delay.getDelay();
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                {
+                    const long source = time + i - d;
+                    const double expected = source >= 0 ? history[ch][(size_t) source] : 0.0;
+                    ASSERT_EQ (block.getSample (ch, i), expected) << "block " << b << ", round " << round << ", delay " << d;
+                }
+            time += n;
+        }
+}
+} // namespace
