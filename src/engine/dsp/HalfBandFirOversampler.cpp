@@ -298,7 +298,15 @@ void HalfBandFirOversampler::downStage (size_t index, int count, double* const* 
                 convolveEvenBranch<V> (line, s.down.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE
                 {
                     if constexpr (isScalar<decltype (y)>)
-                        ((t & 1) == 0 ? outEven : outOdd)[t >> 1] = y + odd[t] * centre;
+                    {
+                        // A branch, not a choice of pointer: GCC 12 with UBSan put the choice's store
+                        // at the wrong index in the AVX builds.
+                        const double z = y + odd[t] * centre;
+                        if ((t & 1) == 0)
+                            outEven[t >> 1] = z;
+                        else
+                            outOdd[t >> 1] = z;
+                    }
                     else
                         simd::storeEvensAndOdds<V> (outEven + t / 2, outOdd + t / 2, y + simd::load<V> (odd + t) * centre);
                 });
