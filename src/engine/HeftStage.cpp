@@ -1,5 +1,6 @@
 #include "engine/HeftStage.h"
 
+#include "engine/dsp/ChannelPairs.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <cmath>
@@ -59,25 +60,15 @@ void HeftStage::process (juce::dsp::AudioBlock<double> block) noexcept
         }
     }
 
-    auto runPair = [&] (double* left, double* right, ChannelState& leftState, ChannelState& rightState)
+    dsp::forChannelPairs (numChannels, states.data(), [&] (size_t ch) { return block.getChannelPointer (ch); },
+                          [&] (double* left, double* right, ChannelState& leftState, ChannelState& rightState)
     {
         // Same formulas at each width; the wider builds need fewer instructions (FMAs among them).
         dsp::simd::forWidestKernel ([&] (auto) T318_LAMBDA_ALWAYS_INLINE
         {
             processPairKernel (left, right, numSamples, leftState, rightState, targetDb);
         });
-    };
-
-    size_t ch = 0;
-    for (; ch + 2 <= numChannels; ch += 2)
-        runPair (block.getChannelPointer (ch), block.getChannelPointer (ch + 1), states[ch], states[ch + 1]);
-
-    // A lone channel fills both lanes; the second lane's copy of its state is discarded.
-    if (ch < numChannels)
-    {
-        ChannelState discarded = states[ch];
-        runPair (block.getChannelPointer (ch), block.getChannelPointer (ch), states[ch], discarded);
-    }
+    });
 }
 
 T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* right, size_t numSamples, ChannelState& leftState,

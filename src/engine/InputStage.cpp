@@ -1,5 +1,6 @@
 #include "engine/InputStage.h"
 
+#include "engine/dsp/ChannelPairs.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <cmath>
@@ -284,15 +285,8 @@ void InputStage::runPair (double* left, double* right, ChannelState& leftState, 
 
 void InputStage::runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept
 {
-    size_t ch = 0;
-    for (; ch + 2 <= numChannels; ch += 2)
-        runPair (channels[ch], channels[ch + 1], states[ch], states[ch + 1], numSamples);
-
-    // A lone channel fills both lanes; the second lane's copy of its state is discarded.
-    if (ch < numChannels)
-    {
-        ChannelState discarded = states[ch];
-        runPair (channels[ch], channels[ch], states[ch], discarded, numSamples);
-    }
+    dsp::forChannelPairs (numChannels, states.data(), [channels] (size_t ch) { return channels[ch]; },
+                          [&] (double* left, double* right, ChannelState& leftState, ChannelState& rightState)
+                          { runPair (left, right, leftState, rightState, numSamples); });
 }
 } // namespace t318

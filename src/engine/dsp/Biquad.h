@@ -44,8 +44,8 @@ struct BiquadCoefficients
 
     static BiquadCoefficients peakingFrom (double cosW, double alpha, double amplitudeA) noexcept
     {
-        // One division instead of five: the Heft stage computes these for every sample, and division
-        // is the slowest operation there is. The coefficients move by an ulp at most.
+        // One division instead of five: the Heft stage computes these for every sample, and there the
+        // divider was the bottleneck. The coefficients move by an ulp at most.
         const double alphaOverA = alpha / amplitudeA, inverseA0 = 1.0 / (1.0 + alphaOverA);
         const double b1 = -2.0 * cosW * inverseA0;
         return { (1.0 + alpha * amplitudeA) * inverseA0, b1, (1.0 - alpha * amplitudeA) * inverseA0, b1, (1.0 - alphaOverA) * inverseA0 };
