@@ -26,6 +26,7 @@ namespace
     constexpr double memoryAttackIndex4 = 0.67;
     constexpr double maxMemoryAttack = 2.0;
     constexpr double sqrtHalf = 0.70710678118654752440;
+    constexpr double dcBlockHz = 5.0;                     // output DC blocker corner, far below the audio band
 
     // Construction and prepare values of the Drive-mode targets of b and d (+4.5 dB, −2.3 dB).
     constexpr double defaultDriveB = 1.6788040181225603;
@@ -65,7 +66,7 @@ namespace
 
 struct CompressorCore::AudioLanes
 {
-    LaneBiquad inputHighPass, bump16, shelf15k, bump240, bandLimit, hissShelf;
+    LaneBiquad inputHighPass, bump16, shelf15k, bump240, bandLimit, hissShelf, dcBlock;
     dsp::simd::Pair peakIn, peakFiltered, peakCell;
 
     static AudioLanes from (const ChannelState& left, const ChannelState& right) noexcept
@@ -78,6 +79,7 @@ struct CompressorCore::AudioLanes
         lanes.bump240 = dsp::lanesOf<Pair> (left.bump240, right.bump240);
         lanes.bandLimit = dsp::lanesOf<Pair> (left.bandLimit, right.bandLimit);
         lanes.hissShelf = dsp::lanesOf<Pair> (left.hissShelf, right.hissShelf);
+        lanes.dcBlock = dsp::lanesOf<Pair> (left.dcBlock, right.dcBlock);
         lanes.peakIn = Pair { left.peakIn, right.peakIn };
         lanes.peakFiltered = Pair { left.peakFiltered, right.peakFiltered };
         lanes.peakCell = Pair { left.peakCell, right.peakCell };
@@ -92,6 +94,7 @@ struct CompressorCore::AudioLanes
         s.bump240 = dsp::laneOf (bump240, lane);
         s.bandLimit = dsp::laneOf (bandLimit, lane);
         s.hissShelf = dsp::laneOf (hissShelf, lane);
+        s.dcBlock = dsp::laneOf (dcBlock, lane);
         s.peakIn = peakIn[lane];
         s.peakFiltered = peakFiltered[lane];
         s.peakCell = peakCell[lane];
@@ -100,7 +103,7 @@ struct CompressorCore::AudioLanes
 
 void CompressorCore::ChannelState::clear() noexcept
 {
-    for (auto* s : { &scHpf, &inputHighPass, &bump16, &shelf15k, &bump240, &bandLimit, &hissShelf })
+    for (auto* s : { &scHpf, &inputHighPass, &bump16, &shelf15k, &bump240, &bandLimit, &hissShelf, &dcBlock })
         s->reset();
     detectorMs = inputMs = fast = memory = feedback = 0.0;
     peakIn = peakFiltered = peakCell = 0.0;
@@ -109,7 +112,7 @@ void CompressorCore::ChannelState::clear() noexcept
 bool CompressorCore::ChannelState::isFinite() const noexcept
 {
     double sum = detectorMs + inputMs + fast + memory + feedback + peakIn + peakFiltered + peakCell;
-    for (const auto* s : { &scHpf, &inputHighPass, &bump16, &shelf15k, &bump240, &bandLimit, &hissShelf })
+    for (const auto* s : { &scHpf, &inputHighPass, &bump16, &shelf15k, &bump240, &bandLimit, &hissShelf, &dcBlock })
         sum += s->s1 + s->s2;
     return std::isfinite (sum);
 }
@@ -266,6 +269,9 @@ void CompressorCore::deriveRateCoefficients() noexcept
     bumpH = 0.0;
     coeffs.bandLimit = 22037.0 < 0.5 * r ? dsp::BiquadCoefficients::firstOrderLowPass (22037.0, r)
                                          : dsp::BiquadCoefficients::passThrough();
+    // The even terms of the cell and output-stage polynomials make DC that follows the programme's envelope;
+    // a second-order high-pass well below the audio band removes it (20 Hz moves by 0.017 dB).
+    coeffs.dcBlock = dsp::BiquadCoefficients::highPass (dcBlockHz, sqrtHalf, r);
 }
 
 void CompressorCore::updateMemoryCoefficients() noexcept
@@ -659,8 +665,11 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
 
             if (compressing)
             {
-                const Pair levels = powerToDb * simd::log (Pair { std::max (st[0].detectorMs, levelFloor),
-                                                                  std::max (st[stereo ? 1 : 0].detectorMs, levelFloor) });
+                // A channel counts as no quieter than the curve's floor: a silent side may dilute the link
+                // average but never cancel the other side's reduction. Above the floor nothing changes.
+                const Pair levels = simd::max (powerToDb * simd::log (Pair { std::max (st[0].detectorMs, levelFloor),
+                                                                             std::max (st[stereo ? 1 : 0].detectorMs, levelFloor) }),
+                                               simd::splat<Pair> (GainComputer::floorDb));
                 const double level[2] { levels[0], levels[1] };
                 const double linked = linkAmount * (level[0] + level[1]) / 2.0;
                 const double e0 = level[0] * (1.0 - linkAmount) + linked;
@@ -772,6 +781,7 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
             Pair out = (makeUp * z + noise) * gainO;
             if (bandLimit)
                 out = audio.bandLimit.process (cf.bandLimit, out);
+            out = audio.dcBlock.process (cf.dcBlock, out);
             data[0][k] = out[0];
             if constexpr (stereo)
                 data[1][k] = out[1];

@@ -99,7 +99,7 @@ private:
 
     struct ChannelState
     {
-        dsp::BiquadState scHpf, inputHighPass, bump16, shelf15k, bump240, bandLimit, hissShelf;
+        dsp::BiquadState scHpf, inputHighPass, bump16, shelf15k, bump240, bandLimit, hissShelf, dcBlock;
         double detectorMs = 0.0, inputMs = 0.0, fast = 0.0, memory = 0.0, feedback = 0.0;
         double peakIn = 0.0, peakFiltered = 0.0, peakCell = 0.0;
         std::uint64_t hissState = 0;
@@ -113,7 +113,7 @@ private:
 
     struct Coefficients
     {
-        dsp::BiquadCoefficients scHpf, inputHighPass, bump16, shelf15k, bump240, bandLimit, hissShelf;
+        dsp::BiquadCoefficients scHpf, inputHighPass, bump16, shelf15k, bump240, bandLimit, hissShelf, dcBlock;
         double detectorAlpha = 0.0, recovery = 0.0, memoryAttack = 0.0, memoryRelease = 0.0, peakDecay = 0.0;
         int releaseWindowLength = 0;
     };

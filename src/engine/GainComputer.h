@@ -16,6 +16,8 @@ public:
     static constexpr int numRatios = 6;
     static constexpr int linearRatio = 5;
     static constexpr int numColumns = 8;
+    /** Detector level (dB) at and below which the curve gives no reduction. */
+    static constexpr double floorDb = -35.0;
 
     /** The gains of one ratio and threshold column at detector levels −21, −15 and −9 dB. */
     struct Row
@@ -41,10 +43,10 @@ public:
     /** Gain in dB (zero or negative) for a detector level in dB. */
     static double gainDb (const Row& row, double levelDb) noexcept
     {
-        if (levelDb <= -35.0)
+        if (levelDb <= floorDb)
             return 0.0;
         if (levelDb < -21.0)
-            return row.atMinus21 * (levelDb + 35.0) / 14.0;
+            return row.atMinus21 * (levelDb - floorDb) / (-21.0 - floorDb);
         if (levelDb <= -15.0)
             return row.atMinus21 + (row.atMinus15 - row.atMinus21) * (levelDb + 21.0) / 6.0;
         if (levelDb <= -9.0)

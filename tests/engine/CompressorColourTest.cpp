@@ -15,11 +15,11 @@ constexpr double rate = 48000.0;
 double toDb (double gain) { return 20.0 * std::log10 (gain); }
 
 /** Output over input at hz in dB for a steady sine through a freshly prepared core. */
-double toneGainDb (const Settings& s, int mode, double sampleRate, double hz, double amp = 0.05)
+double toneGainDb (const Settings& s, int mode, double sampleRate, double hz, double amp = 0.05, double seconds = 0.5)
 {
     CompressorCore core;
     prepare (core, sampleRate, 512, s, mode);
-    const int n = (int) std::lround (0.5 * sampleRate);
+    const int n = (int) std::lround (seconds * sampleRate);
     auto b = sine (n, hz, sampleRate, amp, amp);
     run (core, b, 512);
     const int window = (int) std::lround (0.25 * sampleRate); // whole periods of every tone used here
@@ -112,6 +112,27 @@ TEST (CompressorColour, The240HzBumpFollowsTheColour)
         const double measured = toneGainDb (s, 0, rate, 240.0, 1e-4) - toneGainDb (s, 0, rate, 2000.0, 1e-4);
         EXPECT_NEAR (measured, fixedToneDb (240.0, c.bumpDb) - fixedToneDb (2000.0, c.bumpDb), 0.01);
     }
+}
+
+TEST (CompressorColour, DcBlockerLeavesTheAudioBandAlone)
+{
+    // The output's DC blocker sits far below the audio band: the tone at 20 and 40 Hz, relative to 1 kHz, is that
+    // of the circuit's fixed filters alone within 0.05 dB, at the base rate and oversampled.
+    auto fixedToneDb = [] (double hz, double r)
+    {
+        return magnitudeDb (Coeffs::firstOrderHighPass (21.5, r), hz, r)
+               + magnitudeDb (Coeffs::peaking (16.0, 0.7, std::pow (10.0, 5.5 / 40.0), r), hz, r)
+               + magnitudeDb (Coeffs::highShelf (15000.0, std::pow (10.0, 0.5 / 40.0), std::sqrt (0.5), r), hz, r)
+               + magnitudeDb (Coeffs::peaking (240.0, 1.0, std::pow (10.0, 0.4 / 40.0), r), hz, r);
+    };
+    for (const int mode : { 0, 1 })
+        for (const double hz : { 20.0, 40.0 })
+        {
+            SCOPED_TRACE (testing::Message() << "mode " << mode << ", " << hz << " Hz");
+            const Settings s;
+            const double measured = toneGainDb (s, mode, rate, hz, 1e-4, 2.0) - toneGainDb (s, mode, rate, 1000.0, 1e-4, 2.0);
+            EXPECT_NEAR (measured, fixedToneDb (hz, rate) - fixedToneDb (1000.0, rate), 0.05);
+        }
 }
 
 TEST (CompressorColour, OutputGain)

@@ -291,7 +291,7 @@ TEST (CompressorCore, StereoLinkAveragesTheChannelLevelsInDecibels)
     // Limit at threshold −10: −21 → −8.006, −15 → −14, −9 → −19.74 dB.
     constexpr Case cases[] {
         { 0.0f, -15.0, silent, -14.0, 0.0 },
-        { 100.0f, -15.0, silent, 0.0, 0.0 }, // a silent side reads −300 dB and pulls the average below −35 dB
+        { 100.0f, -15.0, silent, -5.719, -5.719 }, // the silent side counts as −35 dB: the link sees −25 dB
         { 0.0f, -9.0, -21.0, -19.74, -8.006 },
         { 100.0f, -9.0, -21.0, -14.0, -14.0 },
         { 50.0f, -9.0, -21.0, -16.87, -11.003 },
@@ -313,6 +313,56 @@ TEST (CompressorCore, StereoLinkAveragesTheChannelLevelsInDecibels)
         {
             EXPECT_EQ (core.getChannelProbe (0).gainDb, core.getChannelProbe (1).gainDb);
         }
+    }
+}
+
+TEST (CompressorCore, ASilentChannelDilutesTheLinkButNeverCancelsIt)
+{
+    // One side silent at full link: both sides get the table's reduction for E = (L_loud − 35) / 2.
+    for (int ratio = 0; ratio < t318::GainComputer::linearRatio; ++ratio)
+        for (const float threshold : { -25.0f, 0.0f })
+            for (const double loud : { 3.0, 9.0 })
+            {
+                SCOPED_TRACE (testing::Message() << "ratio " << ratio << ", threshold " << threshold << ", loud " << loud);
+                CompressorCore core;
+                Settings s;
+                s.ratio = (float) ratio;
+                s.threshold = threshold;
+                prepare (core, rate, 480, s);
+                auto feeder = sineFeeder (core, 0.6, 0.0, amplitude (loud, threshold));
+                feeder.feedSeconds (0.6, rate);
+                const auto row = t318::GainComputer::rowFor (ratio, t318::GainComputer::columnForThreshold (threshold));
+                const double expected = t318::GainComputer::gainDb (row, (loud - 35.0) / 2.0);
+                EXPECT_LT (expected, -0.05);   // a case that would read 0 dB without the link
+                EXPECT_NEAR (core.getChannelProbe (1).gainDb, expected, 0.1);
+                EXPECT_EQ (core.getChannelProbe (0).gainDb, core.getChannelProbe (1).gainDb);
+            }
+}
+
+TEST (CompressorCore, AQuietChannelCrossingTheFloorMovesTheReductionWithoutAStep)
+{
+    // Limit at threshold −10, left at −9 dB, right swept across −35 dB: the linked level follows
+    // (−9 + max (right, −35)) / 2, flat below the floor and continuous through it.
+    const auto row = t318::GainComputer::rowFor (0, t318::GainComputer::columnForThreshold (-10.0f));
+    double previous = 0.0;
+    for (double right = -39.0; right <= -31.0; right += 1.0)
+    {
+        SCOPED_TRACE (testing::Message() << "right " << right);
+        CompressorCore core;
+        Settings s;
+        s.ratio = 0.0f;
+        s.threshold = -10.0f;
+        prepare (core, rate, 480, s);
+        auto feeder = sineFeeder (core, 0.6, amplitude (-9.0, s.threshold), amplitude (right, s.threshold));
+        feeder.feedSeconds (0.6, rate);
+        const double gain = core.getChannelProbe (0).gainDb;
+        EXPECT_NEAR (gain, t318::GainComputer::gainDb (row, (-9.0 + std::max (right, -35.0)) / 2.0), 0.1);
+        if (right > -39.0)
+        {
+            EXPECT_LE (gain, previous + 0.02);        // never less reduction as the quiet side rises
+            EXPECT_GT (gain, previous - 0.6);         // and no jump: the curve moves ≤ 0.5 dB per dB here
+        }
+        previous = gain;
     }
 }
 

@@ -315,3 +315,55 @@ TEST (EngineFrame, EveryKernelWidthRendersTheSame)
         }
     }
 }
+
+namespace
+{
+double peakDb (const juce::AudioBuffer<float>& b, int channel, int from)
+{
+    return juce::Decibels::gainToDecibels ((double) b.getMagnitude (channel, from, b.getNumSamples() - from), -300.0);
+}
+
+double meanDb (const juce::AudioBuffer<float>& b, int channel, int from, int length)
+{
+    double sum = 0.0;
+    for (int i = from; i < from + length; ++i)
+        sum += b.getSample (channel, i);
+    return juce::Decibels::gainToDecibels (std::abs (sum / length), -300.0);
+}
+} // namespace
+
+TEST (EngineFrame, AHardPannedSourceIsCompressedAtFullLink)
+{
+    // A 1 kHz sine at −6 dBFS on the left only, Limit at Vth −25 (35 dB of input drive): the silent right
+    // side must not cancel the left's reduction through the link.
+    for (const float link : { 100.0f, 50.0f, 0.0f })
+    {
+        SCOPED_TRACE (testing::Message() << "link " << link);
+        auto p = support::prepared (48000.0, 512);
+        support::set (*p, ids::ratio, 0.0f);
+        support::set (*p, ids::threshold, -25.0f);
+        support::set (*p, ids::link, link);
+        auto in = support::sine (2, 96000, 1000.0, 48000.0, 0.5f);
+        in.clear (1, 0, in.getNumSamples());
+        const auto out = support::render (*p, in, 512);
+        EXPECT_LT (peakDb (out, 0, 48000), 0.0);
+        EXPECT_GT (peakDb (out, 0, 48000), -12.0);
+    }
+}
+
+TEST (EngineFrame, OutputCarriesNoDc)
+{
+    // The cell's even terms make DC that follows the envelope; the output is free of it once settled.
+    struct Case { const char* name; float ratio, threshold, amplitude; };
+    const Case cases[] { { "Limit, Vth -25, -6 dBFS", 0.0f, -25.0f, 0.5f }, { "defaults, -1 dBFS", 5.0f, 10.0f, 0.891f } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto p = support::prepared (48000.0, 512);
+        support::set (*p, ids::ratio, c.ratio);
+        support::set (*p, ids::threshold, c.threshold);
+        const auto out = support::render (*p, support::sine (2, 3 * 48000, 1000.0, 48000.0, c.amplitude), 512);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (meanDb (out, ch, 2 * 48000, 48000), -100.0) << "channel " << ch;
+    }
+}
