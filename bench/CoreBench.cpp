@@ -16,18 +16,19 @@ void compressorCoreProcess (benchmark::State& state)
     t318::CompressorCore core;
     core.setOversamplingMode (mode);
     core.prepare (rate, blockSize, 2);
-    core.setHiss (1.0f);
-    core.setOutput (0.0f);
-    core.setMemory (2.0f);
-    core.setRecovery (100.0f);
-    core.setRatio (2.0f);
-    core.setThreshold (-10.0f);
-    core.setSidechainHpf (60.0f);
-    core.setSidechainMode (0.0f);
-    core.setExternalKey (0.0f);
-    core.setLink (100.0f);
-    core.setDriveAmount (50.0f);
-    core.setStockDrive (1.0f);
+    auto& settings = core.settings();
+    settings.hissMode.set (1);
+    settings.outputDb.set (0.0);
+    settings.memoryIndex.set (2);
+    settings.recoveryMs.set (100.0);
+    settings.ratioIndex.set (2);
+    settings.thresholdDb.set (-10.0);
+    settings.scHpfHz.set (60.0);
+    settings.feedback.set (false);
+    settings.externalKey.set (false);
+    settings.link.set (1.0);
+    settings.driveAmount.set (0.5);
+    settings.drive.set (true);
 
     // A second of a two-tone signal around −12 dBFS, cycled, so the detector and cell levels keep moving.
     juce::AudioBuffer<double> source (2, (int) rate);

@@ -39,13 +39,14 @@ void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
 {
     preparedChannels = numChannels;
     preparedBlock = juce::jmax (1, maxBlock);
+    meters.prepare (sampleRate, preparedBlock);
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedBlock, (juce::uint32) juce::jmax (1, numChannels) };
 
     mixStage.prepare (spec);
-    for (auto* delay : { &blendDelay, &bypassDelay, &keyDelay })
+    for (auto* delay : { &blendDelay, &bypassDelay, &keyDelay, &hostBypassDelay })
         delay->prepare (sampleRate);
 
-    for (auto* buffer : { &bypassDry, &blendDry, &work, &keyWork })
+    for (auto* buffer : { &hostMain, &hostKey, &bypassDry, &blendDry, &work, &keyWork })
     {
         buffer->setSize (juce::jmax (1, numChannels), preparedBlock);
         buffer->clear();
@@ -64,65 +65,160 @@ void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
     prepared = true;
 }
 
+// The routing table: every parameter that reaches a stage, with the conversion of its real value into
+// the stage's units. Parameters not listed are read once per block from their copies, or reach no stage.
+const SubProcessor::Route SubProcessor::routes[] = {
+    { Param::noise, [] (SubProcessor& e, float v) { e.core.settings().hissMode.set (juce::jlimit (0, 2, nearestInt (v))); } },
+    { Param::heft, [] (SubProcessor& e, float v) { e.heftStage.setHeft (v > 0.5f); } },
+    { Param::air, [] (SubProcessor& e, float v) { e.inputStage.setAir (v > 0.5f); } },
+    { Param::oversampling, [] (SubProcessor& e, float v)
+      {
+          e.requestedMode = juce::jlimit (0, 3, nearestInt (v));
+          e.modeChangePending = true;
+      } },
+    { Param::dryMix, [] (SubProcessor& e, float v) { e.mixStage.setWetProportion (juce::jlimit (0.0, 1.0, 1.0 - v / 100.0)); } },
+    { Param::output, [] (SubProcessor& e, float v) { e.core.settings().outputDb.set (v); } },
+    { Param::programWindow, [] (SubProcessor& e, float v) { e.core.settings().memoryIndex.set (juce::jlimit (0, 5, nearestInt (v))); } },
+    { Param::release, [] (SubProcessor& e, float v) { e.core.settings().recoveryMs.set (v); } },
+    { Param::ratio, [] (SubProcessor& e, float v) { e.core.settings().ratioIndex.set (juce::jlimit (0, 5, nearestInt (v))); } },
+    { Param::threshold, [] (SubProcessor& e, float v) { e.core.settings().thresholdDb.set (v); } },
+    { Param::sidechainHpf, [] (SubProcessor& e, float v) { e.core.settings().scHpfHz.set (v); } },
+    { Param::sidechainMode, [] (SubProcessor& e, float v) { e.core.settings().feedback.set (nearestInt (v) > 0); } },
+    { Param::sidechainExternal, [] (SubProcessor& e, float v) { e.core.settings().externalKey.set (v > 0.5f); } },
+    { Param::link, [] (SubProcessor& e, float v) { e.core.settings().link.set (juce::jlimit (0.0, 1.0, v / 100.0)); } },
+    { Param::driveAmount, [] (SubProcessor& e, float v) { e.core.settings().driveAmount.set (juce::jlimit (0.0, 1.0, (double) v / 100.0)); } },
+    { Param::stockDrive, [] (SubProcessor& e, float v) { e.core.settings().drive.set (v > 0.5f); } },
+    { Param::trimIn, [] (SubProcessor& e, float v) { e.trimIn.setTargetGain (trimGain (v)); } },
+    { Param::trimOut, [] (SubProcessor& e, float v) { e.trimOut.setTargetGain (trimGain (v)); } },
+};
+
 void SubProcessor::setParameter (Param p, float v) noexcept
 {
     parameterCopies[p].exchange (v);
-
-    switch (p)
-    {
-        case Param::oversampling:
-            requestedMode = juce::jlimit (0, 3, nearestInt (v));
-            modeChangePending = true;
-            break;
-        case Param::dryMix:            mixStage.setWetProportion (juce::jlimit (0.0, 1.0, 1.0 - v / 100.0)); break;
-        case Param::output:            core.setOutput (v); break;
-        case Param::programWindow:     core.setMemory (v); break;
-        case Param::release:           core.setRecovery (v); break;
-        case Param::ratio:             core.setRatio (v); break;
-        case Param::threshold:         core.setThreshold (v); break;
-        case Param::sidechainHpf:      core.setSidechainHpf (v); break;
-        case Param::sidechainMode:     core.setSidechainMode (v); break;
-        case Param::sidechainExternal: core.setExternalKey (v); break;
-        case Param::link:              core.setLink (v); break;
-        case Param::stockDrive:        core.setStockDrive (v); break;
-        case Param::driveAmount:       core.setDriveAmount (v); break;
-        case Param::noise:             core.setHiss (v); break;
-        case Param::trimIn:            trimIn.setTargetGain (trimGain (v)); break;
-        case Param::trimOut:           trimOut.setTargetGain (trimGain (v)); break;
-        case Param::heft:              heftStage.setHeft (v > 0.5f); break;
-        case Param::air:               inputStage.setAir (v > 0.5f); break;
-        default:                       break;   // read once per block from the copy, or no stage at all
-    }
+    for (const auto& route : routes)
+        if (route.param == p)
+            route.apply (*this, v);
 }
 
-void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key) noexcept
+void SubProcessor::process (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain) noexcept
+{
+    processHostBlock (main, sidechain);
+}
+
+void SubProcessor::process (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>* sidechain) noexcept
+{
+    processHostBlock (main, sidechain);
+}
+
+void SubProcessor::processBypassed (juce::AudioBuffer<float>& main) noexcept { processHostBypassed (main); }
+void SubProcessor::processBypassed (juce::AudioBuffer<double>& main) noexcept { processHostBypassed (main); }
+
+template <typename Sample>
+void SubProcessor::processHostBlock (juce::AudioBuffer<Sample>& main, const juce::AudioBuffer<Sample>* sidechain) noexcept
 {
     if (modeChangePending.exchange (false))
         core.setOversamplingMode (requestedMode.load());
 
-    const int numChannels = juce::jmin (main.getNumChannels(), preparedChannels);
     const int numSamples = main.getNumSamples();
-    if (numChannels == 0 || numSamples == 0 || ! prepared)
+    if (numSamples == 0)
+    {
+        meters.snap();
+        return;
+    }
+    const int numChannels = juce::jmin (main.getNumChannels(), preparedChannels);
+    if (numChannels == 0 || ! prepared)
         return;
 
-    // Larger blocks than prepared run in prepared-size pieces, so nothing is resized on the audio thread.
+    // The block's one external-key decision: a key that is switched off, missing or short is no key.
+    const int keyChannels = sidechain != nullptr && parameterCopies.get (Param::sidechainExternal) > 0.5f
+                                    && sidechain->getNumSamples() >= numSamples
+                                ? sidechain->getNumChannels()
+                                : 0;
+    const bool transient = parameterCopies.get (Param::gainMatchMode) > 0.5f;
+
+    // Pieces of the prepared size at most: every buffer was sized in prepare and never grows here.
     for (int start = 0; start < numSamples; start += preparedBlock)
     {
         const int n = juce::jmin (preparedBlock, numSamples - start);
-        auto mainPiece = slice (main, numChannels, start, n);
-        if (key != nullptr && key->getNumChannels() > 0 && key->getNumSamples() >= start + n)
+
+        juce::AudioBuffer<double> piece;
+        if constexpr (std::is_same_v<Sample, double>)
         {
-            auto keyPiece = slice (*key, key->getNumChannels(), start, n);
-            processChunk (mainPiece, &keyPiece, numChannels, n);
+            piece = slice (main, numChannels, start, n);
         }
         else
         {
-            processChunk (mainPiece, nullptr, numChannels, n);
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto* in = main.getReadPointer (ch, start);
+                auto* out = hostMain.getWritePointer (ch);
+                for (int i = 0; i < n; ++i)
+                    out[i] = static_cast<double> (in[i]);
+            }
+            piece = slice (hostMain, numChannels, 0, n);
+        }
+
+        juce::AudioBuffer<double> key;
+        if (keyChannels > 0)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)   // a mono key feeds every channel
+            {
+                const auto* in = sidechain->getReadPointer (juce::jmin (ch, keyChannels - 1), start);
+                auto* out = hostKey.getWritePointer (ch);
+                for (int i = 0; i < n; ++i)
+                    out[i] = static_cast<double> (in[i]);
+            }
+            key = slice (hostKey, numChannels, 0, n);
+        }
+
+        meters.measureInput (piece, numChannels, n);
+        gainMatch.setDryLevels (meters, transient);
+
+        processPiece (piece, keyChannels > 0 ? &key : nullptr, numChannels, n);
+
+        meters.measureOutput (piece, numChannels, n);
+        gainMatch.setOutputVuLevels (meters.getOutputVuLevel (0), meters.getOutputVuLevel (1));
+
+        if constexpr (! std::is_same_v<Sample, double>)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                const auto* in = hostMain.getReadPointer (ch);
+                auto* out = main.getWritePointer (ch, start);
+                for (int i = 0; i < n; ++i)
+                    out[i] = static_cast<Sample> (in[i]);
+            }
         }
     }
 }
 
-void SubProcessor::processChunk (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept
+template <typename Sample>
+void SubProcessor::processHostBypassed (juce::AudioBuffer<Sample>& main) noexcept
+{
+    const int numSamples = main.getNumSamples();
+    const int latency = getLatencySamples();
+    const int numChannels = juce::jmin (main.getNumChannels(), hostMain.getNumChannels(), 2);
+    if (latency <= 0 || numSamples == 0 || numChannels == 0 || ! prepared)
+        return;
+    hostBypassDelay.setDelay (latency);
+
+    for (int start = 0; start < numSamples; start += preparedBlock)
+    {
+        const int n = juce::jmin (preparedBlock, numSamples - start);
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < n; ++i)
+                hostMain.setSample (ch, i, static_cast<double> (main.getSample (ch, start + i)));
+
+        auto piece = slice (hostMain, numChannels, 0, n);
+        hostBypassDelay.process (piece, n);
+
+        for (int ch = 0; ch < numChannels; ++ch)
+            for (int i = 0; i < n; ++i)
+                main.setSample (ch, start + i, static_cast<Sample> (hostMain.getSample (ch, i)));
+    }
+}
+
+void SubProcessor::processPiece (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept
 {
     const bool bypassOn = parameterCopies.get (Param::bypass) > 0.5f;
     const double fadeTarget = bypassOn ? 1.0 : 0.0;
@@ -175,7 +271,7 @@ void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioB
 
         juce::dsp::AudioBlock<double> keyBlock;
         const juce::dsp::AudioBlock<double>* keyForCore = nullptr;
-        if (key != nullptr && parameterCopies.get (Param::sidechainExternal) > 0.5f)
+        if (key != nullptr)
         {
             const int keyChannels = juce::jmin (key->getNumChannels(), keyWork.getNumChannels());
             for (int ch = 0; ch < keyChannels; ++ch)

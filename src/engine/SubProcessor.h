@@ -5,22 +5,23 @@
 #include "engine/GainMatch.h"
 #include "engine/HeftStage.h"
 #include "engine/InputStage.h"
+#include "engine/LevelMetering.h"
 #include "engine/dsp/AlignmentDelay.h"
 #include "engine/dsp/GainRamp.h"
 #include "engine/dsp/LinearRamp.h"
 #include "engine/dsp/MixStage.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
-#include <juce_events/juce_events.h>
 
 #include <atomic>
 #include <functional>
 
 namespace t318
 {
-/** The audio engine: parameter copies, the three stages and the block flow around them (trims, fixed
-    staging, oversampling, time-aligned dry blend and bypass), all in double precision. */
-class SubProcessor : public juce::MultiTimer
+/** The audio engine: parameter copies, the three stages and the whole block flow around them (metering,
+    gain match, trims, fixed staging, oversampling, time-aligned dry blend and bypass), all in double
+    precision whatever the host's precision. */
+class SubProcessor
 {
 public:
     SubProcessor();
@@ -31,17 +32,22 @@ public:
     /** Stores a parameter's real value into its copy and routes it to its stage. Any thread. */
     void setParameter (Param p, float value) noexcept;
 
-    /** Runs one block in place; key (N channels, aligned with main) is null when the external key is off. */
-    void process (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key) noexcept;
+    /** Runs one host block in place, of any length (prepared-size pieces inside): input metering, the
+        gain-match dry level, the block flow and output metering. sidechain is the host's sidechain bus
+        (or null); it keys the compressor only while the external key is on, a mono key feeding every
+        channel. A block of no samples snaps the meters. */
+    void process (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain) noexcept;
+    void process (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>* sidechain) noexcept;
+
+    /** Host bypass: the block delayed by the latency; nothing else runs, nothing is measured. */
+    void processBypassed (juce::AudioBuffer<float>& main) noexcept;
+    void processBypassed (juce::AudioBuffer<double>& main) noexcept;
 
     /** The latency in samples: the core's active oversampler plus the input stage's. Any thread. */
     int getLatencySamples() const noexcept;
 
     /** Called (possibly on the audio thread) when the resolved oversampling mode changes. */
     void setLatencyChangeCallback (std::function<void (int)> callback);
-
-    /** Completes construction-time set-up. */
-    void finishSetUp() {}
 
     /** Gain-reduction registers (negative dB), consumed by their reader. A: the editor's meter, B: host reporting. */
     void takeGainReductionA (float& left, float& right) noexcept { core.takeGainReductionA (left, right); }
@@ -52,14 +58,24 @@ public:
 
     CompressorCore& getCore() noexcept { return core; }
     GainMatch& getGainMatch() noexcept { return gainMatch; }
-
-    void timerCallback (int) override {}
+    LevelMetering& getMeters() noexcept { return meters; }
 
     static constexpr double stagingCut = 0.5011872336272722;    // -6 dB into the stages
     static constexpr double stagingBoost = 1.9952623149688795;  // +6 dB after them
 
 private:
-    void processChunk (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept;
+    struct Route
+    {
+        Param param;
+        void (*apply) (SubProcessor&, float);
+    };
+    static const Route routes[];
+
+    template <typename Sample>
+    void processHostBlock (juce::AudioBuffer<Sample>& main, const juce::AudioBuffer<Sample>* sidechain) noexcept;
+    template <typename Sample>
+    void processHostBypassed (juce::AudioBuffer<Sample>& main) noexcept;
+    void processPiece (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept;
     void processWetPath (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept;
     static double trimGain (float db) noexcept { return db <= -100.0f ? 0.0 : std::pow (10.0, db / 20.0); }
 
@@ -72,10 +88,11 @@ private:
     std::atomic<bool> modeChangePending { false };
 
     dsp::GainRamp trimIn, trimOut;
-    dsp::AlignmentDelay blendDelay, bypassDelay, keyDelay;
+    dsp::AlignmentDelay blendDelay, bypassDelay, keyDelay, hostBypassDelay;
     dsp::MixStage mixStage;
-    juce::AudioBuffer<double> bypassDry, blendDry, work, keyWork;
+    juce::AudioBuffer<double> hostMain, hostKey, bypassDry, blendDry, work, keyWork;
     dsp::LinearRamp bypassFade;
+    LevelMetering meters;
     GainMatch gainMatch;
 
     int preparedChannels = 0, preparedBlock = 0;

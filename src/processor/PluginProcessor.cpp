@@ -112,8 +112,6 @@ PluginProcessor::PluginProcessor()
     if (! wrapperTypeName.equalsIgnoreCase ("AAX"))
         presets::ensureDefaultPreset (presetsFolder, treeState, undoManager, *this);
 
-    engine.finishSetUp();
-
     startTimer (latencyTimer, 30);
     timerCallback (latencyTimer);
     setLatencySamples (computeLatencySamples());
@@ -246,7 +244,7 @@ void PluginProcessor::timerCallback (int timerID)
     switch (timerID)
     {
         case meterTimer:
-            meters.advance (static_cast<int> (0.1 * currentSampleRate));
+            engine.getMeters().advance (static_cast<int> (0.1 * currentSampleRate));
             break;
         case latencyTimer:
             reportLatencyIfChanged();
@@ -302,20 +300,15 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
 
-    meters.prepare (sampleRate, maximumBlockSize);
     startTimer (meterTimer, 50);
     if (hasGainReductionParameter (wrapperType))
         startTimer (gainReductionTimer, 50);
-
-    mainBuffer.setSize (juce::jmax (1, mainChannels), maximumBlockSize);
-    keyBuffer.setSize (juce::jmax (1, mainChannels), maximumBlockSize);
 
     engine.prepare (sampleRate, maximumBlockSize, mainChannels);
     {
         const juce::ScopedLock lock (latencyReportLock);
         setLatencySamples (computeLatencySamples());
     }
-    hostBypassDelay.prepare (sampleRate);
 
     // Every stage setting follows the parameter tree again.
     for (const auto& id : parameterIDs)
@@ -332,106 +325,32 @@ template <typename Sample>
 void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
 {
     juce::ScopedNoDenormals noDenormals;
-    const int numSamples = buffer.getNumSamples();
-    if (numSamples == 0)
-    {
-        meters.snap();
-        return;
-    }
 
     // A host that hands over fewer channels than its layout promises is not processed.
     if (buffer.getNumChannels() < getChannelCountOfBus (true, 0) || buffer.getNumChannels() < getChannelCountOfBus (false, 0))
         return;
     auto mainBus = getBusBuffer (buffer, true, 0);
-    const int channels = juce::jmin (mainBus.getNumChannels(), mainBuffer.getNumChannels());
 
-    const bool externalKey = engine.copies().get (Param::sidechainExternal) > 0.5f && getBusCount (true) > 1
-                          && getChannelIndexInProcessBlockBuffer (true, 1, 0) + getChannelCountOfBus (true, 1) <= buffer.getNumChannels();
-    const int sidechainChannels = externalKey ? getChannelCountOfBus (true, 1) : 0;
-
-    // Pieces of the prepared size at most: the buffers were sized in prepareToPlay and never grow here.
-    for (int start = 0; start < numSamples; start += maximumBlockSize)
+    const bool hasSidechain = getBusCount (true) > 1 && getChannelCountOfBus (true, 1) > 0
+                           && getChannelIndexInProcessBlockBuffer (true, 1, 0) + getChannelCountOfBus (true, 1) <= buffer.getNumChannels();
+    if (hasSidechain)
     {
-        const int n = juce::jmin (maximumBlockSize, numSamples - start);
-
-        juce::AudioBuffer<double> main;
-        if constexpr (std::is_same_v<Sample, double>)
-        {
-            main = juce::AudioBuffer<double> (mainBus.getArrayOfWritePointers(), channels, start, n);
-        }
-        else
-        {
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                const auto* in = mainBus.getReadPointer (ch, start);
-                auto* out = mainBuffer.getWritePointer (ch);
-                for (int i = 0; i < n; ++i)
-                    out[i] = static_cast<double> (in[i]);
-            }
-            main = juce::AudioBuffer<double> (mainBuffer.getArrayOfWritePointers(), channels, 0, n);
-        }
-
-        juce::AudioBuffer<double> key;
-        if (sidechainChannels > 0)
-        {
-            auto sidechain = getBusBuffer (buffer, true, 1);
-            for (int ch = 0; ch < channels; ++ch)   // a mono key feeds every channel
-            {
-                const auto* in = sidechain.getReadPointer (juce::jmin (ch, sidechainChannels - 1), start);
-                auto* out = keyBuffer.getWritePointer (ch);
-                for (int i = 0; i < n; ++i)
-                    out[i] = static_cast<double> (in[i]);
-            }
-            key = juce::AudioBuffer<double> (keyBuffer.getArrayOfWritePointers(), channels, 0, n);
-        }
-
-        meters.measureInput (main, channels, n);
-        auto& gainMatch = engine.getGainMatch();
-        gainMatch.setDryLevels (meters, engine.copies().get (Param::gainMatchMode) > 0.5f);
-
-        engine.process (main, sidechainChannels > 0 ? &key : nullptr);
-
-        meters.measureOutput (main, channels, n);
-        gainMatch.setOutputVuLevels (meters.getOutputVuLevel (0), meters.getOutputVuLevel (1));
-
-        if constexpr (! std::is_same_v<Sample, double>)
-        {
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                const auto* in = mainBuffer.getReadPointer (ch);
-                auto* out = mainBus.getWritePointer (ch, start);
-                for (int i = 0; i < n; ++i)
-                    out[i] = static_cast<Sample> (in[i]);
-            }
-        }
+        const auto sidechain = getBusBuffer (buffer, true, 1);
+        engine.process (mainBus, &sidechain);
+    }
+    else
+    {
+        engine.process (mainBus, nullptr);
     }
 }
 
 template <typename Sample>
 void PluginProcessor::processBypassedAnyPrecision (juce::AudioBuffer<Sample>& buffer)
 {
-    const int numSamples = buffer.getNumSamples();
-    const int latency = computeLatencySamples();
-    if (latency <= 0 || numSamples == 0 || buffer.getNumChannels() < getChannelCountOfBus (true, 0))
+    if (buffer.getNumChannels() < getChannelCountOfBus (true, 0))
         return;
     auto mainBus = getBusBuffer (buffer, true, 0);
-    const int channels = juce::jmin (mainBus.getNumChannels(), mainBuffer.getNumChannels(), 2);
-    hostBypassDelay.setDelay (latency);
-
-    for (int start = 0; start < numSamples; start += maximumBlockSize)
-    {
-        const int n = juce::jmin (maximumBlockSize, numSamples - start);
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                mainBuffer.setSample (ch, i, static_cast<double> (mainBus.getSample (ch, start + i)));
-
-        auto piece = juce::AudioBuffer<double> (mainBuffer.getArrayOfWritePointers(), channels, 0, n);
-        hostBypassDelay.process (piece, n);
-
-        for (int ch = 0; ch < channels; ++ch)
-            for (int i = 0; i < n; ++i)
-                mainBus.setSample (ch, start + i, static_cast<Sample> (mainBuffer.getSample (ch, i)));
-    }
+    engine.processBypassed (mainBus);
 }
 
 } // namespace t318

@@ -2,7 +2,6 @@
 
 #include "engine/LevelMetering.h"
 #include "engine/SubProcessor.h"
-#include "engine/dsp/AlignmentDelay.h"
 #include "processor/DOVGainReductionExtension.h"
 #include "processor/ParameterTexts.h"
 
@@ -117,7 +116,7 @@ public:
 
     juce::AudioProcessorValueTreeState& getTreeState() noexcept { return treeState; }
     SubProcessor& getEngine() noexcept { return engine; }
-    LevelMetering& getMeters() noexcept { return meters; }
+    LevelMetering& getMeters() noexcept { return engine.getMeters(); }
     const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
     const juce::String& getWrapperTypeName() const noexcept { return wrapperTypeName; }
     const juce::String& getSystemDescription() const noexcept { return systemDescription; }
@@ -162,8 +161,6 @@ private:
     juce::String systemDescription;
     std::atomic<int> ioMeterMode { 1 }, vuSpeed { 0 };
 
-    LevelMetering meters;
-
     // Plug-in wrappers may run our message thread beside the host's: the latency is reported from both.
     juce::CriticalSection latencyReportLock;
 
@@ -171,8 +168,6 @@ private:
     double currentSampleRate = 44100.0;
     int maximumBlockSize = 512;
     int mainChannels = 2;
-    juce::AudioBuffer<double> mainBuffer, keyBuffer;
-    dsp::AlignmentDelay hostBypassDelay;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

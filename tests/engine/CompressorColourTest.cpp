@@ -67,7 +67,7 @@ TEST (CompressorColour, StockToDriveRampsOver19Milliseconds)
     auto b = sine (2048, 1000.0, rate, 0.1, 0.1);
     run (core, b, 64, nullptr, 0, 64);
 
-    core.setStockDrive (1.0f);
+    coretest::setStockDrive (core, 1.0f);
     const int length = (int) std::floor (0.019 * rate); // 912 samples
     const int blocks = 8;
     for (int j = 1; j <= blocks; ++j)

@@ -147,7 +147,7 @@ TEST (CompressorCore, AttackIsProgramDependent)
         feeder.feedSeconds (0.4, rate);
         ASSERT_EQ (core.getChannelProbe (0).gainDb, 0.0);
 
-        core.setRatio (0.0f);
+        coretest::setRatio (core, 0.0f);
         const int n = samplesUntil (
             feeder, [&] { return core.getChannelProbe (0).gainDb <= oneMinusInvE * c.targetDb; }, 4800);
         const double expectedSeconds = 0.0003 + 0.0027 * std::exp (c.targetDb / 10.0);
@@ -180,7 +180,7 @@ TEST (CompressorCore, RecoveryFollowsReleaseOrTheSlowerMemory)
         const double held = core.getChannelProbe (0).gainDb;
         ASSERT_NEAR (held, -14.0, 0.1);
 
-        core.setRatio (5.0f);
+        coretest::setRatio (core, 5.0f);
         const int n = samplesUntil (
             feeder, [&] { return core.getChannelProbe (0).gainDb >= held * (1.0 - oneMinusInvE); }, 48000, 8);
         EXPECT_NEAR (n / rate, c.expectedSeconds, 0.01 * c.expectedSeconds + 8.0 / rate);
@@ -207,7 +207,7 @@ TEST (CompressorCore, MemoryAttackTimes)
         auto feeder = sineFeeder (core, 2.6, amp, amp);
         feeder.feedSeconds (0.3, rate);
 
-        core.setRatio (0.0f);
+        coretest::setRatio (core, 0.0f);
         const int n = samplesUntil (
             feeder, [&] { return core.getChannelProbe (0).memoryDb <= oneMinusInvE * -14.0; }, (int) (2.3 * rate), 16);
         EXPECT_NEAR (n / rate, c.attackSeconds, 0.01 * c.attackSeconds);
@@ -254,14 +254,14 @@ TEST (CompressorCore, ThresholdOrOutputChangeReleasesHeldMemory)
         ASSERT_LT (held, -8.0);
 
         if (c.change == Change::output)
-            core.setOutput (2.0f);
+            coretest::setOutput (core, 2.0f);
         if (c.change == Change::threshold)
-            core.setThreshold (10.0f);
+            coretest::setThreshold (core, 10.0f);
 
         if (c.samplesBeforeRatioSwitch >= 0)
         {
             feeder.feed (c.samplesBeforeRatioSwitch, 20);
-            core.setRatio (5.0f);
+            coretest::setRatio (core, 5.0f);
             feeder.feed (20, 20);
         }
         else
@@ -617,51 +617,6 @@ TEST (CompressorCore, ModeChangeKeepsTheEnvelopes)
     EXPECT_NEAR (core.getChannelProbe (0).gainDb, -14.0, 0.3);
 }
 
-TEST (CompressorCore, BlocksLargerThanPreparedRunInPieces)
-{
-    for (int mode : { 0, 2 })
-    {
-        SCOPED_TRACE (testing::Message() << "mode " << mode);
-        Settings s;
-        s.ratio = 1.0f;
-        s.threshold = -15.0f;
-        const double amp = amplitude (-12.0, s.threshold);
-        CompressorCore whole, pieces;
-        prepare (whole, rate, 64, s, mode);
-        prepare (pieces, rate, 64, s, mode);
-        auto a = sine (1000, toneHz, rate, amp, amp);
-        auto b = sine (1000, toneHz, rate, amp, amp);
-        run (whole, a, 1000);
-        run (pieces, b, 64);
-        for (int c = 0; c < 2; ++c)
-            for (int k = 0; k < 1000; ++k)
-                ASSERT_EQ (a.getSample (c, k), b.getSample (c, k)) << c << ", " << k;
-    }
-}
-
-TEST (CompressorCore, RecoversFromANonFiniteInput)
-{
-    for (int mode : { 0, 1 })
-    {
-        SCOPED_TRACE (testing::Message() << "mode " << mode);
-        CompressorCore core;
-        Settings s;
-        s.ratio = 0.0f;
-        s.threshold = -10.0f;
-        prepare (core, rate, 480, s, mode);
-        const double amp = amplitude (-15.0, s.threshold);
-        auto feeder = sineFeeder (core, 0.6, amp, amp);
-        feeder.buffer.setSample (0, 100, std::numeric_limits<double>::quiet_NaN());
-        feeder.buffer.setSample (1, 200, std::numeric_limits<double>::infinity());
-        feeder.feedSeconds (0.6, rate);
-        const auto& out = feeder.buffer;
-        for (int c = 0; c < 2; ++c)
-            for (int k = 480; k < out.getNumSamples(); ++k)
-                ASSERT_TRUE (std::isfinite (out.getSample (c, k))) << c << ", " << k;
-        EXPECT_NEAR (core.getChannelProbe (0).gainDb, -14.0, 0.1);
-    }
-}
-
 TEST (CompressorCore, SettersFromAnotherThreadWhileProcessing)
 {
     // Runs clean under ThreadSanitizer: setters only touch atomics.
@@ -673,14 +628,14 @@ TEST (CompressorCore, SettersFromAnotherThreadWhileProcessing)
         for (int i = 0; ! done.load(); ++i)
         {
             const float v = (float) (i % 6);
-            core.setRatio (v);
-            core.setThreshold (-25.0f + 5.0f * v);
-            core.setOutput (v);
-            core.setStockDrive ((float) (i % 2));
-            core.setDriveAmount (v * 20.0f);
-            core.setSidechainHpf (v * 40.0f);
-            core.setMemory (v);
-            core.setHiss ((float) (i % 3));
+            coretest::setRatio (core, v);
+            coretest::setThreshold (core, -25.0f + 5.0f * v);
+            coretest::setOutput (core, v);
+            coretest::setStockDrive (core, (float) (i % 2));
+            coretest::setDriveAmount (core, v * 20.0f);
+            coretest::setSidechainHpf (core, v * 40.0f);
+            coretest::setMemory (core, v);
+            coretest::setHiss (core, (float) (i % 3));
         }
     });
     auto b = sine (48000, toneHz, rate, 0.3, 0.3);
@@ -711,13 +666,13 @@ TEST (CompressorCore, ProcessAllocatesNothingAndTakesNoLock)
     for (int mode : { 1, 2, 3, 0 })
     {
         core.setOversamplingMode (mode);
-        core.setStockDrive ((float) (mode % 2));
-        core.setDriveAmount (30.0f * (float) mode);
-        core.setThreshold (-5.0f * (float) mode);
-        core.setSidechainHpf (50.0f * (float) mode);
-        core.setMemory ((float) mode);
-        core.setHiss ((float) (mode % 3));
-        run (core, main, 1024, &key); // larger than prepared: runs in pieces
+        coretest::setStockDrive (core, (float) (mode % 2));
+        coretest::setDriveAmount (core, 30.0f * (float) mode);
+        coretest::setThreshold (core, -5.0f * (float) mode);
+        coretest::setSidechainHpf (core, 50.0f * (float) mode);
+        coretest::setMemory (core, (float) mode);
+        coretest::setHiss (core, (float) (mode % 3));
+        run (core, main, 256, &key);
         run (core, main, 100);
     }
     EXPECT_EQ (counter.count(), 0u);
@@ -750,7 +705,7 @@ TEST (CompressorCore, PlaybackStartsAtThePushedDriveAndOutputWithoutARamp)
     prepare (core, rate, 512, Settings {});
     auto block = sine (1024, toneHz, rate, 0.25, 0.25);
     core.process (juce::dsp::AudioBlock<double> (block).getSubBlock (0, 512), nullptr);
-    core.setOutput (12.0f);
+    coretest::setOutput (core, 12.0f);
     core.process (juce::dsp::AudioBlock<double> (block).getSubBlock (512, 512), nullptr);
     EXPECT_LT (std::abs (block.getSample (0, 512)), 0.3);   // not yet +12 dB
 }

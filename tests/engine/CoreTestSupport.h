@@ -5,6 +5,7 @@
 
 #include <juce_dsp/juce_dsp.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 
@@ -19,21 +20,35 @@ struct Settings
     float scHpf = 0.0f, scMode = 0.0f, externalKey = 0.0f, link = 100.0f, driveAmount = 0.0f, stockDrive = 0.0f;
 };
 
+/** One raw parameter value into the core's settings, converted as the engine's routing table does. */
+inline void setHiss (t318::CompressorCore& core, float v) { core.settings().hissMode.set (std::clamp (t318::nearestInt (v), 0, 2)); }
+inline void setOutput (t318::CompressorCore& core, float v) { core.settings().outputDb.set (v); }
+inline void setMemory (t318::CompressorCore& core, float v) { core.settings().memoryIndex.set (std::clamp (t318::nearestInt (v), 0, 5)); }
+inline void setRecovery (t318::CompressorCore& core, float v) { core.settings().recoveryMs.set (v); }
+inline void setRatio (t318::CompressorCore& core, float v) { core.settings().ratioIndex.set (std::clamp (t318::nearestInt (v), 0, 5)); }
+inline void setThreshold (t318::CompressorCore& core, float v) { core.settings().thresholdDb.set (v); }
+inline void setSidechainHpf (t318::CompressorCore& core, float v) { core.settings().scHpfHz.set (v); }
+inline void setSidechainMode (t318::CompressorCore& core, float v) { core.settings().feedback.set (t318::nearestInt (v) > 0); }
+inline void setExternalKey (t318::CompressorCore& core, float v) { core.settings().externalKey.set (v > 0.5f); }
+inline void setLink (t318::CompressorCore& core, float v) { core.settings().link.set (std::clamp (v / 100.0, 0.0, 1.0)); }
+inline void setDriveAmount (t318::CompressorCore& core, float v) { core.settings().driveAmount.set (std::clamp ((double) v / 100.0, 0.0, 1.0)); }
+inline void setStockDrive (t318::CompressorCore& core, float v) { core.settings().drive.set (v > 0.5f); }
+
 /** The frame's parameter push, in host order. */
 inline void push (t318::CompressorCore& core, const Settings& s)
 {
-    core.setHiss (s.hiss);
-    core.setOutput (s.output);
-    core.setMemory (s.memory);
-    core.setRecovery (s.recovery);
-    core.setRatio (s.ratio);
-    core.setThreshold (s.threshold);
-    core.setSidechainHpf (s.scHpf);
-    core.setSidechainMode (s.scMode);
-    core.setExternalKey (s.externalKey);
-    core.setLink (s.link);
-    core.setDriveAmount (s.driveAmount);
-    core.setStockDrive (s.stockDrive);
+    setHiss (core, s.hiss);
+    setOutput (core, s.output);
+    setMemory (core, s.memory);
+    setRecovery (core, s.recovery);
+    setRatio (core, s.ratio);
+    setThreshold (core, s.threshold);
+    setSidechainHpf (core, s.scHpf);
+    setSidechainMode (core, s.scMode);
+    setExternalKey (core, s.externalKey);
+    setLink (core, s.link);
+    setDriveAmount (core, s.driveAmount);
+    setStockDrive (core, s.stockDrive);
 }
 
 /** prepare as the frame does it: mode, prepare, then every setter. */

@@ -1,0 +1,39 @@
+# The engine library and the JUCE modules beneath it.
+#
+# JUCE's module targets are INTERFACE libraries that add their module's .cpp to every target linking
+# them, directly or through another module. The modules the engine needs are therefore compiled once,
+# here, and taken out of the module targets: the plug-in, the tests and the hosts get their object code
+# from t318_juce_base, built with the one configuration below.
+
+# The JUCE configuration every target that compiles JUCE code shares.
+add_library (t318_juce_config INTERFACE)
+target_compile_definitions (t318_juce_config INTERFACE
+    JUCE_WEB_BROWSER=0
+    JUCE_USE_CURL=0
+    JUCE_VST3_CAN_REPLACE_VST2=0
+    JUCE_DISPLAY_SPLASH_SCREEN=0
+    JUCE_MODAL_LOOPS_PERMITTED=1)
+
+set (T318_ENGINE_JUCE_MODULES juce_core juce_audio_basics juce_audio_formats juce_dsp)   # juce_dsp needs juce_audio_formats
+add_library (t318_juce_base STATIC)
+foreach (module IN LISTS T318_ENGINE_JUCE_MODULES)
+    get_target_property (module_sources ${module} INTERFACE_SOURCES)
+    if (NOT module_sources)
+        message (FATAL_ERROR "T318Engine: ${module} has no module sources to compile")
+    endif()
+    target_sources (t318_juce_base PRIVATE ${module_sources})
+    set_target_properties (${module} PROPERTIES INTERFACE_SOURCES "")
+endforeach()
+target_link_libraries (t318_juce_base
+    PUBLIC
+        juce::juce_dsp
+        t318_juce_config
+        juce::juce_recommended_config_flags
+        PkgConfig::JUCE_SYS)
+
+add_library (t318_engine STATIC ${T318_ENGINE_SOURCES})
+target_include_directories (t318_engine PUBLIC src)
+target_link_libraries (t318_engine PUBLIC t318_juce_base)
+set_source_files_properties (${T318_ENGINE_SOURCES} PROPERTIES COMPILE_OPTIONS "${T318_WARNING_FLAGS}")
+# The oversampler's sums must round as the reference design's do, also where its wide kernels could fuse them.
+set_property (SOURCE src/engine/dsp/HalfBandFirOversampler.cpp APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)
