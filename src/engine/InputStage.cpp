@@ -25,17 +25,9 @@ void InputStage::prepare (double newSampleRate, int blockSize, int channels)
     channelPointers.assign ((size_t) numPreparedChannels, nullptr);
     spareChannel.assign ((size_t) maxBlock, 0.0);
 
-    if constexpr (oversamplingOn)
-    {
-        oversampler.prepare (numPreparedChannels, maxBlock);
-        processingRate = sampleRate * (double) oversampler.getFactor();
-    }
-    else
-    {
-        processingRate = sampleRate;
-    }
-
-    latencySamples.store (oversamplingOn ? (int) std::lround (oversampler.getLatencyInSamples()) : 0, std::memory_order_relaxed);
+    oversampler.prepare (numPreparedChannels, maxBlock);
+    processingRate = sampleRate * (double) oversampler.getFactor();
+    latencySamples.store ((int) std::lround (oversampler.getLatencyInSamples()), std::memory_order_relaxed);
     updateCoefficients();
     reset();
 }
@@ -74,7 +66,6 @@ void InputStage::updateCoefficients() noexcept
     const double alphaOverSinW = 0.5 * std::sqrt ((a + 1.0 / a) * inverseSlopeMinusOne + 2.0);
     shelf = dsp::BiquadCoefficients::highShelf (clampedFilterHz (shelfHz, rate), a, alphaOverSinW, rate);
 
-    shelfThreshold = std::max (1.0e-6, 0.006 * std::pow (10.0, (levelOffsetDb + 18.0) / 20.0));
 }
 
 bool InputStage::mendNonFiniteStates() noexcept
@@ -122,12 +113,6 @@ void InputStage::processChunk (juce::dsp::AudioBlock<double> chunk) noexcept
     for (size_t ch = 0; ch < channelPointers.size(); ++ch)
         channelPointers[ch] = ch < numChannels ? chunk.getChannelPointer (ch) : spareChannel.data();
 
-    if constexpr (! oversamplingOn)
-    {
-        runSampleLoop (channelPointers.data(), numSamples, numChannels);
-        return;
-    }
-
     auto* up = oversampler.processUp (channelPointers.data(), (int) numSamples);
     runSampleLoop (up, numSamples * (size_t) oversampler.getFactor(), numChannels);
     oversampler.processDown (channelPointers.data(), (int) numSamples);
@@ -153,7 +138,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     const Pair oneMinusAttack = 1.0 - attack, oneMinusRelease = 1.0 - release;
     const Wide minimumDrive = simd::splat<Wide> (1.0e-6), maximumDrive = simd::splat<Wide> (driveLimit);
     const Wide zero {}, one = simd::splat<Wide> (1.0);
-    const double inverseThreshold = 1.0 / shelfThreshold;   // a multiply per sample instead of a division
+    const double inverseThreshold = 1.0 / shelfFullLevel;   // a multiply per sample instead of a division
     const auto highPassCoefficients = residueHighPass, shelfCoefficients = shelf;
 
     Pair follower { leftState.follower, rightState.follower }, envelope { leftState.envelope, rightState.envelope };
@@ -214,15 +199,12 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     // The shelf fades in with the level; back into the channels.
     auto blend = [&] (Span& s, size_t n, size_t start) T318_LAMBDA_ALWAYS_INLINE
     {
-        if constexpr (blendOn)
+        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
         {
-            forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
-            {
-                const Wide m = simd::limit (zero, one, simd::load<Wide> (s.envelope + i) * inverseThreshold);
-                const Wide fade = m * m * (3.0 - 2.0 * m);
-                simd::store<Wide> (s.dry + i, (1.0 - fade) * simd::load<Wide> (s.dry + i) + fade * simd::load<Wide> (s.shelved + i));
-            });
-        }
+            const Wide m = simd::limit (zero, one, simd::load<Wide> (s.envelope + i) * inverseThreshold);
+            const Wide fade = m * m * (3.0 - 2.0 * m);
+            simd::store<Wide> (s.dry + i, (1.0 - fade) * simd::load<Wide> (s.dry + i) + fade * simd::load<Wide> (s.shelved + i));
+        });
         size_t i = 0;
         for (; i + width <= n; i += width)
             simd::storeDeinterleaved<Wide> (left + start + i, right + start + i, simd::load<Wide> (s.dry + 2 * i),

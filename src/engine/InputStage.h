@@ -30,7 +30,7 @@ public:
         the prepared count pass untouched. Passes the block through before the first prepare. */
     void process (juce::dsp::AudioBlock<double> block) noexcept;
 
-    /** Latency of the oversampler in base-rate samples (0 when oversampling is off). */
+    /** Latency of the oversampler in base-rate samples. */
     int getLatencySamples() const noexcept;
 
     static constexpr double airOffShelfDb = 0.4;
@@ -55,13 +55,11 @@ private:
     template <typename Wide>
     void runPairKernel (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
 
-    static constexpr bool oversamplingOn = true;
     static constexpr int oversamplingFactor = 8;
     static constexpr int oversamplingStages = oversamplingFactor == 2 ? 1 : (oversamplingFactor == 4 ? 2 : 3);
     static constexpr double drive = 4.0;               /**< +12 dB into the saturator, divided out again */
     static constexpr double residueMix = 1.4;
-    static constexpr bool blendOn = true;
-    static constexpr double levelOffsetDb = -18.0;     /**< moves the level at which the shelf is fully in */
+    static constexpr double shelfFullLevel = 0.006;    /**< envelope (about −44.4 dB) at which the shelf is fully in */
     static constexpr double followerHz = 20.0;
     static constexpr double attackSeconds = 0.2, releaseSeconds = 0.25;
     static constexpr double envelopeScale = 3.056;
@@ -74,7 +72,7 @@ private:
     std::atomic<double> shelfGainDb { 3.18 };  // the frame sets it from the Air switch after prepare
     std::atomic<bool> recompute { true };
 
-    double followerPole = 0.0, attackCoeff = 0.0, releaseCoeff = 0.0, shelfThreshold = 0.006;
+    double followerPole = 0.0, attackCoeff = 0.0, releaseCoeff = 0.0;
     dsp::BiquadCoefficients residueHighPass, shelf;
 
     std::vector<ChannelState> states;

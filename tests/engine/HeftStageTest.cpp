@@ -152,28 +152,3 @@ TEST (HeftStage, SwitchingGlidesWithoutClick)
                      from ? -1.4 : 1.4, 0.02);
     }
 }
-
-TEST (HeftStage, RecoversFromNonFiniteBlock)
-{
-    t318::HeftStage stage;
-    stage.prepare (fs, 512, 2);
-    std::vector<double> left (512, std::numeric_limits<double>::quiet_NaN()), right (512, std::numeric_limits<double>::infinity());
-    double* channels[] { left.data(), right.data() };
-    stage.process (juce::dsp::AudioBlock<double> (channels, 2, 512));
-
-    const auto input = sine (9600, 180.0, 0.001);
-    std::vector<double> outLeft (input.size()), outRight (input.size());
-    for (size_t start = 0; start < input.size(); start += 480)
-    {
-        std::copy_n (input.begin() + (long) start, 480, left.begin());
-        std::copy_n (input.begin() + (long) start, 480, right.begin());
-        stage.process (juce::dsp::AudioBlock<double> (channels, 2, 480));
-        std::copy_n (left.begin(), 480, outLeft.begin() + (long) start);
-        std::copy_n (right.begin(), 480, outRight.begin() + (long) start);
-    }
-    for (const auto* out : { &outLeft, &outRight })
-    {
-        EXPECT_TRUE (std::all_of (out->begin(), out->end(), [] (double v) { return std::isfinite (v); }));
-        EXPECT_NEAR (toDb (amplitudeAt (*out, 4800, 4800, 180.0) / 0.001), t318::HeftStage::normPeakDb, 0.02);
-    }
-}

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <cmath>
 
 namespace t318::dsp
@@ -22,13 +21,7 @@ struct BiquadCoefficients
         return { (1.0 + cw) / 2.0 / a0, -(1.0 + cw) / a0, (1.0 + cw) / 2.0 / a0, -2.0 * cw / a0, (1.0 - alpha) / a0 };
     }
 
-    /** RBJ band-pass with a constant 0 dB peak. */
-    static BiquadCoefficients bandPass (double hz, double q, double rate) noexcept
-    {
-        const double w = 2.0 * pi * hz / rate, alpha = std::sin (w) / (2.0 * q);
-        return bandPassFrom (std::cos (w), alpha);
-    }
-
+    /** RBJ band-pass with a constant 0 dB peak, from cos w and alpha. */
     static BiquadCoefficients bandPassFrom (double cosW, double alpha) noexcept
     {
         const double a0 = 1.0 + alpha;
@@ -138,26 +131,4 @@ BiquadState laneOf (const BiquadStateOf<V>& both, int lane) noexcept
     return { both.s1[lane], both.s2[lane] };
 }
 
-/** A biquad with its own coefficients and one state per channel. */
-template <int Channels = 2>
-class Biquad
-{
-public:
-    void setCoefficients (const BiquadCoefficients& c) noexcept { coefficients = c; }
-    const BiquadCoefficients& getCoefficients() const noexcept { return coefficients; }
-
-    double process (int channel, double x) noexcept { return states[(size_t) channel].process (coefficients, x); }
-
-    void reset() noexcept
-    {
-        for (auto& s : states)
-            s.reset();
-    }
-
-    BiquadState& state (int channel) noexcept { return states[(size_t) channel]; }
-
-private:
-    BiquadCoefficients coefficients;
-    std::array<BiquadState, (size_t) Channels> states {};
-};
 } // namespace t318::dsp

@@ -25,8 +25,8 @@ public:
 
     void process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept
     {
-        const double from = base * current.load (std::memory_order_relaxed);
-        const double to = base * target.load (std::memory_order_relaxed);
+        const double from = current.load (std::memory_order_relaxed);
+        const double to = target.load (std::memory_order_relaxed);
 
         if (! buffer.hasBeenCleared() && numSamples > 0)
         {
@@ -41,11 +41,10 @@ public:
                         data[k] *= from + k * step;
             }
         }
-        current.store (to / base, std::memory_order_relaxed);
+        current.store (to, std::memory_order_relaxed);
     }
 
 private:
-    static constexpr double base = 1.0;
     std::atomic<double> target { 0.0 }, current { 0.0 };
 };
 } // namespace t318::dsp

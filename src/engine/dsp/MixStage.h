@@ -17,19 +17,12 @@ public:
         mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
         mixer.prepare (spec);
         mixer.reset();
-        preparedChannels = (int) spec.numChannels;
-        preparedBlock = (int) spec.maximumBlockSize;
     }
 
     /** Wet proportion 0..1; any thread. */
     void setWetProportion (double proportion) noexcept
     {
         wetProportion.store (juce::jlimit (0.0, 1.0, proportion), std::memory_order_relaxed);
-    }
-
-    bool canProcess (int channels, int samples) const noexcept
-    {
-        return channels <= preparedChannels && samples <= preparedBlock;
     }
 
     /** main holds the delayed dry signal on entry and the blend on exit; wetSignal is the processed block. */
@@ -51,6 +44,5 @@ private:
     juce::AudioBuffer<double> wet;
     juce::dsp::DryWetMixer<double> mixer;
     std::atomic<double> wetProportion { 1.0 };
-    int preparedChannels = 0, preparedBlock = 0;
 };
 } // namespace t318::dsp
