@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build test run install render bench clean fuzz fuzz-seeds test-asan test-tsan
+.PHONY: setup configure build build-app test run install render bench clean fuzz fuzz-seeds test-asan test-tsan
 
 setup:
 	@./scripts/setup.sh
@@ -18,17 +18,22 @@ configure: setup $(BUILD_DIR)/build.ninja
 build: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS)
 
+# What `make run` needs: the plug-ins, the Standalone and the renderer, without the tests and benchmarks.
+APP_TARGETS := T318_VST3 T318_LV2 T318_Standalone t318_render
+build-app: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(APP_TARGETS)
+
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-install: build
+install: build-app
 	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2
 	rm -rf "$(HOME)/.vst3/$(PRODUCT).vst3" "$(HOME)/.lv2/$(PRODUCT).lv2"
 	cp -r "$(ARTEFACTS)/VST3/$(PRODUCT).vst3" $(HOME)/.vst3/
 	cp -r "$(ARTEFACTS)/LV2/$(PRODUCT).lv2" $(HOME)/.lv2/
 	@echo "Installed into ~/.vst3 and ~/.lv2"
 
-render: build
+render: build-app
 	mkdir -p out
 	$(BUILD_DIR)/tools/render/t318-render demo out/demo.wav
 

@@ -106,22 +106,22 @@ juce::String PluginProcessor::getTooltipForParamID (const juce::String& paramID)
         return "How hard the signal hits the unit, not just a trim. If a hot source changes character on the way in, lower Trim In first, then compress. It lands any track in the sweet spot.";
     if (paramID == ids::trimOut)
         return "Clean output level, after everything. The one truly transparent gain: use it to match levels against bypass without touching the character.";
-    if (paramID == "tt_preset")
+    if (paramID == helpKeys::preset)
     {
         const auto note = getExtraValue (ids::presetNote, "EXTRA").toString();
         if (note.isNotEmpty() && note != "-1")
             return note;
         return "Shows the loaded preset. Click to open the browser; the arrows step through presets in the current folder.";
     }
-    if (paramID == "tt_ab")
+    if (paramID == helpKeys::compareSlots)
         return "Two scratch slots for the whole plugin state. Flip between them to compare two setups on the same track.";
-    if (paramID == "tt_abcopy")
+    if (paramID == helpKeys::compareCopy)
         return "Copies the current settings onto the other slot, so you can branch a variation from where you are.";
-    if (paramID == "tt_meter")
+    if (paramID == helpKeys::meter)
         return ioMeterMode.load() == 2
                    ? "Peak dBFS face. The red dot marks the T318 sweet spot at -12 dBFS. Click the meter to switch RMS/PEAK."
                    : "Simpson VU face: a -18 reading sits at 0 VU, so staged material rides high and leans on +3 by design. Click the meter to switch RMS/PEAK.";
-    if (paramID == "tt_menu")
+    if (paramID == helpKeys::menu)
         return "Settings: about the plugin, user manuals, open the preset folder, reset to the default size, "
                "and help-bar tooltips on or off.";
     return {};

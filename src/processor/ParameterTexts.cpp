@@ -55,6 +55,35 @@ float numericReading (const juce::String& text)
     return std::isnan (value) ? 0.0f : value;
 }
 
+float switchReading (const juce::String& text)
+{
+    const auto word = text.trim();
+    for (const char* on : { "on", "yes", "true" })
+        if (word.equalsIgnoreCase (on))
+            return 1.0f;
+    for (const char* off : { "off", "no", "false" })
+        if (word.equalsIgnoreCase (off))
+            return 0.0f;
+    return numericReading (text);
+}
+
+TextToValue ownTextsFirst (ValueToText valueToText, float min, float max, float step, TextToValue fallback)
+{
+    const int steps = step > 0.0f ? static_cast<int> (std::lround ((max - min) / step)) : 0;
+    return [valueToText = std::move (valueToText), fallback = std::move (fallback), min, max, step, steps] (const juce::String& text)
+    {
+        const auto wanted = text.trim();
+        if (steps > 0 && steps <= maxRecognisedSteps)
+            for (int i = 0; i <= steps; ++i)
+            {
+                const float value = juce::jmin (max, min + static_cast<float> (i) * step);
+                if (valueToText (value, 1024).trim().equalsIgnoreCase (wanted))
+                    return value;
+            }
+        return fallback (text);
+    };
+}
+
 ValueToText blank()
 {
     return [] (float, int) { return juce::String (" "); };
@@ -84,4 +113,5 @@ ValueToText plainPercent() { return suffixed (plainNumber, " %"); }
 ValueToText feedForwardOrBack() { return threshold (0.5f, "FF", "FB", false); }
 ValueToText internalOrExternal() { return threshold (0.5f, "INT", "EXT", false); }
 ValueToText stockOrDrive() { return threshold (0.5f, "Stock", "Drive", true); }
+ValueToText transientOrSustained() { return threshold (0.5f, "Sustained", "Transient", true); }
 } // namespace t318::texts

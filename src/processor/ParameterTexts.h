@@ -18,6 +18,15 @@ juce::String cleanedFixed (float value, int decimals);
 /** The leading decimal number of a text ("-3.5 dB" gives -3.5, "Limit" gives 0). */
 float numericReading (const juce::String& text);
 
+/** "on", "yes" and "true" read as 1, "off", "no" and "false" as 0 (any case), anything else numerically. */
+float switchReading (const juce::String& text);
+
+/** A reading that first recognises the parameter's own value texts (any letter case, surrounding spaces
+    ignored) over its steps from min to max, then falls back to the given reading. Ranges of more than
+    maxRecognisedSteps steps print numbers, which the fallback reads. */
+TextToValue ownTextsFirst (ValueToText valueToText, float min, float max, float step, TextToValue fallback = numericReading);
+inline constexpr int maxRecognisedSteps = 256;
+
 ValueToText blank();
 ValueToText onOff();
 ValueToText noiseNames();
@@ -34,4 +43,5 @@ ValueToText plainPercent();
 ValueToText feedForwardOrBack();
 ValueToText internalOrExternal();
 ValueToText stockOrDrive();
+ValueToText transientOrSustained();
 } // namespace t318::texts

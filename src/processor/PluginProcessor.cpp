@@ -35,12 +35,13 @@ namespace
         texts::ValueToText (*valueToText)();
     };
 
-    // Parameters 1 to 21 in host order: a bool row or a float row each.
+    // Every parameter in host order: a bool row or a float row each.
     struct Row
     {
         bool isBool;
         BoolRow boolRow;
         FloatRow floatRow;
+        bool onlyWithGainReductionMeter = false; /**< exists only under wrappers that show the host's meter */
     };
 
     constexpr Row boolRow (Param p, const char* name, texts::ValueToText (*text)())
@@ -75,6 +76,9 @@ namespace
         floatRow (Param::stockDrive, "Stock&Drive", 0.0f, 1.0f, 1.0f, 1.0f, texts::stockOrDrive),
         floatRow (Param::trimIn, "Trim In", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
         floatRow (Param::trimOut, "Trim Out", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
+        boolRow (Param::match, "Match", texts::onOff),
+        boolRow (Param::gainMatchMode, "GM Mode", texts::transientOrSustained),
+        { false, { Param::gainReduction, "Gain Reduction", nullptr }, { Param::gainReduction, "Gain Reduction", 0.0f, 1.0f, 0.001f, 1.0f, texts::plain }, true },
     };
 } // namespace
 
@@ -99,12 +103,11 @@ PluginProcessor::PluginProcessor()
     systemDescription = juce::SystemStats::getOperatingSystemName();
     wrapperTypeName = getWrapperTypeDescription (wrapperType);
 
+    for (auto& enabled : knobEnable)
+        enabled = 1;
+
     UserSettings::readOncePerProcess();
     ioMeterMode = UserSettings::ioMeterModeDefault.load();
-
-    // An oversampling change may come from the audio thread: post the latency update to the message
-    // thread with a message allocated once, here, rather than a new one per change.
-    engine.setLatencyChangeCallback ([this] (int) { triggerAsyncUpdate(); });
 
     for (const auto& id : parameterIDs)
         treeState.addParameterListener (id, this);
@@ -119,8 +122,6 @@ PluginProcessor::PluginProcessor()
 
 PluginProcessor::~PluginProcessor()
 {
-    engine.setLatencyChangeCallback (nullptr);
-    cancelPendingUpdate();
     stopTimer (redDotTimer);
     stopTimer (meterTimer);
     stopTimer (latencyTimer);
@@ -137,6 +138,8 @@ PluginProcessor::Layout PluginProcessor::createParameterLayout()
 
     for (const auto& row : parameterTable)
     {
+        if (row.onlyWithGainReductionMeter && ! hasGainReductionParameter (wrapperType))
+            continue;
         if (row.isBool)
         {
             juce::String id = ids::of (row.boolRow.param);
@@ -150,35 +153,17 @@ PluginProcessor::Layout PluginProcessor::createParameterLayout()
         }
     }
 
-    layout.add (std::make_unique<juce::AudioParameterBool> (
-        juce::ParameterID { ids::match, 1 }, "Match", false,
-        juce::AudioParameterBoolAttributes().withStringFromValueFunction ([] (bool on, int) { return on ? "ON" : "OFF"; })));
-    parameterIDs.add (ids::match);
-
-    layout.add (std::make_unique<juce::AudioParameterBool> (
-        juce::ParameterID { ids::gainMatchMode, 1 }, "GM Mode", true,
-        juce::AudioParameterBoolAttributes().withStringFromValueFunction ([] (bool on, int) { return on ? "Transient" : "Sustained"; })));
-    parameterIDs.add (ids::gainMatchMode);
-
-    wrapperTypeName = getWrapperTypeDescription (wrapperType);
-
-    if (hasGainReductionParameter (wrapperType))
-    {
-        juce::String id = ids::gainReduction;
-        addToTree (layout, id, "Gain Reduction", copies[Param::gainReduction], 0.0f, 1.0f, 0.001f, 1.0f, false);
-    }
-
     return layout;
 }
 
 void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
                                  texts::ValueToText valueToText, texts::TextToValue textToValue)
 {
+    auto reading = texts::ownTextsFirst (valueToText, 0.0f, 1.0f, 1.0f, std::move (textToValue));
     auto attributes = juce::AudioParameterBoolAttributes()
                           .withStringFromValueFunction ([valueToText] (bool on, int maximumLength)
                                                         { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
-                          .withValueFromStringFunction ([textToValue] (const juce::String& text)
-                                                        { return textToValue (text) != 0.0f; });
+                          .withValueFromStringFunction ([reading] (const juce::String& text) { return reading (text) != 0.0f; });
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, engineCopy.get() != 0.0f, attributes));
     parameterIDs.add (id);
 }
@@ -187,9 +172,10 @@ void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String 
                                  float min, float max, float step, float skew, bool,
                                  texts::ValueToText valueToText, texts::TextToValue textToValue)
 {
+    auto reading = texts::ownTextsFirst (valueToText, min, max, step, std::move (textToValue));
     auto attributes = juce::AudioParameterFloatAttributes()
                           .withStringFromValueFunction (std::move (valueToText))
-                          .withValueFromStringFunction (std::move (textToValue));
+                          .withValueFromStringFunction (std::move (reading));
     if (id == ids::gainReduction)
         attributes = attributes.withCategory (juce::AudioProcessorParameter::compressorLimiterGainReductionMeter);
 
@@ -230,13 +216,19 @@ bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 void PluginProcessor::parameterChanged (const juce::String& parameterID, float newValue)
 {
     const auto p = ids::find (parameterID);
-    if (p == Param::count || p == Param::infoDump || p == Param::gainReduction)
+    if (! pushToEngine (p, newValue))
         return;
-
-    engine.setParameter (p, newValue);
 
     if (p != Param::bypass && modifiedWatchRunning.load())
         presetModified = true;
+}
+
+bool PluginProcessor::pushToEngine (Param p, float value) noexcept
+{
+    if (p == Param::count || p == Param::infoDump || p == Param::gainReduction)
+        return false;
+    engine.setParameter (p, value);
+    return true;
 }
 
 void PluginProcessor::timerCallback (int timerID)
@@ -278,13 +270,6 @@ void PluginProcessor::stopModifiedWatch()
 
 int PluginProcessor::computeLatencySamples() const noexcept { return engine.getLatencySamples(); }
 
-void PluginProcessor::handleAsyncUpdate()
-{
-    reportLatencyIfChanged();
-    if (auto* editor = getActiveEditor())
-        editor->repaint();
-}
-
 void PluginProcessor::reportLatencyIfChanged()
 {
     const int latency = computeLatencySamples();
@@ -310,10 +295,10 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
         setLatencySamples (computeLatencySamples());
     }
 
-    // Every stage setting follows the parameter tree again.
+    // Every stage setting follows the parameter tree again. A re-prepare is no edit: the preset stays unmodified.
     for (const auto& id : parameterIDs)
         if (auto* parameter = treeState.getParameter (id))
-            parameterChanged (id, parameter->convertFrom0to1 (parameter->getValue()));
+            pushToEngine (ids::find (id), parameter->convertFrom0to1 (parameter->getValue()));
 }
 
 void PluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&) { processAnyPrecision (buffer); }

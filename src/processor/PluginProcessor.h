@@ -3,10 +3,12 @@
 #include "engine/LevelMetering.h"
 #include "engine/SubProcessor.h"
 #include "processor/DOVGainReductionExtension.h"
+#include "processor/EditorFace.h"
 #include "processor/ParameterTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <atomic>
 
 namespace t318
@@ -15,8 +17,7 @@ namespace t318
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer,
-                        public juce::VST3ClientExtensions,
-                        private juce::AsyncUpdater
+                        public juce::VST3ClientExtensions
 {
 public:
     PluginProcessor();
@@ -125,6 +126,9 @@ public:
 
     static constexpr const char* versionString = "1.0.12";
 
+    /** What the editor may see and do of this processor. */
+    EditorFace& getEditorFace() noexcept { return editorFace; }
+
 private:
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
@@ -132,13 +136,14 @@ private:
 
     Layout createParameterLayout();
     void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
-                    texts::ValueToText valueToText, texts::TextToValue textToValue = texts::numericReading);
+                    texts::ValueToText valueToText, texts::TextToValue textToValue = texts::switchReading);
     void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
                     float min, float max, float step, float skew, bool unused,
                     texts::ValueToText valueToText = texts::plain(), texts::TextToValue textToValue = texts::numericReading);
 
     void reportLatencyIfChanged();
-    void handleAsyncUpdate() override;
+    /** Hands a parameter value to the engine; false for values the engine does not take. */
+    bool pushToEngine (Param p, float value) noexcept;
     template <typename Sample>
     void processAnyPrecision (juce::AudioBuffer<Sample>& buffer);
     template <typename Sample>
@@ -160,6 +165,12 @@ private:
     juce::AudioProcessorParameter* bypassParameter = nullptr;   // wrappers ask for it every block
     juce::String systemDescription;
     std::atomic<int> ioMeterMode { 1 }, vuSpeed { 0 };
+
+    // Kept for the editor, which comes and goes (EditorFace).
+    friend class EditorFace;
+    std::atomic<bool> stateChanged { false };
+    std::array<std::atomic<int>, (size_t) numParams> knobEnable {};
+    EditorFace editorFace { *this };
 
     // Plug-in wrappers may run our message thread beside the host's: the latency is reported from both.
     juce::CriticalSection latencyReportLock;

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <dlfcn.h>
 #include <execinfo.h>
+#include <pthread.h>
 
 // A sanitizer's runtime owns malloc in its builds: the replacements step aside there.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
@@ -26,6 +27,7 @@ void* __libc_realloc (void*, std::size_t);
 void* __libc_memalign (std::size_t, std::size_t);
 void* __libc_valloc (std::size_t);
 void* __libc_pvalloc (std::size_t);
+int __pthread_mutex_lock (pthread_mutex_t*);
 }
 
 namespace
@@ -53,7 +55,7 @@ T318_THREAD_LOCAL bool counting = false;
 T318_THREAD_LOCAL bool recording = false;   // guards against the unwinder's own heap calls
 T318_THREAD_LOCAL const char* pluginSuffix = nullptr;
 T318_THREAD_LOCAL std::size_t pluginSuffixLength = 0;
-T318_THREAD_LOCAL std::size_t pluginAllocations, hostAllocations;
+T318_THREAD_LOCAL std::size_t pluginAllocations, hostAllocations, pluginLocks, hostLocks;
 T318_THREAD_LOCAL Stack firstPluginStack, firstHostStack;
 
 const void* executableBase = nullptr;
@@ -75,6 +77,15 @@ Side sideOf (const void* address)
     return Side::neither;
 }
 
+Side callerSide (Stack& stack)
+{
+    stack.depth = backtrace (stack.frames, maxFrames);
+    auto side = Side::neither;
+    for (int i = ownFrames; i < stack.depth && side == Side::neither; ++i)
+        side = sideOf (stack.frames[i]);
+    return side;
+}
+
 [[maybe_unused]] __attribute__ ((noinline)) void record()
 {
     if (! counting || recording)
@@ -82,14 +93,19 @@ Side sideOf (const void* address)
     recording = true;
 
     Stack stack;
-    stack.depth = backtrace (stack.frames, maxFrames);
-    auto side = Side::neither;
-    for (int i = ownFrames; i < stack.depth && side == Side::neither; ++i)
-        side = sideOf (stack.frames[i]);
-
-    const bool byPlugin = side == Side::plugin;
+    const bool byPlugin = callerSide (stack) == Side::plugin;
     if ((byPlugin ? pluginAllocations : hostAllocations)++ == 0)
         (byPlugin ? firstPluginStack : firstHostStack) = stack;
+    recording = false;
+}
+
+[[maybe_unused]] __attribute__ ((noinline)) void recordLock()
+{
+    if (! counting || recording)
+        return;
+    recording = true;
+    Stack stack;
+    ++(callerSide (stack) == Side::plugin ? pluginLocks : hostLocks);
     recording = false;
 }
 
@@ -154,6 +170,12 @@ void* pvalloc (std::size_t size)
     record();
     return __libc_pvalloc (size);
 }
+
+int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+{
+    recordLock();
+    return __pthread_mutex_lock (mutex);
+}
 }
 #endif
 
@@ -182,7 +204,7 @@ void PluginAllocationCounter::start()
 
     pluginSuffix = suffix.c_str();
     pluginSuffixLength = suffix.size();
-    pluginAllocations = hostAllocations = 0;
+    pluginAllocations = hostAllocations = pluginLocks = hostLocks = 0;
     firstPluginStack.depth = firstHostStack.depth = 0;
     running = true;
     counting = true;
@@ -195,6 +217,8 @@ SideCounts PluginAllocationCounter::stop()
     SideCounts counts;
     counts.pluginAllocations = pluginAllocations;
     counts.hostAllocations = hostAllocations;
+    counts.pluginLocks = pluginLocks;
+    counts.hostLocks = hostLocks;
     firstPlugin = callers (firstPluginStack);
     firstHost = callers (firstHostStack);
     return counts;

@@ -18,15 +18,48 @@ const Format formats[] = { { true, "VST3" }, { false, "LV2" } };
 juce::File binaryOf (bool vst3) { return hosts::PluginAllocationCounter::binaryInBundle (vst3 ? hosts::vst3Bundle() : hosts::lv2Bundle()); }
 
 /** The parameters automated while counting. Bypass and SC Ext stay put so that the whole processing
-    path runs with the key; OS is left out: an oversampling change posts the latency update through
-    JUCE's message queue, whose array may grow. */
+    path runs with the key. */
 std::vector<juce::AudioProcessorParameter*> automated (juce::AudioPluginInstance& plugin)
 {
     std::vector<juce::AudioProcessorParameter*> result;
     for (auto* p : plugin.getParameters())
-        if (p->isAutomatable() && ! juce::StringArray { "OS", "Bypass", "SC Ext", "Gain Reduction" }.contains (p->getName (64)))
+        if (p->isAutomatable() && ! juce::StringArray { "Bypass", "SC Ext", "Gain Reduction" }.contains (p->getName (64)))
             result.push_back (p);
     return result;
+}
+
+/** Runs blocks of noise on an audio thread of its own, setting the parameter to the next of the given
+    values before each block, and counts the plug-in's allocations and locks after a warm-up cycle. */
+hosts::SideCounts countWhileStepping (juce::AudioPluginInstance& plugin, juce::AudioProcessorParameter& parameter,
+                                      const std::vector<float>& values, int blockSize, int cycles)
+{
+    const int channels = juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels());
+    juce::AudioBuffer<float> buffer (channels, blockSize);
+    juce::MidiBuffer midi;
+    hosts::PluginAllocationCounter counter (binaryOf (plugin.getPluginDescription().pluginFormatName == "VST3"));
+    hosts::SideCounts counts;
+    std::thread audio ([&]
+    {
+        juce::Random random (blockSize);
+        const auto run = [&] (int rounds)
+        {
+            for (int r = 0; r < rounds; ++r)
+                for (const float value : values)
+                {
+                    for (int ch = 0; ch < channels; ++ch)
+                        for (int i = 0; i < blockSize; ++i)
+                            buffer.setSample (ch, i, 0.5f * random.nextFloat() - 0.25f);
+                    parameter.setValue (value);
+                    plugin.processBlock (buffer, midi);
+                }
+        };
+        run (1);
+        counter.start();
+        run (cycles);
+        counts = counter.stop();
+    });
+    audio.join();
+    return counts;
 }
 
 struct Counted
@@ -152,5 +185,49 @@ TEST (RealtimeSafety, SteadyProcessingAllocatesNothingInThePlugin)
                 EXPECT_EQ (externalKey->getValue(), 1.0f);   // the key path ran throughout
             }
         }
+    }
+}
+
+TEST (RealtimeSafety, OversamplingChangesNeitherAllocateNorLock)
+{
+    // An oversampling change reaches the host as a new latency; nothing of that may happen on the audio
+    // thread. JUCE's parameter listeners take a lock for any parameter change, so an OS change may take
+    // exactly as many locks as a change of a parameter without side effects, and no more.
+    if (! hosts::PluginAllocationCounter::isAvailable())
+        GTEST_SKIP() << "the sanitizer's runtime owns malloc in this build";
+    for (const auto& f : formats)
+    {
+        SCOPED_TRACE (f.name);
+        auto plugin = hosts::load (f.vst3);
+        ASSERT_NE (plugin, nullptr);
+        plugin->enableAllBuses();
+        auto* oversampling = hosts::find (*plugin, "OS");
+        auto* ratio = hosts::find (*plugin, "Ratio");
+        ASSERT_NE (oversampling, nullptr);
+        ASSERT_NE (ratio, nullptr);
+        const std::vector<float> osCycle { 1.0f / 3.0f, 2.0f / 3.0f, 1.0f, 0.0f }, ratioCycle { 0.0f, 0.2f, 0.4f, 0.6f };
+
+        for (const int blockSize : { 1, 64, 512 })
+        {
+            SCOPED_TRACE (testing::Message() << "block " << blockSize);
+            plugin->releaseResources();
+            plugin->prepareToPlay (48000.0, blockSize);
+            const auto os = countWhileStepping (*plugin, *oversampling, osCycle, blockSize, 4);
+            const auto reference = countWhileStepping (*plugin, *ratio, ratioCycle, blockSize, 4);
+            EXPECT_EQ (os.pluginAllocations, 0u);
+            EXPECT_EQ (os.pluginLocks, reference.pluginLocks);
+        }
+
+        // The latency timer tells the host on the message thread (LV2 hosts read it after a run).
+        const auto latencyAfterSetting = [&] (float value)
+        {
+            oversampling->setValue (value);
+            hosts::runOneBlock (*plugin);
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+            hosts::runOneBlock (*plugin);
+            return plugin->getLatencySamples();
+        };
+        EXPECT_GT (latencyAfterSetting (1.0f), 65);
+        EXPECT_EQ (latencyAfterSetting (0.0f), 65);
     }
 }

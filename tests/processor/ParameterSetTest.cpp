@@ -182,7 +182,7 @@ TEST (ParameterSet, TextToValue)
     auto processor = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
     struct Case { const char* id; const char* text; float expected; };
     const Case cases[] = {
-        { "cv_t318_bypass_b", "ON", 0.0f },      // read as a number: 0, so off
+        { "cv_t318_bypass_b", " on ", 1.0f },    // its own text, any case, spaces ignored
         { "cv_t318_bypass_b", "1", 1.0f },
         { "cv_t318_pflip_b", "0.3", 1.0f },      // any non-zero number is on
         { "cv_t318_match_b", "yes", 1.0f },      // JUCE's own bool words
@@ -190,7 +190,11 @@ TEST (ParameterSet, TextToValue)
         { "cv_t318_gmmode_b", "false", 0.0f },
         { "cv_t318_ratio_s", "Limit", 0.0f },
         { "cv_t318_ratio_s", "3:1", 3.0f },
-        { "cv_t318_ratio_s", "10:1", 5.0f },     // reads as 10: the top step
+        { "cv_t318_ratio_s", "10:1", 1.0f },
+        { "cv_t318_ratio_s", "2:1", 4.0f },
+        { "cv_t318_pwin_s", "350", 2.0f },       // a window's text, not the number 350
+        { "cv_t318_gmmode_b", "SUSTAINED", 0.0f },
+        { "cv_t318_noise_s", "half", 1.0f },
         { "cv_t318_trimout_s", "-3.5 dB", -3.5f },
         { "cv_t318_trimout_s", "-40", -24.0f },  // beyond the range: nearest end
         { "cv_t318_vth_s", "-12", -10.0f },      // snapped to the 5 dB steps
@@ -203,6 +207,29 @@ TEST (ParameterSet, TextToValue)
         auto& p = param (*processor, c.id);
         p.setValueNotifyingHost (p.getValueForText (c.text));
         EXPECT_NEAR (p.convertFrom0to1 (p.getValue()), c.expected, 1e-4f);
+    }
+}
+
+TEST (ParameterSet, EveryValueTextReadsBackAsItsValue)
+{
+    // Hosts call text-to-value when a user types into a generic editor or an automation lane.
+    auto processor = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    for (auto* parameter : processor->getParameters())
+    {
+        auto& p = *dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        if (p.getParameterID() == "cv_t318_infodump_b")
+            continue;   // its texts are blank by design
+        const auto& range = p.getNormalisableRange();
+        const int steps = juce::roundToInt ((range.end - range.start) / range.interval);
+        const bool stepped = steps <= 10;
+        for (int i = 0, count = stepped ? steps : 40; i <= count; ++i)
+        {
+            const float value = range.snapToLegalValue (range.start + (range.end - range.start) * (float) i / (float) count);
+            const auto text = p.getText (p.convertTo0to1 (value), 1024);
+            SCOPED_TRACE (p.getParameterID() + ": " + text);
+            const float readBack = p.convertFrom0to1 (p.getValueForText (text));
+            EXPECT_NEAR (readBack, value, stepped ? 1e-6f : range.interval * 0.5f + 1e-4f);
+        }
     }
 }
 

@@ -474,3 +474,26 @@ TEST (PresetModifiedRedDot, TimerMarksParameterChangesWhileWatching)
     setValue (*watched, ids::ratio, 4.0f);
     EXPECT_FALSE (watched->isPresetModified());
 }
+
+TEST (PresetModifiedRedDot, RePreparingIsNoEdit)
+{
+    // A host re-prepares on a rate or buffer change and for offline bounces: that must not mark the preset.
+    auto p = support::makeProcessor();
+    p->prepareToPlay (48000.0, 512);
+    p->setRedDotShown (false);
+    p->setExtraValue (0, ids::redDotState, extra);
+    p->startModifiedWatch();   // as after a preset load, past its one-second hold
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1100);
+
+    for (const double rate : { 96000.0, 44100.0 })
+    {
+        p->prepareToPlay (rate, 256);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1100);
+        EXPECT_FALSE (p->isRedDotShown()) << rate;
+        EXPECT_EQ (static_cast<int> (p->getExtraValue (ids::redDotState, extra)), 0) << rate;
+    }
+
+    setValue (*p, ids::ratio, 2.0f);   // a real edit still counts
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (1100);
+    EXPECT_TRUE (p->isRedDotShown());
+}

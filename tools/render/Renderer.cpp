@@ -305,22 +305,14 @@ Options parseArguments (const juce::StringArray& args)
 
 float readParameterValue (juce::RangedAudioParameter& parameter, const juce::String& text)
 {
+    // The parameter reads its own texts ("3:1", "Limit", "-6 dB") and numbers; anything else is refused
+    // here rather than landing on whatever the numeric fallback makes of it.
     const auto wanted = text.trim();
-    const auto& range = parameter.getNormalisableRange();
-    const int steps = parameter.isBoolean() ? 2 : (range.interval > 0.0f ? (int) std::lround ((range.end - range.start) / range.interval) + 1 : 0);
-    if (steps > 1 && steps <= 1000)
-        for (int s = 0; s < steps; ++s)
-        {
-            const float normalised = (float) s / (float) (steps - 1);
-            if (parameter.getText (normalised, 1024).trim().equalsIgnoreCase (wanted))
-                return normalised;
-        }
-
-    if (startsWithNumber (wanted))
-        return parameter.getValueForText (wanted);
-
+    const float normalised = parameter.getValueForText (wanted);
+    if (startsWithNumber (wanted) || parameter.getText (normalised, 1024).trim().equalsIgnoreCase (wanted))
+        return normalised;
     if (parameter.isBoolean() && juce::StringArray { "on", "off", "yes", "no", "true", "false" }.contains (wanted, true))
-        return parameter.getValueForText (wanted);
+        return normalised;
 
     fail ("parameter " + parameter.getParameterID() + " cannot read '" + text + "'");
 }

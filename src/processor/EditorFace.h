@@ -1,0 +1,82 @@
+#pragma once
+
+#include "engine/EngineParameters.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <utility>
+
+namespace t318
+{
+class PluginProcessor;
+
+/** Names of the editor's help-bar entries that are not parameters. */
+namespace helpKeys
+{
+inline constexpr const char* preset = "tt_preset";
+inline constexpr const char* compareSlots = "tt_ab";
+inline constexpr const char* compareCopy = "tt_abcopy";
+inline constexpr const char* meter = "tt_meter";
+inline constexpr const char* menu = "tt_menu";
+} // namespace helpKeys
+
+/** All the editor may see and do of its processor. Everything here runs on the message thread unless a
+    note says otherwise; the processor never calls back into the editor. */
+class EditorFace
+{
+public:
+    explicit EditorFace (PluginProcessor& owner) noexcept : processor (owner) {}
+
+    /** Needle-meter readings in dB. Peaks are read as they are; the RMS maxima are consumed, so one open
+        editor is their only reader. While bypassed the RMS reads the meter floor. */
+    struct MeterReadings
+    {
+        float inputPeakDb, outputPeakDb, inputRmsDb, outputRmsDb;
+    };
+    MeterReadings takeMeterReadings() noexcept;
+
+    /** The editor's gain-reduction register, left and right in negative dB: the deepest since the last
+        call, consumed (the host-reporting timer reads its own register). */
+    std::pair<float, float> takeGainReduction() noexcept;
+
+    /** Gain match: the held offset the Match button would apply, and the wet level it measures, dB. */
+    float getMatchOffsetDb() const noexcept;
+    float getMatchWetLevelDb() const noexcept;
+
+    /** Moves the match offset into Trim Out: Trim Out's new value is clamped to its range, the engine takes
+        it over within one block without a level jump, and the parameter (with its host notification and
+        undo step) is set together with it. Returns the applied change in dB. */
+    float commitMatchToTrimOut();
+
+    /** A non-parameter value of the state changed (labels setting, window size): the editor turns the flag
+        into a host notification. Any thread may raise it; take clears it. */
+    void raiseStateChanged() noexcept;
+    bool takeStateChanged() noexcept;
+
+    /** The panel's knob-enable table, one integer per parameter (1 enabled); kept by the processor so a
+        reopened editor shows the same. */
+    int getKnobEnable (Param p) const noexcept;
+    void setKnobEnable (Param p, int state) noexcept;
+
+    /** The version the current state was saved with ("-1" when it carries none). */
+    juce::String getSavedWithVersion() const;
+
+    /** Main-bus channels: 1 draws the mono panel. */
+    int getMainChannelCount() const noexcept;
+
+    /** Needle-meter face (1 VU, 2 PEAK) and VU speed (−100..100), kept per instance in the state. */
+    int getIoMeterMode() const noexcept;
+    void setIoMeterMode (int mode) noexcept;
+    int getVuSpeed() const noexcept;
+    void setVuSpeed (int speed) noexcept;
+
+    /** The help-bar text for a parameter ID or a helpKeys name; empty for unknown names. */
+    juce::String getHelpText (const juce::String& name) const;
+
+    juce::AudioProcessorValueTreeState& getParameters() noexcept;
+    juce::UndoManager& getUndoManager() noexcept;
+
+private:
+    PluginProcessor& processor;
+};
+} // namespace t318
