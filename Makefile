@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build build-app test run install render bench clean fuzz fuzz-seeds test-asan test-tsan
+.PHONY: setup configure build build-app test run install render bench clean fuzz fuzz-seeds test-asan test-tsan test-aarch64
 
 setup:
 	@./scripts/setup.sh
@@ -100,3 +100,8 @@ test-tsan: setup
 stress: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_host_tests
 	T318_STRESS=1 $(BUILD_DIR)/tests/t318_host_tests_artefacts/Release/t318_host_tests --gtest_filter='HostBehaviour.*:RealtimeSafety.*'
+
+# The engine library and its own tests cross-built for aarch64 Linux and run under qemu-user, with the
+# engine's render compared against the x86-64 one (installs the cross compiler and qemu itself).
+test-aarch64:
+	JOBS=$(JOBS) ./scripts/test-aarch64.sh

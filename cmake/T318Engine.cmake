@@ -29,7 +29,7 @@ target_link_libraries (t318_juce_base
         juce::juce_dsp
         t318_juce_config
         juce::juce_recommended_config_flags
-        PkgConfig::JUCE_SYS)
+        t318_juce_system)
 
 add_library (t318_engine STATIC ${T318_ENGINE_SOURCES})
 target_include_directories (t318_engine PUBLIC src)

@@ -267,42 +267,26 @@ void CompressorCore::runLoop (double* const* data, const double* const* keyData,
     });
 }
 
-template <bool stereo>
-T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, const double* const* keyData, int numSamples,
-                                                       bool bandLimit) noexcept
+/** The detector side of one block in locals: the raw input's level for the cell, the detector's mean
+    square of the key, the driven input (FF) or the previous output (FB) after the SC HPF, and the gain
+    computer's targets with the stereo link. */
+struct CompressorCore::DetectorRun
 {
-    using dsp::simd::Pair;
-    namespace simd = dsp::simd;
-    constexpr int numCh = stereo ? 2 : 1;
-    constexpr int second = stereo ? 1 : 0;
-    constexpr int span = CellStage::polynomialSpan;
+    using Pair = dsp::simd::Pair;
+    static constexpr int span = CellStage::polynomialSpan;
 
-    const auto row = GainComputer::rowFor (ratioIndex, GainComputer::columnForThreshold (thresholdDb));
-    const bool compressing = ratioIndex != GainComputer::linearRatio;
-    const bool useKey = keyData != nullptr;
-    const bool feedbackTap = feedback;
-    const bool outputStageAlways = cellStage.isDriveOn();
-    // At 0 Hz the SC HPF is an exact pass-through; once its states have died out it can be skipped.
-    const bool scFilter = scHpfHz > 0.0 || detectors[0].scHpf.s1 != 0.0 || detectors[0].scHpf.s2 != 0.0
-                          || detectors[1].scHpf.s1 != 0.0 || detectors[1].scHpf.s2 != 0.0;
-    const double linkAmount = link;
-    const auto scHpfCoefficients = scHpf;
-    const double alpha = detectorAlpha, oneMinusAlpha = 1.0 - alpha;
+    std::array<DetectorState, 2> det;
+    GainComputer::Row row;
+    dsp::BiquadCoefficients scHpf;
+    double alpha, oneMinusAlpha, link;
+    bool compressing, useKey, feedbackTap, scFilter;
 
-    // Every piece's state in locals for the block, written back at its end.
-    auto driveRamp = drive, outputRamp = output;
-    auto det = detectors;
-    GainEnvelope::Run env = envelope.begin();
-    CellStage::Run cell = cellStage.begin<stereo>();
-    HissGenerator::Run noise = hiss.begin<stereo>();
-    double peak[2] { 0.0, 0.0 };
-
-    for (int spanStart = 0; spanStart < numSamples; spanStart += span)
+    /** The raw input's level (dB, 10 ms RMS) over a span, ahead of the loop, with the logarithms taken in
+        vector lanes. True when both channels' levels are the same (dual-mono material). */
+    template <bool stereo>
+    T318_ALWAYS_INLINE bool inputLevels (double* const* data, int spanStart, int spanLength, double (&levels)[2][span]) noexcept
     {
-        // Per span, ahead of the loop: the raw input's level and the cell's polynomials, which depend on
-        // the input alone, with their logarithms and exponentials taken in vector lanes.
-        const int spanLength = std::min (span, numSamples - spanStart);
-        double inLevels[2][span];
+        constexpr int numCh = stereo ? 2 : 1;
         for (int c = 0; c < numCh; ++c)
         {
             auto& d = det[(size_t) c];
@@ -310,18 +294,85 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
             {
                 const double xi = data[c][spanStart + i];
                 d.inputMs = alpha * xi * xi + oneMinusAlpha * d.inputMs;
-                inLevels[c][i] = std::max (d.inputMs, levelFloor);
+                levels[c][i] = std::max (d.inputMs, levelFloor);
             }
         }
-        const bool sameLevels = stereo && std::equal (inLevels[0], inLevels[0] + spanLength, inLevels[1]);
+        const bool sameLevels = stereo && std::equal (levels[0], levels[0] + spanLength, levels[1]);
         for (int c = 0; c < (sameLevels ? 1 : numCh); ++c)
         {
-            simd::logInPlace (inLevels[c], (size_t) spanLength);
+            dsp::simd::logInPlace (levels[c], (size_t) spanLength);
             for (int i = 0; i < spanLength; ++i)
-                inLevels[c][i] *= powerToDb;
+                levels[c][i] *= powerToDb;
         }
+        return sameLevels;
+    }
+
+    /** One sample: the detector's mean squares move on and the gain computer gives the targets t (dB). */
+    template <bool stereo>
+    T318_ALWAYS_INLINE void targets (const double x[2], const double* const* keyData, int k, double gainD, double t[2]) noexcept
+    {
+        namespace simd = dsp::simd;
+        constexpr int numCh = stereo ? 2 : 1;
+        for (int c = 0; c < numCh; ++c)
+        {
+            auto& d = det[(size_t) c];
+            const double in = useKey ? keyData[c][k] * gainD * detectorScale : (feedbackTap ? d.feedback : x[c] * gainD * detectorScale);
+            const double h = scFilter ? d.scHpf.process (scHpf, in) : in;
+            d.detectorMs = alpha * h * h + oneMinusAlpha * d.detectorMs;
+        }
+
+        t[0] = t[1] = 0.0;
+        if (! compressing)
+            return;
+        // A channel counts as no quieter than the curve's floor: a silent side may dilute the link average
+        // but never cancel the other side's reduction. Above the floor nothing changes.
+        const Pair levels = simd::max (powerToDb * simd::log (Pair { std::max (det[0].detectorMs, levelFloor),
+                                                                     std::max (det[stereo ? 1 : 0].detectorMs, levelFloor) }),
+                                       simd::splat<Pair> (GainComputer::floorDb));
+        const double level[2] { levels[0], levels[1] };
+        const double linked = link * (level[0] + level[1]) / 2.0;
+        const double e0 = level[0] * (1.0 - link) + linked;
+        t[0] = GainComputer::gainDb (row, e0);
+        if constexpr (stereo)
+        {
+            const double e1 = level[1] * (1.0 - link) + linked; // equal to e0 at full link
+            t[1] = e1 == e0 ? t[0] : GainComputer::gainDb (row, e1);
+        }
+    }
+};
+
+template <bool stereo>
+T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, const double* const* keyData, int numSamples,
+                                                       bool bandLimit) noexcept
+{
+    using dsp::simd::Pair;
+    constexpr int numCh = stereo ? 2 : 1;
+    constexpr int second = stereo ? 1 : 0;
+    constexpr int span = CellStage::polynomialSpan;
+
+    const bool compressing = ratioIndex != GainComputer::linearRatio;
+    const bool outputStageAlways = cellStage.isDriveOn();
+
+    // Every piece's state in locals for the block, written back at its end.
+    DetectorRun detector { detectors, GainComputer::rowFor (ratioIndex, GainComputer::columnForThreshold (thresholdDb)), scHpf,
+                           detectorAlpha, 1.0 - detectorAlpha, link, compressing, keyData != nullptr, feedback,
+                           // At 0 Hz the SC HPF is an exact pass-through; once its states have died out it can be skipped.
+                           scHpfHz > 0.0 || detectors[0].scHpf.s1 != 0.0 || detectors[0].scHpf.s2 != 0.0
+                               || detectors[1].scHpf.s1 != 0.0 || detectors[1].scHpf.s2 != 0.0 };
+    auto driveRamp = drive, outputRamp = output;
+    GainEnvelope::Run env = envelope.begin();
+    CellStage::Run cell = cellStage.begin<stereo>();
+    HissGenerator::Run noise = hiss.begin<stereo>();
+    double peak[2] { 0.0, 0.0 };
+
+    for (int spanStart = 0; spanStart < numSamples; spanStart += span)
+    {
+        // Per span, ahead of the loop: the cell's polynomials, which depend on the input's level alone.
         // Without a target the envelopes only recover towards 0 dB, so a span that starts with less than
         // 0.1 dB of reduction never reaches the output stage in Stock: its polynomials are not needed.
+        const int spanLength = std::min (span, numSamples - spanStart);
+        double inLevels[2][span];
+        const bool sameLevels = detector.inputLevels<stereo> (data, spanStart, spanLength, inLevels);
         const bool outputStageInUse = outputStageAlways || compressing || env.reducing (0) || (stereo && env.reducing (1));
         cell.computePolynomials<stereo> (inLevels, spanLength, sameLevels, outputStageInUse);
 
@@ -330,47 +381,20 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
             const int i = k - spanStart;
             const double gainD = driveRamp.next();
             const double gainO = outputRamp.next();
+            const double x[2] { data[0][k], data[second][k] };
 
-            // Detector: the key, the driven input (FF) or the previous output sample (FB), then the SC HPF.
-            double x[2], t[2] { 0.0, 0.0 }, g[2] { 0.0, 0.0 };
-            for (int c = 0; c < numCh; ++c)
-            {
-                auto& d = det[(size_t) c];
-                x[c] = data[c][k];
-                const double in = useKey ? keyData[c][k] * gainD * detectorScale
-                                         : (feedbackTap ? d.feedback : x[c] * gainD * detectorScale);
-                const double h = scFilter ? d.scHpf.process (scHpfCoefficients, in) : in;
-                d.detectorMs = alpha * h * h + oneMinusAlpha * d.detectorMs;
-            }
-
-            if (compressing)
-            {
-                // A channel counts as no quieter than the curve's floor: a silent side may dilute the link
-                // average but never cancel the other side's reduction. Above the floor nothing changes.
-                const Pair levels = simd::max (powerToDb * simd::log (Pair { std::max (det[0].detectorMs, levelFloor),
-                                                                             std::max (det[second].detectorMs, levelFloor) }),
-                                               simd::splat<Pair> (GainComputer::floorDb));
-                const double level[2] { levels[0], levels[1] };
-                const double linked = linkAmount * (level[0] + level[1]) / 2.0;
-                const double e0 = level[0] * (1.0 - linkAmount) + linked;
-                t[0] = GainComputer::gainDb (row, e0);
-                if constexpr (stereo)
-                {
-                    const double e1 = level[1] * (1.0 - linkAmount) + linked; // equal to e0 at full link
-                    t[1] = e1 == e0 ? t[0] : GainComputer::gainDb (row, e1);
-                }
-            }
-
+            double t[2], g[2] { 0.0, 0.0 };
+            detector.targets<stereo> (x, keyData, k, gainD, t);
             env.step<stereo> (t, g);
             for (int c = 0; c < numCh; ++c)
                 if (std::abs (g[c]) > std::abs (peak[c]))
                     peak[c] = g[c];
 
             const double reduction[2] { g[0], g[second] };
-            Pair q = cell.cell<stereo> (Pair { x[0], x[second] } * gainD, i, reduction);
-            det[0].feedback = gainO * q[0];
+            const Pair q = cell.cell<stereo> (Pair { x[0], x[second] } * gainD, i, reduction);
+            detector.det[0].feedback = gainO * q[0];
             if constexpr (stereo)
-                det[1].feedback = gainO * q[1];
+                detector.det[1].feedback = gainO * q[1];
 
             const Pair z = cell.colour<stereo> (q, i, reduction, outputStageAlways);
             const Pair out = noise.blockDc (cell.finish (z, noise.next<stereo>(), gainO, bandLimit));
@@ -382,11 +406,11 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
 
     if constexpr (! stereo)
     {
-        det[1].feedback = det[0].feedback;
+        detector.det[1].feedback = detector.det[0].feedback;
         peak[1] = peak[0];
     }
 
-    detectors = det;
+    detectors = detector.det;
     drive = driveRamp;
     output = outputRamp;
     envelope.end (env);

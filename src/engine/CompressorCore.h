@@ -98,6 +98,8 @@ private:
         double detectorMs = 0.0, inputMs = 0.0, feedback = 0.0;
     };
 
+    struct DetectorRun;
+
     void applySettings() noexcept;
     void setRate() noexcept;
     void updateScHpfCoefficients() noexcept;

@@ -51,7 +51,7 @@ void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
         buffer->setSize (juce::jmax (1, numChannels), preparedBlock);
         buffer->clear();
     }
-    bypassFade.setLength (static_cast<int> (std::floor (0.015 * sampleRate)));
+    bypassFade.setLength (static_cast<int> (std::floor (bypassFadeSeconds * sampleRate)));
     bypassFade.jumpTo (parameterCopies.get (Param::bypass) > 0.5f ? 1.0 : 0.0);
 
     modeChangePending = false;

@@ -62,6 +62,7 @@ public:
 
     static constexpr double stagingCut = 0.5011872336272722;    // -6 dB into the stages
     static constexpr double stagingBoost = 1.9952623149688795;  // +6 dB after them
+    static constexpr double bypassFadeSeconds = 0.015;
 
 private:
     struct Route

@@ -8,6 +8,7 @@ namespace
 {
     std::atomic<std::size_t> widthLimit { 8 };
 
+#if defined(__x86_64__) || defined(__i386__)
     bool runsAvx2Fma() noexcept
     {
         static const bool supported = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
@@ -20,6 +21,11 @@ namespace
                                       && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512bw");
         return supported;
     }
+#else
+    // The generic path: pairs of doubles in the architecture's own 128-bit vectors.
+    constexpr bool runsAvx2Fma() noexcept { return false; }
+    constexpr bool runsAvx512() noexcept { return false; }
+#endif
 } // namespace
 
 bool hasAvx2Fma() noexcept

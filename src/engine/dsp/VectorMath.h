@@ -54,18 +54,8 @@ std::size_t kernelWidth() noexcept;
     narrower kernels on a wider processor and compare. Any thread; takes effect at the next call. */
 void limitKernelWidth (std::size_t lanes) noexcept;
 
-/** The targets of those kernels. A source that must round as written (the oversampler's) is built
-    with -ffp-contract=off, so that no FMA enters it. */
-#define T318_TARGET_AVX2_FMA __attribute__ ((target ("avx2,fma")))
-#define T318_TARGET_AVX512 __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx512bw,avx2,fma")))
-
 #define T318_ALWAYS_INLINE inline __attribute__ ((always_inline))
 #define T318_LAMBDA_ALWAYS_INLINE __attribute__ ((always_inline))
-
-/** Ends every AVX2 and AVX-512 kernel: with the upper halves of the vector registers left dirty, all
-    later non-VEX SSE code (our own and the maths library's) runs several times slower. The
-    compiler's own insertion missed a path in practice. */
-#define T318_LEAVE_AVX() __builtin_ia32_vzeroupper()
 
 /** Names a lane type without a value of it, so that no vector crosses a call between targets. */
 template <typename V>
@@ -73,6 +63,17 @@ struct KernelOf
 {
     using Vector = V;
 };
+
+#if defined(__x86_64__) || defined(__i386__)
+/** The targets of those kernels. A source that must round as written (the oversampler's) is built
+    with -ffp-contract=off, so that no FMA enters it. */
+#define T318_TARGET_AVX2_FMA __attribute__ ((target ("avx2,fma")))
+#define T318_TARGET_AVX512 __attribute__ ((target ("avx512f,avx512dq,avx512vl,avx512bw,avx2,fma")))
+
+/** Ends every AVX2 and AVX-512 kernel: with the upper halves of the vector registers left dirty, all
+    later non-VEX SSE code (our own and the maths library's) runs several times slower. The
+    compiler's own insertion missed a path in practice. */
+#define T318_LEAVE_AVX() __builtin_ia32_vzeroupper()
 
 namespace detail
 {
@@ -104,6 +105,16 @@ void forWidestKernel (Body&& body) noexcept
     else
         body (KernelOf<Pair> {});
 }
+#else
+/** Without AVX2 or AVX-512 (aarch64 and other architectures) every kernel runs in pairs, which the
+    compiler maps onto the target's own 128-bit vectors (NEON on aarch64), built with the same
+    contraction setting as the rest of the source. */
+template <typename Body>
+void forWidestKernel (Body&& body) noexcept
+{
+    body (KernelOf<Pair> {});
+}
+#endif
 
 template <typename V>
 T318_ALWAYS_INLINE V load (const double* p) noexcept
