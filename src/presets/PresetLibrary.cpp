@@ -2,6 +2,7 @@
 
 #include "processor/ParameterIDs.h"
 #include "processor/SafeXml.h"
+#include "processor/StateTree.h"
 
 namespace t318::presets
 {
@@ -21,13 +22,6 @@ namespace
                 && child->getAttributeValue (0) == ids::presetNote)
                 return child;
         return nullptr;
-    }
-
-    juce::MemoryBlock wrapXml (const juce::XmlElement& xml)
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (xml, block);
-        return block;
     }
 
     /** Sets an EXTRA value on the live tree, appending the child (id first, then value) when missing. */
@@ -50,24 +44,6 @@ namespace
             child.setProperty (valueAttribute, value, nullptr);
             state.appendChild (child, &undoManager);
         }
-    }
-
-    /** The preset block of the live state: no per-instance properties, no gain-reduction meter. */
-    juce::MemoryBlock presetBlockOf (juce::AudioProcessorValueTreeState& treeState)
-    {
-        auto xml = treeState.copyState().createXml();
-        if (xml == nullptr)
-            return {};
-
-        for (auto* child : xml->getChildIterator())
-        {
-            if (child->getStringAttribute (idAttribute) == ids::gainReduction)
-            {
-                xml->removeChildElement (child, true);
-                break;
-            }
-        }
-        return wrapXml (*xml);
     }
 
     bool loadInto (const juce::File& presetFile, juce::AudioProcessor& processor)
@@ -140,7 +116,7 @@ void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorV
 
         // Written in one piece: an empty Default file left by a failed write would shadow the real one forever.
         const auto file = presetsFolder.getChildFile (defaultPresetName + presetExtension);
-        if (writePresetData (file, presetBlockOf (treeState)))
+        if (writePresetData (file, stateTree::toBlockWithoutMeter (treeState.copyState())))
             defaults.add (file);
     }
 
@@ -183,7 +159,7 @@ bool writePresetDescription (const juce::File& presetFile, const juce::String& d
         return true;
     }
 
-    return writePresetData (presetFile, wrapXml (*xml));
+    return writePresetData (presetFile, stateTree::toBlock (*xml));
 }
 
 //==============================================================================

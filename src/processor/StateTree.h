@@ -1,0 +1,17 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+/** The state tree's block form, shared by the processor and the preset library,
+    so host states, compare slots and every preset file are written the same way. */
+namespace t318::stateTree
+{
+/** The one writer of state blocks: magic 0x21324356, the text's length, the XML in JUCE's default
+    text format (header line, CR LF line ends, lines wrapped at 60 columns) and a zero byte.
+    copyXmlToBinary is not used: in JUCE 7.0.5 it writes everything on one line. */
+juce::MemoryBlock toBlock (const juce::XmlElement& xml);
+
+/** The tree as a block without the gain-reduction meter's child (an output, never a setting);
+    empty when the tree has no XML form. */
+juce::MemoryBlock toBlockWithoutMeter (const juce::ValueTree& state);
+} // namespace t318::stateTree
