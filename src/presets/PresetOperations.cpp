@@ -1,6 +1,7 @@
 #include "presets/PresetOperations.h"
 
 #include "presets/PresetLibrary.h"
+#include "presets/Trash.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
@@ -48,13 +49,6 @@ namespace
     bool isInsideLibrary (const juce::File& folder, const juce::File& presetsFolder)
     {
         return folder.isDirectory() && folder.isAChildOf (presetsFolder);
-    }
-
-    bool trashOrDelete (const juce::File& file)
-    {
-        if (file.moveToTrash() && ! file.exists())
-            return true;
-        return file.isDirectory() ? file.deleteRecursively() : file.deleteFile();
     }
 
     OperationResult showingFolder (PresetManager& manager, const juce::File& folder)
@@ -256,10 +250,13 @@ OperationResult askDelete (PresetManager& manager, const juce::File& selectedPre
 
 OperationResult deletePreset (PresetManager& manager, const juce::File& preset)
 {
-    if (isDefaultPreset (preset) || ! preset.existsAsFile() || ! trashOrDelete (preset))
+    if (isDefaultPreset (preset) || ! preset.existsAsFile())
         return {};
 
-    // Only a preset that is really gone leaves the favourites.
+    // Into the trash or nowhere: a preset that cannot go there stays, with its favourite.
+    if (moveToTrash (preset) == juce::File())
+        return OperationResult::messageBox ("Delete Preset", "Could not move the preset to the trash.");
+
     auto& favourites = manager.getFavourites();
     if (favourites.contains (preset))
     {
@@ -274,8 +271,11 @@ OperationResult deletePreset (PresetManager& manager, const juce::File& preset)
 
 OperationResult deleteFolder (PresetManager& manager, const juce::File& folder)
 {
-    if (! isInsideLibrary (folder, manager.getPresetsFolder()) || ! trashOrDelete (folder))
+    if (! isInsideLibrary (folder, manager.getPresetsFolder()))
         return {};
+
+    if (moveToTrash (folder) == juce::File())
+        return OperationResult::messageBox ("Delete Folder", "Could not move the folder to the trash.");
     return showingFolder (manager, folder.getParentDirectory());
 }
 

@@ -31,10 +31,12 @@ OperationResult renameFolder (PresetManager& manager, const juce::File& folder, 
 /** The Delete button: the question (or the Default notice) whose ✔ deletes the preset, or else the folder. */
 OperationResult askDelete (PresetManager& manager, const juce::File& selectedPreset, const juce::File& listFolder);
 
-/** Moves a preset to the trash (deletes it when there is none); the Default preset is refused. */
+/** Moves a preset to the trash; the Default preset is refused. When the trash cannot take it, it stays
+    where it was and a message says so: nothing is ever deleted for good. */
 OperationResult deletePreset (PresetManager& manager, const juce::File& preset);
 
-/** Moves a folder of the library with its content to the trash (deletes it when there is none); never the root. */
+/** Moves a folder of the library with its content to the trash, never the root; when the trash cannot
+    take it, it stays where it was and a message says so. */
 OperationResult deleteFolder (PresetManager& manager, const juce::File& folder);
 
 /** Makes "New Folder", "New Folder (2)", … in the folder and asks for its name. */
