@@ -78,7 +78,7 @@ juce::Array<juce::File> listFolderPresets (const juce::File& folder)
     {
         if (file.getFileName().startsWithChar ('.') || ! file.hasFileExtension (presetExtension))
             continue;
-        (isDefaultPreset (file) ? defaults : presets).add (file);
+        (hasDefaultName (file) ? defaults : presets).add (file);
     }
 
     std::sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b)
@@ -163,7 +163,12 @@ bool writePresetDescription (const juce::File& presetFile, const juce::String& d
 }
 
 //==============================================================================
-bool isDefaultPreset (const juce::File& file) { return nameOf (file).equalsIgnoreCase (defaultPresetName); }
+bool hasDefaultName (const juce::File& file) { return nameOf (file).equalsIgnoreCase (defaultPresetName); }
+
+bool isDefaultPreset (const juce::File& file, const juce::File& presetsFolder)
+{
+    return hasDefaultName (file) && file.getParentDirectory() == presetsFolder;
+}
 
 bool isPresetFile (const juce::File& file)
 {

@@ -75,9 +75,9 @@ namespace
         return files;
     }
 
-    bool isDroppablePreset (const juce::File& file)
+    bool isDroppablePreset (const juce::File& file, const juce::File& presetsFolder)
     {
-        return file.existsAsFile() && file.hasFileExtension (presetExtension) && ! isDefaultPreset (file);
+        return file.existsAsFile() && file.hasFileExtension (presetExtension) && ! isDefaultPreset (file, presetsFolder);
     }
 } // namespace
 
@@ -154,7 +154,7 @@ OperationResult beginRename (PresetManager& manager, const juce::File& selectedP
 {
     if (selectedPreset.existsAsFile())
     {
-        if (isDefaultPreset (selectedPreset))
+        if (isDefaultPreset (selectedPreset, manager.getPresetsFolder()))
             return OperationResult::notice ("Cannot rename the Default Preset!");
         return OperationResult::askName (selectedPreset.getFileNameWithoutExtension(), readPresetDescription (selectedPreset));
     }
@@ -168,7 +168,7 @@ OperationResult renamePreset (PresetManager& manager, const juce::File& preset, 
 {
     auto& processor = manager.getProcessor();
 
-    if (isDefaultPreset (preset))
+    if (isDefaultPreset (preset, manager.getPresetsFolder()))
     {
         if (description != readPresetDescription (preset))
         {
@@ -234,7 +234,7 @@ OperationResult askDelete (PresetManager& manager, const juce::File& selectedPre
 {
     if (selectedPreset.existsAsFile())
     {
-        if (isDefaultPreset (selectedPreset))
+        if (isDefaultPreset (selectedPreset, manager.getPresetsFolder()))
             return OperationResult::notice ("Cannot delete the Default Preset!");
         return OperationResult::confirm ("Delete preset '" + selectedPreset.getFileNameWithoutExtension() + "'?",
                                          [&manager, selectedPreset] { return deletePreset (manager, selectedPreset); });
@@ -250,7 +250,7 @@ OperationResult askDelete (PresetManager& manager, const juce::File& selectedPre
 
 OperationResult deletePreset (PresetManager& manager, const juce::File& preset)
 {
-    if (isDefaultPreset (preset) || ! preset.existsAsFile())
+    if (isDefaultPreset (preset, manager.getPresetsFolder()) || ! preset.existsAsFile())
         return {};
 
     // Into the trash or nowhere: a preset that cannot go there stays, with its favourite.
@@ -300,12 +300,12 @@ OperationResult newFolder (PresetManager& manager, const juce::File& parent)
 }
 
 //==============================================================================
-bool canDropPresets (const juce::StringArray& paths, const juce::File& targetFolder)
+bool canDropPresets (const juce::StringArray& paths, const juce::File& targetFolder, const juce::File& presetsFolder)
 {
     if (paths.isEmpty() || ! targetFolder.isDirectory())
         return false;
     for (const auto& file : filesOf (paths))
-        if (! isDroppablePreset (file))
+        if (! isDroppablePreset (file, presetsFolder))
             return false;
     return true;
 }
@@ -318,19 +318,19 @@ bool canDropFolder (const juce::File& folder, const juce::File& targetFolder, co
         && ! targetFolder.isAChildOf (folder);
 }
 
-bool canImportFiles (const juce::StringArray& paths, const juce::File& targetFolder)
+bool canImportFiles (const juce::StringArray& paths, const juce::File& targetFolder, const juce::File& presetsFolder)
 {
     if (! targetFolder.isDirectory())
         return false;
     for (const auto& file : filesOf (paths))
-        if (file.exists() && ! isDroppablePreset (file))
+        if (file.exists() && ! isDroppablePreset (file, presetsFolder))
             return false;
     return true;
 }
 
 OperationResult dropPresets (PresetManager& manager, const juce::StringArray& paths, const juce::File& targetFolder, bool copy)
 {
-    if (! canDropPresets (paths, targetFolder))
+    if (! canDropPresets (paths, targetFolder, manager.getPresetsFolder()))
         return {};
 
     int failures = 0;
@@ -378,7 +378,7 @@ OperationResult dropFolder (PresetManager& manager, const juce::File& folder, co
 
 OperationResult importFiles (PresetManager& manager, const juce::StringArray& paths, const juce::File& targetFolder)
 {
-    if (! canImportFiles (paths, targetFolder))
+    if (! canImportFiles (paths, targetFolder, manager.getPresetsFolder()))
         return {};
 
     int failures = 0;

@@ -43,14 +43,14 @@ OperationResult deleteFolder (PresetManager& manager, const juce::File& folder);
 OperationResult newFolder (PresetManager& manager, const juce::File& parent);
 
 //==============================================================================
-/** Whether presets dragged from the list may be dropped on a folder: preset files only, no Default preset. */
-bool canDropPresets (const juce::StringArray& paths, const juce::File& targetFolder);
+/** Whether presets dragged from the list may be dropped on a folder: preset files only, not the root's Default preset. */
+bool canDropPresets (const juce::StringArray& paths, const juce::File& targetFolder, const juce::File& presetsFolder);
 
 /** Whether a folder may be dropped on another: not on itself, not into its own subtree, never the root. */
 bool canDropFolder (const juce::File& folder, const juce::File& targetFolder, const juce::File& presetsFolder);
 
-/** Whether files from outside may be imported into a folder: preset files only, no Default preset. */
-bool canImportFiles (const juce::StringArray& paths, const juce::File& targetFolder);
+/** Whether files from outside may be imported into a folder: preset files only, not the root's Default preset. */
+bool canImportFiles (const juce::StringArray& paths, const juce::File& targetFolder, const juce::File& presetsFolder);
 
 /** Moves or copies presets into a folder; a name already taken there counts as a failure. */
 OperationResult dropPresets (PresetManager& manager, const juce::StringArray& paths, const juce::File& targetFolder, bool copy);
