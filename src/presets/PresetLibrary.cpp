@@ -24,28 +24,6 @@ namespace
         return nullptr;
     }
 
-    /** Sets an EXTRA value on the live tree, appending the child (id first, then value) when missing. */
-    void setExtraOnTree (juce::ValueTree state, const juce::String& id, const juce::var& value, juce::UndoManager& undoManager)
-    {
-        bool found = false;
-        for (auto child : state)
-        {
-            if (child.hasType (extraType) && child.getProperty (idAttribute).toString().equalsIgnoreCase (id))
-            {
-                child.setProperty (valueAttribute, value, &undoManager);
-                found = true;
-            }
-        }
-
-        if (! found)
-        {
-            juce::ValueTree child (extraType);
-            child.setProperty (idAttribute, id, nullptr);
-            child.setProperty (valueAttribute, value, nullptr);
-            state.appendChild (child, &undoManager);
-        }
-    }
-
     bool loadInto (const juce::File& presetFile, juce::AudioProcessor& processor)
     {
         juce::MemoryBlock data;
@@ -110,9 +88,9 @@ void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorV
     if (defaults.isEmpty() && presetsFolder.isDirectory())
     {
         auto state = treeState.state;
-        setExtraOnTree (state, ids::presetName, defaultPresetName, undoManager);
-        setExtraOnTree (state, ids::windowWidth, 765.0, undoManager);
-        setExtraOnTree (state, ids::windowHeight, 562.0, undoManager);
+        stateTree::setExtra (state, defaultPresetName, ids::presetName, extraType, &undoManager);
+        stateTree::setExtra (state, 765.0, ids::windowWidth, extraType, &undoManager);
+        stateTree::setExtra (state, 562.0, ids::windowHeight, extraType, &undoManager);
 
         // Written in one piece: an empty Default file left by a failed write would shadow the real one forever.
         const auto file = presetsFolder.getChildFile (defaultPresetName + presetExtension);

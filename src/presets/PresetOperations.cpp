@@ -106,7 +106,8 @@ OperationResult overwriteSelected (PresetManager& manager, const juce::File& sel
     return {};
 }
 
-OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce::File& folder, const juce::String& name)
+OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce::File& folder, const juce::String& name,
+                                             const std::optional<juce::String>& description)
 {
     if (! folder.isDirectory())
         return OperationResult::messageBox ("Save Preset", "Destination folder is invalid.");
@@ -117,18 +118,16 @@ OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce:
 
     const auto target = presetIn (folder, n);
     if (! target.exists() || target.isDirectory())
-        return manager.writePresetFile (target);
+        return manager.writePresetFile (target, description);
 
-    manager.setPendingOverwrite ([&manager, target] { return manager.writePresetFile (target); });
+    manager.setPendingOverwrite ([&manager, target, description] { return manager.writePresetFile (target, description); });
     return OperationResult::confirm ("Overwrite the preset '" + n + "'?", [&manager] { return manager.runPendingOverwrite(); });
 }
 
 OperationResult saveAs (PresetManager& manager, const juce::File& folder, const juce::String& name, const juce::String& description)
 {
-    manager.getProcessor().setExtraValue (description, ids::presetNote, extraType);
-
     if (manager.takeFolderSavePending())
-        return commitFolderSaveWithConfirm (manager, folder, name);
+        return commitFolderSaveWithConfirm (manager, folder, name, description);
 
     if (! folder.isDirectory())
         return OperationResult::messageBox ("Save Preset", "Destination folder is invalid.");
@@ -141,7 +140,7 @@ OperationResult saveAs (PresetManager& manager, const juce::File& folder, const 
     if (target.exists())
         target = folder.getNonexistentChildFile (n, presetExtension, true);
 
-    if (! manager.writeNewPresetFile (target))
+    if (! manager.writeNewPresetFile (target, description))
         return OperationResult::messageBox ("Save Preset", "Couldn't write the preset file.");
 
     OperationResult result;

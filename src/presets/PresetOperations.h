@@ -13,10 +13,13 @@ OperationResult savePreset (PresetManager& manager, const juce::File& selectedPr
 /** ✔ of the overwrite panel and Ctrl+S: runs the pending overwrite, else overwrites the selected preset. */
 OperationResult overwriteSelected (PresetManager& manager, const juce::File& selectedPreset);
 
-/** The name panel's commit while a folder save is pending: writes, or asks before replacing a preset. */
-OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce::File& folder, const juce::String& name);
+/** The name panel's commit while a folder save is pending: writes, or asks before replacing a preset.
+    A description, when given, is stored only with the preset it was typed for. */
+OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce::File& folder, const juce::String& name,
+                                             const std::optional<juce::String>& description = std::nullopt);
 
-/** The Save-as commit: writes a new preset into the folder; never replaces a file. */
+/** The Save-as commit: writes a new preset into the folder; never replaces a file. The description
+    reaches the state only with a preset that was written. */
 OperationResult saveAs (PresetManager& manager, const juce::File& folder, const juce::String& name, const juce::String& description);
 
 /** The Rename button: a notice for the Default preset, else the name panel filled in. */

@@ -145,28 +145,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 void PluginProcessor::setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type)
 {
-    if (! type.isValid() || id.isEmpty())
-        return;
-
-    bool matched = false;
-    for (auto child : treeState.state)
-    {
-        if (child.getType().toString().equalsIgnoreCase (type.toString())
-            && child[idProperty].toString().equalsIgnoreCase (id))
-        {
-            child.setProperty (valueProperty, value, &undoManager);
-            matched = true;
-        }
-    }
-
-    if (! matched)
-    {
-        // id before value: readDefaultPresetExtra reads the attributes by position.
-        juce::ValueTree child (type);
-        child.setProperty (idProperty, id, nullptr);
-        child.setProperty (valueProperty, value, nullptr);
-        treeState.state.appendChild (child, &undoManager);
-    }
+    stateTree::setExtra (treeState.state, value, id, type, &undoManager);
 }
 
 juce::var PluginProcessor::getExtraValue (const juce::String& id, const juce::Identifier& type) const

@@ -7,6 +7,7 @@ namespace t318::stateTree
 namespace
 {
     const juce::Identifier idProperty { "id" };
+    const juce::Identifier valueProperty { "value" };
 } // namespace
 
 juce::MemoryBlock toBlock (const juce::XmlElement& xml)
@@ -39,5 +40,30 @@ juce::MemoryBlock toBlockWithoutMeter (const juce::ValueTree& state)
         }
     }
     return toBlock (*xml);
+}
+
+void setExtra (juce::ValueTree& state, const juce::var& value, const juce::String& id, const juce::Identifier& type,
+               juce::UndoManager* undoManager)
+{
+    if (! type.isValid() || id.isEmpty())
+        return;
+
+    bool matched = false;
+    for (auto child : state)
+    {
+        if (child.getType().toString().equalsIgnoreCase (type.toString()) && child[idProperty].toString().equalsIgnoreCase (id))
+        {
+            child.setProperty (valueProperty, value, undoManager);
+            matched = true;
+        }
+    }
+
+    if (! matched)
+    {
+        juce::ValueTree child (type);
+        child.setProperty (idProperty, id, nullptr);
+        child.setProperty (valueProperty, value, nullptr);
+        state.appendChild (child, undoManager);
+    }
 }
 } // namespace t318::stateTree

@@ -2,7 +2,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-/** The state tree's block form, shared by the processor and the preset library,
+/** The state tree's block form and its EXTRA children, shared by the processor and the preset library,
     so host states, compare slots and every preset file are written the same way. */
 namespace t318::stateTree
 {
@@ -14,4 +14,9 @@ juce::MemoryBlock toBlock (const juce::XmlElement& xml);
 /** The tree as a block without the gain-reduction meter's child (an output, never a setting);
     empty when the tree has no XML form. */
 juce::MemoryBlock toBlockWithoutMeter (const juce::ValueTree& state);
+
+/** Sets the value of every child of that type and id (both ignoring case); appends a child with id,
+    then value, when none matched (readers of the XML rely on that attribute order). */
+void setExtra (juce::ValueTree& state, const juce::var& value, const juce::String& id, const juce::Identifier& type,
+               juce::UndoManager* undoManager);
 } // namespace t318::stateTree

@@ -1,5 +1,6 @@
 #include "presets/PresetFixture.h"
 #include "presets/PresetOperations.h"
+#include "support/StateBlocks.h"
 
 using namespace t318::presets;
 using Kind = OperationResult::Kind;
@@ -405,4 +406,41 @@ TEST_F (PresetOperations, OnlyTheRootsDefaultPresetIsReserved)
     EXPECT_TRUE (rootDefault.existsAsFile());
     EXPECT_FALSE (other.getChildFile ("Default.T318Preset").exists());
     EXPECT_FALSE (root.getChildFile ("Other.T318Preset").exists());
+}
+
+TEST_F (PresetOperations, RefusedSaveAsChangesNothing)
+{
+    const auto existing = makePreset (root, "Pad");
+    manager->setCurrentPresetFile (existing, true);
+    processor->setExtraValue ("kept", t318::ids::presetNote, "EXTRA");
+    juce::MemoryBlock before, after;
+    processor->getPresetState (before);
+
+    const auto refusals = {
+        std::function<OperationResult()> ([&] { return saveAs (*manager, root.getChildFile ("Missing"), "x", "typed"); }),
+        std::function<OperationResult()> ([&] { return saveAs (*manager, root, " .:. ", "typed"); }),
+        std::function<OperationResult()> ([&] { return saveAs (*manager, root, tooLongForDisk, "typed"); }),
+    };
+    for (const auto& refuse : refusals)
+    {
+        EXPECT_EQ (refuse().kind, Kind::messageBox);
+        processor->getPresetState (after);
+        EXPECT_EQ (support::bytesAsText (after), support::bytesAsText (before));
+    }
+
+    // A folder save that asks before replacing: until ✔ the live description stays, ✔ stores the typed one.
+    ASSERT_EQ (savePreset (*manager, {}, root).kind, Kind::askName);
+    const auto confirm = saveAs (*manager, root, "Pad", "typed");
+    ASSERT_EQ (confirm.kind, Kind::confirm);
+    processor->getPresetState (after);
+    EXPECT_EQ (support::bytesAsText (after), support::bytesAsText (before));
+    EXPECT_EQ (readPresetDescription (existing), "");
+
+    EXPECT_TRUE (confirm.onConfirm().closeBrowser);
+    EXPECT_EQ (extra (t318::ids::presetNote).toString(), "typed");
+    EXPECT_EQ (readPresetDescription (existing), "typed");
+
+    EXPECT_TRUE (saveAs (*manager, root, "Fresh", "fresh note").closeBrowser);
+    EXPECT_EQ (extra (t318::ids::presetNote).toString(), "fresh note");
+    EXPECT_EQ (readPresetDescription (root.getChildFile ("Fresh.T318Preset")), "fresh note");
 }
