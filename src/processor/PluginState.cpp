@@ -2,6 +2,7 @@
 
 #include "processor/ParameterIDs.h"
 #include "processor/SafeXml.h"
+#include "processor/StateTree.h"
 
 #include <cmath>
 #include <limits>
@@ -16,44 +17,6 @@ namespace
     const juce::Identifier valueProperty { "value" };
     const juce::String presetExtension { ".T318Preset" };
     const juce::String invalidTree { "InvalidTree" };
-
-    /** The block form of copyXmlToBinary, but with the default text format (header line, CR LF,
-        wrapped lines) that stored states and preset files have always used. */
-    void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& destData)
-    {
-        destData.reset();
-        {
-            juce::MemoryOutputStream out (destData, false);
-            out.writeInt (0x21324356);
-            out.writeInt (0);
-            xml.writeTo (out, juce::XmlElement::TextFormat());
-            out.writeByte (0);
-        }
-        const auto textLength = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (destData.getSize() - 9));
-        destData.copyFrom (&textLength, 4, sizeof (textLength));
-    }
-
-    /** The tree as a block, without the gain-reduction meter: it is an output, never a setting. */
-    void writeWithoutMeter (const juce::ValueTree& state, juce::MemoryBlock& destData)
-    {
-        auto xml = state.createXml();
-        if (xml == nullptr)
-        {
-            destData.reset();
-            return;
-        }
-
-        for (auto* child : xml->getChildIterator())
-        {
-            if (child->hasAttribute ("id") && child->getStringAttribute ("id") == ids::gainReduction)
-            {
-                xml->removeChildElement (child, true);
-                break;
-            }
-        }
-
-        writeStateBlock (*xml, destData);
-    }
 
     /** Text content has no place in a state tree (ValueTree cannot hold it). */
     void removeTextElements (juce::XmlElement& xml)
@@ -122,12 +85,12 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = treeState.copyState();
     state.setProperty (ids::ioMeterModeInst, ioMeterMode.load(), nullptr);
     state.setProperty (ids::vuSpeedInst, vuSpeed.load(), nullptr);
-    writeWithoutMeter (state, destData);
+    destData = stateTree::toBlockWithoutMeter (state);
 }
 
 void PluginProcessor::getPresetState (juce::MemoryBlock& destData)
 {
-    writeWithoutMeter (treeState.copyState(), destData);
+    destData = stateTree::toBlockWithoutMeter (treeState.copyState());
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -182,28 +145,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 //==============================================================================
 void PluginProcessor::setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type)
 {
-    if (! type.isValid() || id.isEmpty())
-        return;
-
-    bool matched = false;
-    for (auto child : treeState.state)
-    {
-        if (child.getType().toString().equalsIgnoreCase (type.toString())
-            && child[idProperty].toString().equalsIgnoreCase (id))
-        {
-            child.setProperty (valueProperty, value, &undoManager);
-            matched = true;
-        }
-    }
-
-    if (! matched)
-    {
-        // id before value: readDefaultPresetExtra reads the attributes by position.
-        juce::ValueTree child (type);
-        child.setProperty (idProperty, id, nullptr);
-        child.setProperty (valueProperty, value, nullptr);
-        treeState.state.appendChild (child, &undoManager);
-    }
+    stateTree::setExtra (treeState.state, value, id, type, &undoManager);
 }
 
 juce::var PluginProcessor::getExtraValue (const juce::String& id, const juce::Identifier& type) const
