@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build test run install render bench clean fuzz fuzz-seeds test-asan test-tsan
+.PHONY: setup configure build test run install render bench clean fuzz fuzz-seeds test-asan test-tsan gallery artwork-memory
 
 setup:
 	@./scripts/setup.sh
@@ -42,6 +42,15 @@ run: install render
 
 bench: build
 	$(BUILD_DIR)/bench/t318_bench --benchmark_counters_tabular=true
+
+# Every image of the panel in its states, and the panel composited, as PNGs in out/gallery (no display needed).
+gallery: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_gallery
+
+# Resident memory the images of an open editor add, first and second editor of one process.
+artwork-memory: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_artwork_memory
+	$(BUILD_DIR)/bench/t318_artwork_memory
 
 # Our LV2's CPU cost beside open-source compressor and limiter LV2s from Debian; builds under the shared lock.
 PEER_PACKAGES := lsp-plugins-lv2 calf-plugins x42-plugins zam-plugins
