@@ -64,7 +64,7 @@ void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap, float h
         auto top = text.removeFromTop (text.getHeight() * 0.40f).translated (0, 1.5f);
         g.setColour ((lit ? ink.interpolatedWith (cream, 0.35f) : printGrey).withAlpha (lit ? 0.85f : 0.75f));
         g.addTransform (AffineTransform::scale (1.0f / horizontalStretch, 1.0f, top.getCentreX(), 0));
-        drawTracked (g, cap.caption, Fonts::narrow (8.6f, true), top, Justification::centred, 0.7f);
+        drawTracked (g, cap.caption, Fonts::narrow (9.4f, true), top, Justification::centred, 0.6f);
         g.addTransform (AffineTransform::scale (horizontalStretch, 1.0f, top.getCentreX(), 0));
     }
 

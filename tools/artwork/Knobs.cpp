@@ -259,31 +259,36 @@ Image sidechainKnobStrip (bool feedback)
     const auto lit = feedback ? Colour (0xffffa133) : Colour (0xff5fd0ff);
     const auto ringR = 21.5f, collarR = 15.5f, headR = 11.5f;
 
-    auto still = newImage (size, size);
+    auto track = newImage (size, size), head = newImage (size, size);
     {
-        Graphics g (still);
-        Path track;
-        track.addCentredArc (c.x, c.y, ringR, ringR, 0, degreesToRadians (-sweep), degreesToRadians (sweep), true);
+        Graphics g (track);
+        Path arc;
+        arc.addCentredArc (c.x, c.y, ringR, ringR, 0, degreesToRadians (-sweep), degreesToRadians (sweep), true);
         g.setColour (Colours::black.withAlpha (0.75f));
-        g.strokePath (track, PathStrokeType (3.8f, PathStrokeType::curved, PathStrokeType::rounded));
+        g.strokePath (arc, PathStrokeType (3.8f, PathStrokeType::curved, PathStrokeType::rounded));
         g.setColour (lit.withMultipliedBrightness (0.26f).withMultipliedSaturation (0.7f));
-        g.strokePath (track, PathStrokeType (2.0f, PathStrokeType::curved, PathStrokeType::rounded));
-
+        g.strokePath (arc, PathStrokeType (2.0f, PathStrokeType::curved, PathStrokeType::rounded));
+    }
+    {
+        Graphics g (head);
         // The collar: a machined ring round a hole, lit from the upper left.
+        Path collar;
+        collar.addEllipse (Rectangle<float> (2 * collarR, 2 * collarR).withCentre (c));
+        dropShadow (g, collar, Colours::black.withAlpha (0.7f), 3, { 1, 2 });
         ColourGradient ring (Colour (0xffc9ccd1), c.x - collarR, c.y - collarR, Colour (0xff33363b), c.x + collarR,
                              c.y + collarR, false);
         g.setGradientFill (ring);
-        g.fillEllipse (Rectangle<float> (2 * collarR, 2 * collarR).withCentre (c));
+        g.fillPath (collar);
         g.setColour (Colours::black.withAlpha (0.8f));
-        g.drawEllipse (Rectangle<float> (2 * collarR, 2 * collarR).withCentre (c), 1.0f);
+        g.strokePath (collar, PathStrokeType (1.0f));
         g.setColour (Colour (0xff050506));
         g.fillEllipse (Rectangle<float> (2 * headR + 2.5f, 2 * headR + 2.5f).withCentre (c));
 
         // The screw head: turned steel, slightly domed.
-        ColourGradient head (Colour (0xffe7e8ea), c.x - headR * 0.5f, c.y - headR * 0.6f, Colour (0xff4a4d52),
-                             c.x + headR, c.y + headR, true);
-        head.addColour (0.5, Colour (0xff9a9ea4));
-        g.setGradientFill (head);
+        ColourGradient steel (Colour (0xffe7e8ea), c.x - headR * 0.5f, c.y - headR * 0.6f, Colour (0xff4a4d52),
+                              c.x + headR, c.y + headR, true);
+        steel.addColour (0.5, Colour (0xff9a9ea4));
+        g.setGradientFill (steel);
         g.fillEllipse (Rectangle<float> (2 * headR, 2 * headR).withCentre (c));
         for (float rr = 2.0f; rr < headR; rr += 1.4f)
         {
@@ -295,23 +300,26 @@ Image sidechainKnobStrip (bool feedback)
     }
 
     auto strip = newImage (size, size * frames);
+    const PathStrokeType valueStroke (2.0f, PathStrokeType::curved, PathStrokeType::rounded);
     for (int f = 0; f < frames; ++f)
     {
         Graphics g (strip);
         g.reduceClipRegion (0, f * size, size, size);
         g.setOrigin ({ 0, f * size });
-        g.drawImageAt (still, 0, 0);
+        g.drawImageAt (track, 0, 0);
         const auto angle = -sweep + 2 * sweep * (float) f / (float) (frames - 1);
         if (f > 0)
         {
-            Path value;
+            Path value, outline;
             value.addCentredArc (c.x, c.y, ringR, ringR, 0, degreesToRadians (-sweep), degreesToRadians (angle), true);
-            glow (g, value, lit, 4, 0.9f);
+            valueStroke.createStrokedPath (outline, value);
+            glow (g, outline, lit, 4, 0.8f);
             g.setColour (lit);
-            g.strokePath (value, PathStrokeType (2.0f, PathStrokeType::curved, PathStrokeType::rounded));
+            g.fillPath (outline);
             g.setColour (Colours::white.withAlpha (0.5f));
             g.strokePath (value, PathStrokeType (0.7f, PathStrokeType::curved, PathStrokeType::rounded));
         }
+        g.drawImageAt (head, 0, 0);
         // The slot across the head, and a white index at the end that points at the setting.
         const auto turn = AffineTransform::rotation (degreesToRadians (angle), c.x, c.y);
         Path slot;

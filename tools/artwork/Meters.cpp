@@ -203,12 +203,6 @@ Image needleStrip (bool red)
     needle.lineTo (p.x + 1.6f, p.y - 14.0f);
     needle.closeSubPath();
 
-    Image shroudLayer = newImage (w, h);
-    {
-        Graphics g (shroudLayer);
-        g.setOrigin ((-origin).toInt());
-        pivotShroud (g);
-    }
 
     for (int f = 0; f < frames; ++f)
     {
@@ -226,7 +220,8 @@ Image needleStrip (bool red)
         g.fillPath (turned);
         g.setColour (Colours::white.withAlpha (red ? 0.25f : 0.12f));
         g.strokePath (turned, PathStrokeType (0.4f), AffineTransform::translation (-0.3f, -0.2f));
-        g.drawImageAt (shroudLayer, 0, 0);
+        g.setOrigin ((-origin).toInt());
+        pivotShroud (g);
     }
     return strip;
 }
