@@ -26,7 +26,13 @@ install: build
 	rm -rf "$(HOME)/.vst3/$(PRODUCT).vst3" "$(HOME)/.lv2/$(PRODUCT).lv2"
 	cp -r "$(ARTEFACTS)/VST3/$(PRODUCT).vst3" $(HOME)/.vst3/
 	cp -r "$(ARTEFACTS)/LV2/$(PRODUCT).lv2" $(HOME)/.lv2/
-	@echo "Installed into ~/.vst3 and ~/.lv2"
+	@# The Standalone app with its desktop entry and icon, for the desktop's application menu.
+	mkdir -p $(HOME)/.local/bin $(HOME)/.local/share/applications $(HOME)/.local/share/icons/hicolor/256x256/apps
+	cp "$(ARTEFACTS)/Standalone/$(PRODUCT)" $(HOME)/.local/bin/t318-sable-arc
+	cp $(BUILD_DIR)/tools/artwork/images/app_icon.png $(HOME)/.local/share/icons/hicolor/256x256/apps/t318-sable-arc.png
+	printf '[Desktop Entry]\nType=Application\nName=%s\nComment=Diode-bridge stereo compressor\nExec=%s\nIcon=t318-sable-arc\nCategories=AudioVideo;Audio;\nTerminal=false\n' \
+		"$(PRODUCT)" "$(HOME)/.local/bin/t318-sable-arc" > $(HOME)/.local/share/applications/t318-sable-arc.desktop
+	@echo "Installed into ~/.vst3 and ~/.lv2, the Standalone app into ~/.local/bin with a desktop entry"
 
 render: build
 	mkdir -p out

@@ -74,6 +74,27 @@ void pivotShroud (Graphics& g)
     g.strokePath (rim, PathStrokeType (1.0f));
 }
 
+/** The cover glass: a faint reflection of the light, brightest at the upper left. */
+void glassSheen (Graphics& g)
+{
+    const auto face = m::face.toRectangle();
+    Graphics::ScopedSaveState save (g);
+    g.reduceClipRegion (face.toNearestInt());
+    Path band;
+    band.startNewSubPath (face.getX(), face.getY());
+    band.lineTo (face.getX() + face.getWidth() * 0.62f, face.getY());
+    band.lineTo (face.getX(), face.getY() + face.getHeight() * 0.85f);
+    band.closeSubPath();
+    ColourGradient sheen (Colours::white.withAlpha (0.13f), face.getX(), face.getY(), Colours::white.withAlpha (0.0f),
+                          face.getX() + face.getWidth() * 0.3f, face.getY() + face.getHeight() * 0.4f, false);
+    g.setGradientFill (sheen);
+    g.fillPath (band);
+    // The bezel's lip shades the top of the face.
+    ColourGradient lip (Colours::black.withAlpha (0.28f), 0, face.getY(), Colours::transparentBlack, 0, face.getY() + 12, false);
+    g.setGradientFill (lip);
+    g.fillRect (face.withHeight (12.0f));
+}
+
 void faceBrand (Graphics& g, const String& unit, const String& left, const String& right)
 {
     const auto face = m::face.toRectangle();
@@ -147,6 +168,7 @@ void drawVuFace (Graphics& g)
 
     faceBrand (g, "VU", "RMS IN", "RMS OUT");
     pivotShroud (g);
+    glassSheen (g);
 }
 
 void drawPeakFace (Graphics& g)
@@ -186,6 +208,7 @@ void drawPeakFace (Graphics& g)
     scaleText (g, String::fromUTF8 ("\xe2\x88\x92"), -0.07f, numberRadius - 9, Fonts::sans (16.0f, true), ink);
     faceBrand (g, "dBFS", "PEAK IN", "PEAK OUT");
     pivotShroud (g);
+    glassSheen (g);
 }
 
 Image needleStrip (bool red)

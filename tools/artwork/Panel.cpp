@@ -373,7 +373,7 @@ Image background (bool mono)
         const Point<float> c (box.x + 36.5f, box.y + 28.0f);
         small (g, "OFF", polar (c, -150.0f, 33.0f), 9.5f);
         small (g, "200", polar (c, 150.0f, 33.0f), 9.5f);
-        engrave (g, "SC FILTER", Fonts::sans (12.5f, true), Rectangle<float> (160, 20).withCentre ({ c.x + 18, 975.0f }),
+        engrave (g, "SC FILTER", Fonts::sans (12.5f, true), Rectangle<float> (160, 20).withCentre ({ c.x + 18, 989.0f }),
                  Justification::centred, legend, 1.0f, 1.6f);
     }
     gainReductionArea (g, mono);
