@@ -73,8 +73,16 @@ void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap, float h
         cap.icon (g, text, ink);
         return;
     }
-    const auto height = cap.caption.isNotEmpty() ? 11.5f : 12.5f;
-    const auto path = textPath (cap.legend, Fonts::sans (height, true), text, Justification::centred, 0.9f);
+    // Single-line legends as large as the cap allows: at the design size the panel shows them at half size.
+    auto height = cap.caption.isNotEmpty() ? 11.5f : 14.0f;
+    auto tracking = 0.9f;
+    const auto widthOf = [&] { return textPath (cap.legend, Fonts::sans (height, true), text, Justification::centred, tracking).getBounds().getWidth(); };
+    while (height > 9.0f && widthOf() > text.getWidth() - 3.0f)
+    {
+        height -= 0.5f;
+        tracking = jmax (0.2f, tracking - 0.1f);
+    }
+    const auto path = textPath (cap.legend, Fonts::sans (height, true), text, Justification::centred, tracking);
     if (lit)
         glow (g, path, cap.lamp, 5, 0.9f);
     g.setColour (lit ? ink.interpolatedWith (Colours::white, 0.35f) : ink);
@@ -355,17 +363,17 @@ Image buttonStrip (int type)
     switch (type)
     {
         case 2: return capStrip (60, 38, { { "", "BYPASS", {} }, { "", "BYPASS", red } });
-        case 3: return capStrip (60, 38, { { "POLARITY", String::fromUTF8 ("\xc3\x98"), {} }, { "POLARITY", String::fromUTF8 ("\xc3\x98"), amber } });
+        case 3: return capStrip (60, 38, { { "", String::fromUTF8 ("\xc3\x98"), {} }, { "", String::fromUTF8 ("\xc3\x98"), amber } });
         case 16:
         {
             auto draw = [] (bool b) { return [b] (Graphics& g, Rectangle<float> r, Colour) { drawAbLegend (g, r, b); }; };
             return capStrip (96, 38, { { "", "", {}, draw (false) }, { "", "", {}, draw (true) } });
         }
         case 17:
-            return capStrip (64, 38, { { "COPY", String::fromUTF8 ("A\xe2\x86\x92" "B"), {} },
-                                       { "COPY", String::fromUTF8 ("A\xe2\x86\x92" "B"), amber },
-                                       { "COPY", String::fromUTF8 ("B\xe2\x86\x92" "A"), {} },
-                                       { "COPY", String::fromUTF8 ("B\xe2\x86\x92" "A"), amber } });
+            return capStrip (64, 38, { { "", String::fromUTF8 ("A\xe2\x86\x92" "B"), {} },
+                                       { "", String::fromUTF8 ("A\xe2\x86\x92" "B"), amber },
+                                       { "", String::fromUTF8 ("B\xe2\x86\x92" "A"), {} },
+                                       { "", String::fromUTF8 ("B\xe2\x86\x92" "A"), amber } });
         case 18:
         {
             // The editor stretches this 46-pixel frame over a 62-pixel button.
@@ -381,10 +389,10 @@ Image buttonStrip (int type)
             auto arrow = [=] (Graphics& g, Rectangle<float> r, Colour ink) { drawArrow (g, r, ink, right, squeeze); };
             return capStrip (22, 38, { { "", "", {}, arrow }, { "", "", amber, arrow } });
         }
-        case 37: return capStrip (89, 38, { { "GAIN", "MATCH", {} }, { "GAIN", "MATCH", green } });
-        case 39: return capStrip (120, 38, { { "MATCH MODE", "SUSTAINED", {} }, { "MATCH MODE", "TRANSIENT", amber } });
+        case 37: return capStrip (89, 38, { { "", "MATCH", {} }, { "", "MATCH", green } });
+        case 39: return capStrip (120, 38, { { "", "SUSTAINED", {} }, { "", "TRANSIENT", amber } });
         case 40: return capStrip (65, 38, { { "", "AIR", {} }, { "", "AIR", blue } });
-        case 44: return capStrip (58, 38, { { "SC KEY", "INT", {} }, { "SC KEY", "EXT", amber } });
+        case 44: return capStrip (58, 38, { { "", "SC INT", {} }, { "", "SC EXT", amber } });
         case 35:
         {
             auto image = newImage (186, 360);
@@ -439,8 +447,8 @@ Image buttonStrip (int type)
 Image steppedSwitchStrip (int type)
 {
     if (type == 13)
-        return capStrip (47, 38, { { "OS", "OFF", {} }, { "OS", "1", amber }, { "OS", "2", amber }, { "OS", "3", amber } });
-    return capStrip (89, 38, { { "HISS", "OFF", {} }, { "HISS", "HALF", amber }, { "HISS", "FULL", amber } });
+        return capStrip (47, 38, { { "", "OS OFF", {} }, { "", "OS 1", amber }, { "", "OS 2", amber }, { "", "OS 3", amber } });
+    return capStrip (89, 38, { { "", "HISS OFF", {} }, { "", "HISS HALF", amber }, { "", "HISS FULL", amber } });
 }
 
 Image matchLabelBackground()

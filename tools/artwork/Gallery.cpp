@@ -213,7 +213,11 @@ int writeGallery (const File& artworkFolder, const File& galleryFolder)
     ok &= save (lib["background_main.png"].image, galleryFolder.getChildFile ("background_main.png"));
     ok &= save (lib["background_mono.png"].image, galleryFolder.getChildFile ("background_mono.png"));
     ok &= save (panelPreview (lib, false, false, 0), galleryFolder.getChildFile ("panel_vu_rest.png"));
-    ok &= save (panelPreview (lib, false, false, 1), galleryFolder.getChildFile ("panel_vu_active.png"));
+    const auto active = panelPreview (lib, false, false, 1);
+    ok &= save (active, galleryFolder.getChildFile ("panel_vu_active.png"));
+    // What the design size (765 x 562) shows: the same panel drawn at half size.
+    ok &= save (active.rescaled (active.getWidth() / 2, active.getHeight() / 2, Graphics::highResamplingQuality),
+                galleryFolder.getChildFile ("panel_vu_active_1x.png"));
     ok &= save (panelPreview (lib, false, true, 1), galleryFolder.getChildFile ("panel_peak_active.png"));
     ok &= save (panelPreview (lib, true, false, 1), galleryFolder.getChildFile ("panel_mono_active.png"));
 
