@@ -87,6 +87,7 @@ Image panelPreview (const Library& lib, bool mono, bool peak, int level)
     auto image = lib[mono ? "background_mono.png" : "background_main.png"].image.createCopy();
     Graphics g (image);
     g.setImageResamplingQuality (Graphics::highResamplingQuality);
+    g.setOpacity (1.0f);
     if (peak)
         g.drawImageAt (lib["face_peak.png"].image, 0, 0);
 
@@ -142,6 +143,7 @@ Image panelPreview (const Library& lib, bool mono, bool peak, int level)
     g.drawText (level > 0 ? "-4.21" : "-60.00", Rectangle<float> (490, 445, 65, 30), Justification::centred);
     g.drawText (level > 0 ? "-7.80" : "-60.00", Rectangle<float> (682, 445, 65, 30), Justification::centred);
 
+    g.setOpacity (1.0f);
     const auto grX = mono ? lay::meter::grMonoX : lay::meter::grBox.x;
     const auto grY = lay::meter::grBox.y - 1;
     g.drawImageAt (lib["gr_column_1.png"].frame (level > 0 ? 9 : 0), (int) grX, (int) grY);
@@ -167,6 +169,7 @@ Image frameSheet (const Strip& strip, const std::vector<int>& frames, float zoom
     for (size_t i = 0; i < frames.size(); ++i)
     {
         const auto x = gap + (int) i * (fw + gap);
+        g.setOpacity (1.0f);   // JUCE draws images with the current colour's alpha
         g.drawImage (strip.frame (frames[i]), Rectangle<float> ((float) x, (float) gap, (float) fw, (float) fh));
         g.setColour (Colours::white.withAlpha (0.6f));
         g.setFont (Font (Fonts::get().regular).withHeight (12.0f));
@@ -293,6 +296,7 @@ int writeGallery (const File& artworkFolder, const File& galleryFolder)
         g.fillAll (Colour (0xff3a3c40));
         g.setColour (Colours::black.withAlpha (0.8f));
         g.fillRect (16, 16, 348, 400);
+        g.setOpacity (1.0f);
         g.drawImageAt (lib["about_logo.png"].image, 16, 16);
         g.drawImageAt (lib["app_icon.png"].image, 348 + 32, 16);
         ok &= save (extras, galleryFolder.getChildFile ("about_logo_and_icon.png"));

@@ -319,6 +319,7 @@ Image sidechainKnobStrip (bool feedback)
             g.setColour (Colours::white.withAlpha (0.5f));
             g.strokePath (value, PathStrokeType (0.7f, PathStrokeType::curved, PathStrokeType::rounded));
         }
+        g.setOpacity (1.0f);   // images are drawn with the current colour's alpha
         g.drawImageAt (head, 0, 0);
         // The slot across the head, and a white index at the end that points at the setting.
         const auto turn = AffineTransform::rotation (degreesToRadians (angle), c.x, c.y);

@@ -55,6 +55,14 @@ int main (int argc, char* argv[])
         return writePng (out, juce::File (args[6])) ? 0 : 1;
     }
 
+    if (args[0] == "--pixel" && args.size() >= 4)
+    {
+        const auto image = juce::ImageFileFormat::loadFrom (juce::File (args[1]));
+        const auto c = image.getPixelAt (args[2].getIntValue(), args[3].getIntValue());
+        std::cout << c.toDisplayString (true) << "\n";
+        return 0;
+    }
+
     const auto fontsAt = args.indexOf ("--fonts");
     if (fontsAt < 0 || fontsAt + 6 >= args.size())
         return usage();
