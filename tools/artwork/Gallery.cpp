@@ -171,7 +171,7 @@ Image frameSheet (const Strip& strip, const std::vector<int>& frames, float zoom
         const auto x = gap + (int) i * (fw + gap);
         g.setOpacity (1.0f);   // JUCE draws images with the current colour's alpha
         g.drawImage (strip.frame (frames[i]), Rectangle<float> ((float) x, (float) gap, (float) fw, (float) fh));
-        g.setColour (Colours::white.withAlpha (0.6f));
+        g.setColour (ground.contrasting().withAlpha (0.6f));
         g.setFont (Font (Fonts::get().regular).withHeight (12.0f));
         g.drawText ("frame " + String (frames[i]), x, gap + fh + 2, fw, label, Justification::centred);
     }
