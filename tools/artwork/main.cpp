@@ -3,6 +3,8 @@
 //
 //   t318-artwork --fonts <regular> <medium> <semibold> <bold> <condensed> <condensed-bold> --out <folder>
 //   t318-artwork --fonts ... --gallery <artwork folder> <gallery folder>
+//   t318-artwork --crop <png> <x> <y> <w> <h> <out png> [zoom]     (a close look at part of an image)
+//   t318-artwork --pixel <png> <x> <y>                              (one pixel's ARGB)
 
 #include "Generator.h"
 
