@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build test run install render bench clean fuzz fuzz-seeds test-asan test-tsan
+.PHONY: setup configure build test run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts
 
 setup:
 	@./scripts/setup.sh
@@ -21,12 +21,18 @@ build: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-install: build
-	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2
-	rm -rf "$(HOME)/.vst3/$(PRODUCT).vst3" "$(HOME)/.lv2/$(PRODUCT).lv2"
-	cp -r "$(ARTEFACTS)/VST3/$(PRODUCT).vst3" $(HOME)/.vst3/
-	cp -r "$(ARTEFACTS)/LV2/$(PRODUCT).lv2" $(HOME)/.lv2/
-	@echo "Installed into ~/.vst3 and ~/.lv2"
+# Per user by default; `make install PREFIX=/usr/local [DESTDIR=...]` installs system-wide.
+PREFIX ?=
+DESTDIR ?=
+INSTALL_TARGETS := T318_VST3 T318_LV2 T318_Standalone t318_render t318_desktop_icon
+
+# Builds what install copies; `make setup` (apt-get) runs only when there is no build folder yet.
+install: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
+	./scripts/install.sh install $(BUILD_DIR) "$(PREFIX)" "$(DESTDIR)"
+
+uninstall:
+	./scripts/install.sh uninstall $(BUILD_DIR) "$(PREFIX)" "$(DESTDIR)"
 
 render: build
 	mkdir -p out
@@ -95,3 +101,7 @@ test-tsan: setup
 stress: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_host_tests
 	T318_STRESS=1 $(BUILD_DIR)/tests/t318_host_tests_artefacts/Release/t318_host_tests --gtest_filter='HostBehaviour.*:RealtimeSafety.*'
+
+# The built LV2 and VST3 in Ardour 7 (headless) and jalv: installs them itself; a few minutes. Not in `make test`.
+test-hosts: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
+	tests/real-hosts/run.sh $(BUILD_DIR)
