@@ -46,17 +46,26 @@ TEST (Lv2Bundle, Lv2InfoReadsPortsAndLatency)
 
 TEST (Lv2Bundle, ValidatesWithoutErrors)
 {
-    // lv2_validate runs sord_validate (package sordi) against the LV2 schemas.
+    // lv2_validate runs sord_validate (package sordi) against the LV2 schemas. It splits paths at
+    // spaces, so it reads copies of the bundle's files.
     if (! juce::File ("/usr/bin/sord_validate").existsAsFile())
         GTEST_SKIP() << "sord_validate is missing (make setup installs sordi)";
-    const auto bundle = hosts::lv2Bundle();
+    const auto copies = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("t318-ttl", "");
+    ASSERT_TRUE (copies.createDirectory());
+    juce::StringArray command { "lv2_validate" };
+    for (const char* name : { "manifest.ttl", "dsp.ttl", "ui.ttl" })
+    {
+        const auto copy = copies.getChildFile (name);
+        ASSERT_TRUE (hosts::lv2Bundle().getChildFile (name).copyFileTo (copy));
+        command.add (copy.getFullPathName());
+    }
     juce::ChildProcess validate;
-    ASSERT_TRUE (validate.start (juce::StringArray { "lv2_validate", bundle.getChildFile ("manifest.ttl").getFullPathName(),
-                                                     bundle.getChildFile ("dsp.ttl").getFullPathName(),
-                                                     bundle.getChildFile ("ui.ttl").getFullPathName() }));
+    ASSERT_TRUE (validate.start (command));
     const auto report = validate.readAllProcessOutput();
-    EXPECT_FALSE (report.containsIgnoreCase ("error")) << report;
-    EXPECT_FALSE (report.containsIgnoreCase ("warning")) << report;
+    copies.deleteRecursively();
+    EXPECT_TRUE (report.contains ("Found 0 errors")) << report;
+    for (const auto& line : juce::StringArray::fromLines (report))
+        EXPECT_FALSE (line.startsWithIgnoreCase ("error") || line.containsIgnoreCase ("warning")) << line;
 }
 
 TEST (Lv2Bundle, ParametersCarryUnitsDecimalRangesAndTheirOwnTexts)

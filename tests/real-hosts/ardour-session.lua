@@ -34,7 +34,7 @@ local function parameter_controls (insert)
 			if format == "LV2" then
 				local id = string.match (name, "^property%-.*:(cv_t318_[%w_]+)$")
 				if id then controls[id] = c end
-			elseif param.type == ARDOUR.AutomationType.PluginAutomation and name ~= "hidden" then
+			elseif param:type () == ARDOUR.AutomationType.PluginAutomation and name ~= "hidden" then
 				controls[name] = c
 			end
 		end
@@ -77,6 +77,10 @@ ARDOUR.LuaAPI.set_processor_param (generator, 1, -6.0206)    -- dB: a 0.5 peak s
 local kind = format == "LV2" and ARDOUR.PluginType.LV2 or ARDOUR.PluginType.VST3
 local plugin = ARDOUR.LuaAPI.new_plugin (Session, plugin_id, kind, "")
 check (not plugin:isnil (), format .. " instantiated")
+if plugin:isnil () then
+	print ("1 FAILED")
+	return
+end
 track:add_processor_by_index (plugin, 1, nil, true)
 settle ()
 
@@ -107,9 +111,10 @@ for name, c in pairs (controls) do
 		print (string.format ("     %s reads %g, default %g", name, c:get_value (), default))
 	end
 end
-check (count == (format == "LV2" and 23 or 24), format .. " parameters listed (" .. count .. ")")
+-- 23 either way: VST3's 24th, Gain Reduction, is a read-only meter, which Ardour does not automate.
+check (count == 23, format .. " parameters listed (" .. count .. ")")
 if format == "VST3" then
-	check (at_default == count, format .. " every parameter at its default on load (" .. at_default .. " of " .. count .. ")")
+	check (count > 0 and at_default == count, format .. " every parameter at its default on load (" .. at_default .. " of " .. count .. ")")
 end
 
 for _, s in ipairs (settings) do

@@ -59,15 +59,22 @@ info=$(lv2info "$uri")
 sidechain=$(echo "$info" | grep -c "isSideChain" || true)
 check $([ "$sidechain" -eq 2 ]; echo $?) "lv2info: two ports flagged lv2:isSideChain ($sidechain)"
 
+# JUCE inside the plug-ins opens an X display (":0.0" when DISPLAY is unset): each host gets its own Xvfb.
 echo "== Ardour 7"
+# Ardour takes a VST3 from its scanner's cache only when the cache is newer than the module.
+find "$HOME/.vst3" -exec touch -d "1 minute ago" {} +
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/$product.vst3" > "$work/vst3-scan.log" 2>&1 || true
-vst3_id=$(sed -n 's/.*<VST3Info uid="\([0-9A-F]*\)".*/\1/p' "$work/vst3-scan.log" | head -1)
+vst3_id=$(cat "$XDG_CACHE_HOME"/ardour7/vst/*.v3i 2>/dev/null | sed -n 's/.*<VST3Info uid="\([0-9A-F]*\)".*/\1/p' | head -1)
+check $([ -n "$vst3_id" ]; echo $?) "Ardour's VST3 scanner: class ${vst3_id:-not found}"
 for format in LV2 VST3; do
     id=$uri
     [ "$format" = VST3 ] && id=$vst3_id
     out=$(T318_FORMAT=$format T318_PLUGIN_ID=$id T318_SESSION_DIR="$work/session-$format" T318_EXPORT_DIR="$work/export" \
-          T318_SECONDS=$seconds timeout 300 ardour7-lua "$here/ardour-session.lua" 2>&1 || true)
+          T318_SECONDS=$seconds timeout 300 xvfb-run -a ardour7-lua "$here/ardour-session.lua" 2>&1 || true)
     echo "$out" | grep -E "^(ok|FAIL|     )" || true
+    if ! echo "$out" | grep -q "^ALL PASSED"; then
+        echo "     ardour7-lua's last words:"; echo "$out" | grep -vE "^(ok|FAIL|     )" | tail -8 | sed 's/^/       /'
+    fi
     check $(echo "$out" | grep -q "^ALL PASSED"; echo $?) "Ardour: $format session checks"
 done
 
@@ -109,9 +116,14 @@ sleep 2
 declare -A expected
 for id in "${!defaults[@]}"; do expected[$id]=${defaults[$id]}; done
 jalv_check "every parameter at its default on load"
-latency_out=$( (sleep 3; echo monitors; sleep 1) | timeout 15 jalv -x -n t318-jalv-console "$uri" 2>&1 || true)
-latency=$(echo "$latency_out" | sed -n 's/^[> ]*latency = \([0-9.]*\).*/\1/p' | head -1)
-check $([ "${latency%.*}" = "65" ]; echo $?) "jalv: latency 65 (${latency:-none})"
+# jalv hands the plug-in's reported latency to JACK as its ports' latency.
+sleep 8 | timeout 10 jalv -x -n t318-jalv-console "$uri" > /dev/null 2>&1 &
+jalv_pid=$!
+sleep 4
+ports=$(jack_lsp -l t318-jalv-console 2>/dev/null || true)
+wait "$jalv_pid" || true
+latency=$(echo "$ports" | sed -n '/audio_out_1/,/capture/s/.*playback latency = \[ \([0-9]*\) .*/\1/p' | head -1)
+check $([ "${latency:-0}" = "65" ]; echo $?) "jalv: latency 65 on its JACK ports (${latency:-none})"
 
 # The plug-in state Ardour saved with its session, loaded into jalv: the values set in Ardour.
 state_dir=$(dirname "$(find "$work/session-LV2/plugins" -name state.ttl | sort | tail -1)")
