@@ -83,7 +83,7 @@ clean:
 # Sanitizer builds of the whole suite, each in its own folder.
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
-	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
+	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke T318_Standalone
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
@@ -92,9 +92,9 @@ test-tsan: setup
 	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
 	@# The in-process hosting tests are left out: a hosted JUCE plug-in runs its own message thread beside
 	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
-	@# parameter listeners), which ThreadSanitizer reports inside JUCE.
+	@# parameter listeners), which ThreadSanitizer reports inside JUCE. So is the Standalone app (not built here).
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle)\.'
+		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Standalone)\.'
 
 # The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.
 .PHONY: stress
