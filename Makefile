@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build build-app test run install render bench clean fuzz fuzz-seeds test-asan test-tsan gallery artwork-memory
+.PHONY: setup configure build build-app test run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory
 
 setup:
 	@./scripts/setup.sh
@@ -26,18 +26,18 @@ build-app: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-install: build-app
-	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2
-	rm -rf "$(HOME)/.vst3/$(PRODUCT).vst3" "$(HOME)/.lv2/$(PRODUCT).lv2"
-	cp -r "$(ARTEFACTS)/VST3/$(PRODUCT).vst3" $(HOME)/.vst3/
-	cp -r "$(ARTEFACTS)/LV2/$(PRODUCT).lv2" $(HOME)/.lv2/
-	@# The Standalone app with its desktop entry and icon, for the desktop's application menu.
-	mkdir -p $(HOME)/.local/bin $(HOME)/.local/share/applications $(HOME)/.local/share/icons/hicolor/256x256/apps
-	cp "$(ARTEFACTS)/Standalone/$(PRODUCT)" $(HOME)/.local/bin/t318-sable-arc
-	cp $(BUILD_DIR)/tools/artwork/images/app_icon.png $(HOME)/.local/share/icons/hicolor/256x256/apps/t318-sable-arc.png
-	printf '[Desktop Entry]\nType=Application\nName=%s\nComment=Diode-bridge stereo compressor\nExec=%s\nIcon=t318-sable-arc\nCategories=AudioVideo;Audio;\nTerminal=false\n' \
-		"$(PRODUCT)" "$(HOME)/.local/bin/t318-sable-arc" > $(HOME)/.local/share/applications/t318-sable-arc.desktop
-	@echo "Installed into ~/.vst3 and ~/.lv2, the Standalone app into ~/.local/bin with a desktop entry"
+# Per user by default; `make install PREFIX=/usr/local [DESTDIR=...]` installs system-wide.
+PREFIX ?=
+DESTDIR ?=
+INSTALL_TARGETS := T318_VST3 T318_LV2 T318_Standalone t318_render t318_desktop_icon
+
+# Builds what install copies; `make setup` (apt-get) runs only when there is no build folder yet.
+install: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
+	./scripts/install.sh install $(BUILD_DIR) "$(PREFIX)" "$(DESTDIR)"
+
+uninstall:
+	./scripts/install.sh uninstall $(BUILD_DIR) "$(PREFIX)" "$(DESTDIR)"
 
 render: build-app
 	mkdir -p out
@@ -97,7 +97,7 @@ clean:
 # Sanitizer builds of the whole suite, each in its own folder.
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
-	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
+	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke T318_Standalone
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
@@ -106,12 +106,16 @@ test-tsan: setup
 	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
 	@# The in-process hosting tests are left out: a hosted JUCE plug-in runs its own message thread beside
 	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
-	@# parameter listeners), which ThreadSanitizer reports inside JUCE.
+	@# parameter listeners), which ThreadSanitizer reports inside JUCE. So is the Standalone app (not built here).
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle)\.'
+		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Standalone)\.'
 
 # The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.
 .PHONY: stress
 stress: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_host_tests
 	T318_STRESS=1 $(BUILD_DIR)/tests/t318_host_tests_artefacts/Release/t318_host_tests --gtest_filter='HostBehaviour.*:RealtimeSafety.*'
+
+# The built LV2 and VST3 in Ardour 7 (headless) and jalv: installs them itself; a few minutes. Not in `make test`.
+test-hosts: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
+	tests/real-hosts/run.sh $(BUILD_DIR)

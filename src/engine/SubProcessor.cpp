@@ -4,12 +4,6 @@ namespace t318
 {
 namespace
 {
-    /** A view of part of a buffer: no copy, no allocation (up to 32 channels). */
-    juce::AudioBuffer<double> slice (juce::AudioBuffer<double>& buffer, int numChannels, int start, int numSamples) noexcept
-    {
-        return juce::AudioBuffer<double> (buffer.getArrayOfWritePointers(), numChannels, start, numSamples);
-    }
-
     void scale (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double gain) noexcept
     {
         for (int ch = 0; ch < numChannels; ++ch)
@@ -109,10 +103,10 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
     for (int start = 0; start < numSamples; start += preparedBlock)
     {
         const int n = juce::jmin (preparedBlock, numSamples - start);
-        auto mainPiece = slice (main, numChannels, start, n);
+        const juce::dsp::AudioBlock<double> mainPiece (main.getArrayOfWritePointers(), (size_t) numChannels, (size_t) start, (size_t) n);
         if (key != nullptr && key->getNumChannels() > 0 && key->getNumSamples() >= start + n)
         {
-            auto keyPiece = slice (*key, key->getNumChannels(), start, n);
+            const juce::dsp::AudioBlock<double> keyPiece (key->getArrayOfWritePointers(), (size_t) key->getNumChannels(), (size_t) start, (size_t) n);
             processChunk (mainPiece, &keyPiece, numChannels, n);
         }
         else
@@ -122,7 +116,7 @@ void SubProcessor::process (juce::AudioBuffer<double>& main, juce::AudioBuffer<d
     }
 }
 
-void SubProcessor::processChunk (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept
+void SubProcessor::processChunk (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept
 {
     const bool bypassOn = parameterCopies.get (Param::bypass) > 0.5f;
     const double fadeTarget = bypassOn ? 1.0 : 0.0;
@@ -131,7 +125,7 @@ void SubProcessor::processChunk (juce::AudioBuffer<double>& main, juce::AudioBuf
 
     const int latency = getLatencySamples();
     for (int ch = 0; ch < numChannels; ++ch)
-        bypassDry.copyFrom (ch, 0, main, ch, 0, numSamples);
+        bypassDry.copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
     bypassDelay.setDelay (latency);
     bypassDelay.process (bypassDry, numSamples);
 
@@ -144,28 +138,29 @@ void SubProcessor::processChunk (juce::AudioBuffer<double>& main, juce::AudioBuf
     if (bypassFade.getCurrent() == 0.0 && ! bypassFade.isRamping())
         return;
 
-    auto* const* out = main.getArrayOfWritePointers();
     const auto* const* dry = bypassDry.getArrayOfReadPointers();
     for (int k = 0; k < numSamples; ++k)
     {
         const double b = bypassFade.next();
         for (int ch = 0; ch < numChannels; ++ch)
-            out[ch][k] = out[ch][k] * (1.0 - b) + dry[ch][k] * b;
+        {
+            auto* out = main.getChannelPointer ((size_t) ch);
+            out[k] = out[k] * (1.0 - b) + dry[ch][k] * b;
+        }
     }
 }
 
-void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept
+void SubProcessor::processWetPath (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept
 {
     gainMatch.checkCommit (trimOut);
 
     // Both dry copies are taken before Trim In: the trims act on the wet path only.
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        blendDry.copyFrom (ch, 0, main, ch, 0, numSamples);
-        work.copyFrom (ch, 0, main, ch, 0, numSamples);
+        blendDry.copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
+        work.copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
     }
-    auto wet = slice (work, numChannels, 0, numSamples);
-    trimIn.process (wet, numSamples);
+    trimIn.process (work.getArrayOfWritePointers(), numChannels, numSamples);
 
     juce::dsp::AudioBlock<double> wetBlock (work.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
     {
@@ -177,12 +172,11 @@ void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioB
         const juce::dsp::AudioBlock<double>* keyForCore = nullptr;
         if (key != nullptr && parameterCopies.get (Param::sidechainExternal) > 0.5f)
         {
-            const int keyChannels = juce::jmin (key->getNumChannels(), keyWork.getNumChannels());
+            const int keyChannels = juce::jmin ((int) key->getNumChannels(), keyWork.getNumChannels());
             for (int ch = 0; ch < keyChannels; ++ch)
-                keyWork.copyFrom (ch, 0, *key, ch, 0, numSamples);
-            auto keySlice = slice (keyWork, keyChannels, 0, numSamples);
+                keyWork.copyFrom (ch, 0, key->getChannelPointer ((size_t) ch), numSamples);
             keyDelay.setDelay (inputStage.getLatencySamples());
-            keyDelay.process (keySlice, numSamples);
+            keyDelay.process (keyWork.getArrayOfWritePointers(), keyChannels, numSamples);
             scale (keyWork, keyChannels, numSamples, stagingCut);
             keyBlock = juce::dsp::AudioBlock<double> (keyWork.getArrayOfWritePointers(), (size_t) keyChannels, (size_t) numSamples);
             keyForCore = &keyBlock;
@@ -192,7 +186,7 @@ void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioB
         heftStage.process (wetBlock);
     }
     scale (work, numChannels, numSamples, stagingBoost);
-    trimOut.process (wet, numSamples);
+    trimOut.process (work.getArrayOfWritePointers(), numChannels, numSamples);
     gainMatch.process (work, numChannels, numSamples, parameterCopies.get (Param::match) > 0.5f,
                        parameterCopies.get (Param::gainMatchMode) > 0.5f);
 
@@ -201,10 +195,9 @@ void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioB
         scale (work, numChannels, numSamples, -1.0);
 
     blendDelay.setDelay (getLatencySamples());
-    auto dry = slice (blendDry, numChannels, 0, numSamples);
-    blendDelay.process (dry, numSamples);
+    blendDelay.process (blendDry.getArrayOfWritePointers(), numChannels, numSamples);
     for (int ch = 0; ch < numChannels; ++ch)
-        main.copyFrom (ch, 0, blendDry, ch, 0, numSamples);
+        juce::FloatVectorOperations::copy (main.getChannelPointer ((size_t) ch), blendDry.getReadPointer (ch), numSamples);
     mixStage.process (main, work, numChannels, numSamples);
 }
 } // namespace t318

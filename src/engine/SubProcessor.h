@@ -59,8 +59,9 @@ public:
     static constexpr double stagingBoost = 1.9952623149688795;  // +6 dB after them
 
 private:
-    void processChunk (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept;
-    void processWetPath (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept;
+    // Blocks, not AudioBuffer views: a view's destructor frees its (empty) heap block on the audio thread.
+    void processChunk (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept;
+    void processWetPath (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept;
     static double trimGain (float db) noexcept { return db <= -100.0f ? 0.0 : std::pow (10.0, db / 20.0); }
 
     EngineParameterCopies parameterCopies;
