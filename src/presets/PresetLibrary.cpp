@@ -8,7 +8,7 @@ namespace t318::presets
 {
 namespace
 {
-    const juce::Identifier extraType { "EXTRA" };
+    const juce::Identifier& extraType = stateTree::extraType;
     const juce::Identifier idAttribute { "id" };
     const juce::Identifier valueAttribute { "value" };
 
@@ -102,6 +102,26 @@ void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorV
         loadInto (file, processor);
 }
 
+LibraryWriteResult writeExtraToEveryPreset (const juce::File& presetsFolder, const juce::String& id, const juce::var& value)
+{
+    LibraryWriteResult result;
+    for (const auto& file : collectPresetFilesRecursively (presetsFolder))
+    {
+        auto xml = readPresetXml (file);
+        if (xml == nullptr)
+        {
+            result.unreadable.add (file);
+            continue;
+        }
+        stateTree::setExtra (*xml, value, id, extraType);
+        if (writePresetData (file, stateTree::toBlock (*xml)))
+            ++result.written;
+        else
+            result.failed.add (file);
+    }
+    return result;
+}
+
 juce::String readPresetDescription (const juce::File& presetFile)
 {
     if (auto xml = readPresetXml (presetFile))
@@ -189,8 +209,8 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& presetFile)
     if (! readPresetData (presetFile, data))
         return nullptr;
 
-    auto xml = safeXml::fromStateBlock (data.getData(), data.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("T318"))
+    auto xml = stateTree::fromBlock (data.getData(), data.getSize());
+    if (xml == nullptr || ! stateTree::hasStateRoot (*xml))
         return nullptr;
     return xml;
 }

@@ -10,7 +10,7 @@ namespace t318::presets
 {
 namespace
 {
-    const juce::Identifier extraType { "EXTRA" };
+    const juce::Identifier& extraType = stateTree::extraType;
 
     /** getExtraValue's marker for a value the state does not hold. */
     juce::String storedText (const juce::var& value)
@@ -96,8 +96,8 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     if (! readPresetData (file, data))
         return false;
 
-    const auto xml = safeXml::fromStateBlock (data.getData(), data.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("T318"))
+    const auto xml = stateTree::fromBlock (data.getData(), data.getSize());
+    if (xml == nullptr || ! stateTree::hasStateRoot (*xml))
         return false;
 
     processor.setStateInformation (data.getData(), (int) data.getSize());

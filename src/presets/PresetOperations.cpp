@@ -3,13 +3,14 @@
 #include "presets/PresetLibrary.h"
 #include "presets/Trash.h"
 #include "processor/ParameterIDs.h"
+#include "processor/StateTree.h"
 #include "processor/PluginProcessor.h"
 
 namespace t318::presets
 {
 namespace
 {
-    const juce::Identifier extraType { "EXTRA" };
+    const juce::Identifier& extraType = stateTree::extraType;
 
     juce::File presetIn (const juce::File& folder, const juce::String& name)
     {

@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ParameterIDs.h"
+#include "processor/StateTree.h"
 
 #include <cmath>
 
@@ -108,7 +109,7 @@ juce::String PluginProcessor::getTooltipForParamID (const juce::String& paramID)
         return "Clean output level, after everything. The one truly transparent gain: use it to match levels against bypass without touching the character.";
     if (paramID == helpKeys::preset)
     {
-        const auto note = getExtraValue (ids::presetNote, "EXTRA").toString();
+        const auto note = getExtraValue (ids::presetNote, stateTree::extraType).toString();
         if (note.isNotEmpty() && note != "-1")
             return note;
         return "Shows the loaded preset. Click to open the browser; the arrows step through presets in the current folder.";

@@ -21,7 +21,10 @@ class PluginProcessor : public juce::AudioProcessor,
                         public juce::VST3ClientExtensions
 {
 public:
-    PluginProcessor();
+    /** Runs at the end of construction; the preset layer passes the one that installs the Default preset. */
+    using ConstructionHook = void (*) (PluginProcessor&);
+
+    explicit PluginProcessor (ConstructionHook onConstructed = nullptr);
     ~PluginProcessor() override;
 
     // Processor timer IDs.

@@ -1,7 +1,6 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ParameterIDs.h"
-#include "processor/SafeXml.h"
 #include "processor/StateTree.h"
 
 #include <cmath>
@@ -11,7 +10,7 @@ namespace t318
 {
 namespace
 {
-    const juce::Identifier stateType { "T318" };
+    const juce::Identifier& stateType = stateTree::rootType;
     const juce::Identifier paramType { "PARAM" };
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
@@ -98,7 +97,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto xml = safeXml::fromStateBlock (data, static_cast<size_t> (sizeInBytes));
+    auto xml = stateTree::fromBlock (data, static_cast<size_t> (sizeInBytes));
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
@@ -150,12 +149,7 @@ void PluginProcessor::setExtraValue (const juce::var& value, const juce::String&
 
 juce::var PluginProcessor::getExtraValue (const juce::String& id, const juce::Identifier& type) const
 {
-    for (const auto& child : treeState.state)
-        if (child.getType().toString().equalsIgnoreCase (type.toString())
-            && child[idProperty].toString().equalsIgnoreCase (id))
-            return child[valueProperty];
-
-    return "-1";
+    return stateTree::getExtra (treeState.state, id, type);
 }
 
 juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFolder, const juce::String& id, const juce::Identifier& type)
@@ -168,7 +162,7 @@ juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFold
     if (! file.loadFileAsData (block) || block.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
         return invalidTree;
 
-    const auto xml = safeXml::fromStateBlock (block.getData(), block.getSize());
+    const auto xml = stateTree::fromBlock (block.getData(), block.getSize());
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return invalidTree;
 

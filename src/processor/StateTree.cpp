@@ -1,6 +1,7 @@
 #include "processor/StateTree.h"
 
 #include "processor/ParameterIDs.h"
+#include "processor/SafeXml.h"
 
 namespace t318::stateTree
 {
@@ -9,6 +10,48 @@ namespace
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
 } // namespace
+
+std::unique_ptr<juce::XmlElement> fromBlock (const void* data, size_t sizeInBytes)
+{
+    return safeXml::fromStateBlock (data, sizeInBytes);
+}
+
+bool hasStateRoot (const juce::XmlElement& xml) { return xml.getTagName().equalsIgnoreCase (rootType.toString()); }
+
+juce::var getExtra (const juce::ValueTree& state, const juce::String& id, const juce::Identifier& type)
+{
+    for (const auto& child : state)
+        if (child.getType().toString().equalsIgnoreCase (type.toString()) && child[idProperty].toString().equalsIgnoreCase (id))
+            return child[valueProperty];
+    return "-1";
+}
+
+juce::var getExtra (const juce::XmlElement& xml, const juce::String& id, const juce::Identifier& type)
+{
+    for (const auto* child : xml.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (type.toString()) && child->getStringAttribute (idProperty).equalsIgnoreCase (id))
+            return child->getStringAttribute (valueProperty);
+    return "-1";
+}
+
+void setExtra (juce::XmlElement& xml, const juce::var& value, const juce::String& id, const juce::Identifier& type)
+{
+    bool matched = false;
+    for (auto* child : xml.getChildIterator())
+    {
+        if (child->getTagName().equalsIgnoreCase (type.toString()) && child->getStringAttribute (idProperty).equalsIgnoreCase (id))
+        {
+            child->setAttribute (valueProperty, value.toString());
+            matched = true;
+        }
+    }
+    if (! matched)
+    {
+        auto* child = xml.createNewChildElement (type.toString());
+        child->setAttribute (idProperty, id);
+        child->setAttribute (valueProperty, value.toString());
+    }
+}
 
 juce::MemoryBlock toBlock (const juce::XmlElement& xml)
 {

@@ -2,6 +2,7 @@
 
 #include "DemoSignal.h"
 
+#include "presets/ProcessorFactory.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SafeXml.h"
 
@@ -344,7 +345,7 @@ juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, cons
 
 juce::String listParameters()
 {
-    PluginProcessor processor;
+    PluginProcessor processor { presets::installDefaultPreset };
     juce::String list;
     const auto column = [] (const juce::String& text, int width) { return text.paddedRight (' ', width) + "  "; };
     list << column ("ID", 25) << column ("NAME", 13) << column ("RANGE", 28) << column ("DEFAULT", 13) << "TEXTS\n";
@@ -442,7 +443,7 @@ juce::String render (const Options& options)
 
 
     // The processor, set up as a host does.
-    PluginProcessor processor;
+    PluginProcessor processor { presets::installDefaultPreset };
     const int keyChannels = key.getNumChannels() > 0 ? key.getNumChannels() : 2;
     if (! processor.setBusesLayout (layoutFor (input.getNumChannels(), keyChannels)))
         fail ("the plug-in refuses a " + juce::String (input.getNumChannels()) + "-channel input");
