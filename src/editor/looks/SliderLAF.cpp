@@ -209,8 +209,9 @@ juce::Slider::SliderLayout SliderLAF::getSliderLayout (juce::Slider& s)
     const auto panelWidth = panel != nullptr ? panel->getWidth() : w;
     const auto panelHeight = panel != nullptr ? panel->getHeight() : h;
     const bool large = type == releaseKnobType;
-    const auto boxWidth = (int) ((large ? 0.065 : 0.09) * panelWidth);
-    const auto boxHeight = (int) ((large ? 0.043 : 0.04) * panelHeight);
+    // The read-out is the slider's child and would be cut at its edges: small knobs are narrower than the box.
+    const auto boxWidth = juce::jmin (w, (int) ((large ? 0.065 : 0.09) * panelWidth));
+    const auto boxHeight = juce::jmin (h, (int) ((large ? 0.043 : 0.04) * panelHeight));
     layout.textBoxBounds = { w / 2 - boxWidth / 2, large ? h - 2 * boxHeight : h - boxHeight, boxWidth, boxHeight };
 
     // Layout runs whenever the panel is resized or the text box is rebuilt: the moment to follow the panel's size.
