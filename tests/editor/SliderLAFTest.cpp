@@ -286,10 +286,16 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
         return true;
     };
 
+    // The pointer comes in and keeps moving over the knob, as a hand does.
     mouse.moveTo (mouse.at (knob.slider, { 27.0f, 15.0f }));
     EXPECT_EQ (look.getReadOutOpacity(), 0.0f);
     Trace fadeIn;
-    const auto toFull = follow (fadeIn, [&] { return look.getReadOutOpacity() >= 1.0f; });
+    int step = 0;
+    const auto toFull = follow (fadeIn, [&]
+                                {
+                                    mouse.moveTo (mouse.at (knob.slider, { 20.0f + (float) (++step % 15), 15.0f }));
+                                    return look.getReadOutOpacity() >= 1.0f;
+                                });
     ASSERT_GE (toFull, 0.0);
     // Five 25 ms ticks of +0.2; JUCE 7's timer thread may fire a tick early, by as long as it was held up.
     EXPECT_GE (toFull, 50.0);

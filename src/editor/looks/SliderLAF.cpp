@@ -273,7 +273,8 @@ void SliderLAF::startFadeIn()
         return;
     stopTimer (fadeOutTimer);
     stopTimer (waitTimer);
-    if (readOutOpacity < 1.0f)
+    // Restarting on every move would hold the fade back for as long as the pointer keeps moving.
+    if (readOutOpacity < 1.0f && ! isTimerRunning (fadeInTimer))
         startTimer (fadeInTimer, fadeInPeriodMs);
 }
 
