@@ -65,14 +65,12 @@ void SliderLAF::setReadOutFont (const juce::Font& font)
 }
 
 //==============================================================================
-int SliderLAF::frameIndexFor (juce::Slider& s, double value) const
+int SliderLAF::frameIndex (double sliderPos, double value) const
 {
     if (! film.isValid())
         return -1;
 
-    const auto index = mode == stepped
-                           ? (int) value
-                           : (int) std::lround ((double) (float) s.valueToProportionOfLength (value) * (film.numFrames - 1));
+    const auto index = mode == stepped ? (int) value : (int) std::lround (sliderPos * (film.numFrames - 1));
     return juce::isPositiveAndBelow (index, film.numFrames) ? index : -1;
 }
 
@@ -93,12 +91,8 @@ void SliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float s
     if (firstPaint)
         attachTo (s);
 
-    if (! film.isValid())
-        return;
-
-    const auto index = mode == stepped ? frameIndexFor (s, s.getValue())
-                                       : (int) std::lround ((double) sliderPos * (film.numFrames - 1));
-    if (! juce::isPositiveAndBelow (index, film.numFrames))
+    const auto index = frameIndex ((double) sliderPos, s.getValue());
+    if (index < 0)
         return;
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
