@@ -118,11 +118,16 @@ void ButtonLAF::drawText (juce::Graphics& g, juce::Button& b) const
     g.setColour (juce::Colour (0xffd3d3d3).withAlpha ((juce::uint8) 0xe6));
     g.fillRoundedRectangle (body, corner);
 
-    // A lit top edge and a dark rim give the flat plate some depth under the panel's top light.
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.35f), 0.0f, 0.0f,
-                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.5f * h, false));
+    // Lit from above like the panel: a sheen on the upper half, a shade at the foot, a white lip and a dark rim.
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.3f), 0.0f, 0.0f,
+                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.55f * h, false));
     g.fillRoundedRectangle (body.reduced (1.0f), juce::jmax (0.0f, corner - 1.0f));
-    g.setColour (juce::Colours::black.withAlpha (0.45f));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.0f), 0.0f, 0.6f * h,
+                                             juce::Colours::black.withAlpha (0.12f), 0.0f, h, false));
+    g.fillRoundedRectangle (body.reduced (1.0f), juce::jmax (0.0f, corner - 1.0f));
+    g.setColour (juce::Colours::white.withAlpha (0.42f));
+    g.drawHorizontalLine (1, body.getX() + corner, body.getRight() - corner);
+    g.setColour (juce::Colour (0xff15171a).withAlpha (0.6f));
     g.drawRoundedRectangle (body.reduced (0.5f), corner, 1.0f);
 
     g.setColour (juce::Colours::black.withAlpha (b.isEnabled() ? (juce::uint8) 0xff : (juce::uint8) 0x66));
