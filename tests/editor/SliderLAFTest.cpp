@@ -370,3 +370,27 @@ TEST (SliderLAF, LookCanGoBeforeItsSlider)
     EXPECT_TRUE (slider.isEnabled());
     EXPECT_EQ (slider.getValue(), 3.0) << "a plain slider again: it follows the drag";
 }
+
+TEST (SliderLAF, SidechainKnobTakesTheStripOfItsVariant)
+{
+    // The FB strip's frames count up from colour 0, the FF strip's from colour 100.
+    const SliderLAF::StripProvider twoStrips = [] (int type, int variant)
+    {
+        EXPECT_EQ (type, 17);
+        auto strip = solidStrip (81 + (variant == 0 ? 100 : 0), 73, 73);
+        if (variant == 0)
+            strip.strip = strip.strip.getClippedImage ({ 0, 100 * 73, 73, 81 * 73 });
+        strip.numFrames = 81;
+        return strip;
+    };
+    Window window;
+    Control knob (window, 17, SliderLAF::continuous, twoStrips, { 100, 100, 73, 110 });
+    knob.look.setReadOut (false);
+    knob.slider.setRange (0.0, 200.0, 1.0);
+    knob.slider.setValue (200.0, juce::dontSendNotification);
+    EXPECT_EQ (shownFrame (knob.slider, { 36, 36 }), 80);
+
+    knob.look.setVariant (0);
+    knob.look.reloadFilmstrip();
+    EXPECT_EQ (shownFrame (knob.slider, { 36, 36 }), 180);
+}
