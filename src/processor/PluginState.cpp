@@ -180,18 +180,19 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 //==============================================================================
-void PluginProcessor::setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type)
+void PluginProcessor::setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type, bool undoable)
 {
     if (! type.isValid() || id.isEmpty())
         return;
 
+    auto* undo = undoable ? &undoManager : nullptr;
     bool matched = false;
     for (auto child : treeState.state)
     {
         if (child.getType().toString().equalsIgnoreCase (type.toString())
             && child[idProperty].toString().equalsIgnoreCase (id))
         {
-            child.setProperty (valueProperty, value, &undoManager);
+            child.setProperty (valueProperty, value, undo);
             matched = true;
         }
     }
@@ -202,7 +203,7 @@ void PluginProcessor::setExtraValue (const juce::var& value, const juce::String&
         juce::ValueTree child (type);
         child.setProperty (idProperty, id, nullptr);
         child.setProperty (valueProperty, value, nullptr);
-        treeState.state.appendChild (child, &undoManager);
+        treeState.state.appendChild (child, undo);
     }
 }
 
