@@ -97,13 +97,13 @@ clean:
 # Sanitizer builds of the whole suite, each in its own folder.
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
-	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
+	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 test-tsan: setup
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DT318_SANITIZE=thread -DT318_BUILD_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
+	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke
 	@# The in-process hosting tests are left out: a hosted JUCE plug-in runs its own message thread beside
 	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
 	@# parameter listeners), which ThreadSanitizer reports inside JUCE.

@@ -48,9 +48,9 @@ TEST (ButtonLAF, MomentaryButtonLetsGo300msAfterTheRelease)
     EXPECT_TRUE (copy.button.getToggleState());
     EXPECT_EQ (copy.shown(), 1);
 
-    pumpUntil ([&] { return ! copy.button.getToggleState(); });
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - released, 290.0);
-    EXPECT_FALSE (copy.button.getToggleState());
+    // It lets go on its own, 300 ms after the release (load can only delay when the test sees it).
+    EXPECT_GE (pumpUntil ([&] { return ! copy.button.getToggleState(); }, 10000), 0.0);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - released, 299.0);
     EXPECT_EQ (copy.shown(), 0);
     EXPECT_EQ (clicks, 1) << "letting go is silent: the owner acts on the click only";
 }

@@ -111,7 +111,7 @@ TEST (ReviewImages, ReadOutTextButtonsAndMenu)
         auto* look = looks.add (new ButtonLAF (33, ButtonLAF::latching, {}));
         auto* button = buttons.add (new t318::MToggleButton (juce::String::fromUTF8 (text)));
         button->setLookAndFeel (look);
-        const auto w = juce::String (text).length() > 2 ? 52 : 22;
+        const auto w = juce::String (text).length() > 2 ? 60 : 26;
         button->setBounds (x, 220, w, 16);
         x += w + 6;
         panel.addAndMakeVisible (button);
@@ -122,7 +122,9 @@ TEST (ReviewImages, ReadOutTextButtonsAndMenu)
     for (auto* b : buttons)
         b->setLookAndFeel (nullptr);
 
-    // The settings menu at the design size and at twice it.
+    // The settings menu at the design size and at twice it; a menu stays open only while the app has the focus.
+    panel.setWantsKeyboardFocus (true);
+    panel.grabKeyboardFocus();
     for (const auto scale : { 1, 2 })
     {
         t318::PopupMenuLookAndFeel menuLook;
@@ -137,17 +139,24 @@ TEST (ReviewImages, ReadOutTextButtonsAndMenu)
         menu.addSeparator();
         menu.addItem (5, "Open Preset Folder");
         menu.addItem (6, "Set Default Size");
-        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 300, 300, 1, 1 }));
-        pump (200);
-        juce::Component* menuWindow = nullptr;
+        juce::Array<juce::Component*> before;
         for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* c = juce::Desktop::getInstance().getComponent (i); c != &panel && c->isShowing())
-                menuWindow = c;
-        ASSERT_NE (menuWindow, nullptr);
+            before.add (juce::Desktop::getInstance().getComponent (i));
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&panel).withTargetScreenArea ({ 300, 300, 1, 1 }));
+        juce::Component::SafePointer<juce::Component> menuWindow;
+        pumpUntil ([&]
+                   {
+                       for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                           if (auto* c = juce::Desktop::getInstance().getComponent (i); ! before.contains (c) && c->isVisible())
+                               menuWindow = c;
+                       return menuWindow != nullptr;
+                   });
+        pump (150);
+        ASSERT_NE (menuWindow.getComponent(), nullptr);
         save (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds(), true, 2.0f),
               "settings_menu_" + juce::String (scale) + "x.png");
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (100);
+        pumpUntil ([&] { return menuWindow == nullptr; });
     }
 
     // The gain-match field over a plain plate.

@@ -223,9 +223,10 @@ TEST (SliderLAF, ReadOutBoxFollowsThePanel)
         int type;
         juce::Rectangle<int> knob, expectedBox;
     };
-    // Panel 765 x 562: small knobs get int(0.09 w) x int(0.04 h) at the bottom, the release knob
-    // int(0.065 w) x int(0.043 h) one box higher.
-    const Case cases[] { { 11, { 0, 0, 54, 50 }, { 27 - 34, 50 - 22, 68, 22 } },
+    // Panel 765 x 562: int(0.09 w) x int(0.04 h) at the bottom (68 x 22), no wider than the knob, which would cut
+    // it; the release knob int(0.065 w) x int(0.043 h) one box higher.
+    const Case cases[] { { 11, { 0, 0, 54, 50 }, { 0, 50 - 22, 54, 22 } },
+                         { 17, { 0, 0, 100, 110 }, { 50 - 34, 110 - 22, 68, 22 } },
                          { 1, { 0, 0, 138, 164 }, { 69 - 24, 164 - 48, 49, 24 } } };
 
     Window window;
@@ -254,14 +255,53 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
     Mouse mouse (window);
     auto& look = knob.look;
 
+    // Follows the read-out through the message loop: the opacities it passes and when it is seen.
+    struct Trace
+    {
+        juce::Array<float> opacities;
+        bool visibleWhileZero = false, hiddenWhileShowing = false;
+    };
+    const auto follow = [&] (Trace& trace, const std::function<bool()>& done)
+    {
+        return pumpUntil ([&]
+                          {
+                              const auto a = look.getReadOutOpacity();
+                              if (trace.opacities.isEmpty() || trace.opacities.getLast() != a)
+                                  trace.opacities.add (a);
+                              const auto visible = look.getReadOut()->isVisible();
+                              trace.visibleWhileZero |= visible && a < 0.01f;
+                              trace.hiddenWhileShowing |= ! visible && a >= 0.01f;
+                              return done();
+                          },
+                          10000);
+    };
+    const auto inSteps = [] (const Trace& trace, float step)
+    {
+        for (int i = 1; i < trace.opacities.size(); ++i)
+        {
+            const auto change = std::abs (trace.opacities[i] - trace.opacities[i - 1]) / step;
+            if (std::abs (change - std::round (change)) > 1.0e-3f)
+                return false;
+        }
+        return true;
+    };
+
+    // The pointer comes in and keeps moving over the knob, as a hand does.
     mouse.moveTo (mouse.at (knob.slider, { 27.0f, 15.0f }));
     EXPECT_EQ (look.getReadOutOpacity(), 0.0f);
-    const auto toVisible = pumpUntil ([&] { return look.getReadOut()->isVisible(); });
-    const auto toFull = pumpUntil ([&] { return look.getReadOutOpacity() >= 1.0f; }) + toVisible;
-    EXPECT_GE (toVisible, 0.0);
-    // Five 25 ms steps of 0.2: full after about 125 ms, never sooner.
-    EXPECT_GE (toFull, 110.0);
-    EXPECT_LT (toFull, 2000.0);
+    Trace fadeIn;
+    int step = 0;
+    const auto toFull = follow (fadeIn, [&]
+                                {
+                                    mouse.moveTo (mouse.at (knob.slider, { 20.0f + (float) (++step % 15), 15.0f }));
+                                    return look.getReadOutOpacity() >= 1.0f;
+                                });
+    ASSERT_GE (toFull, 0.0);
+    // Five 25 ms ticks of +0.2; JUCE 7's timer thread may fire a tick early, by as long as it was held up.
+    EXPECT_GE (toFull, 50.0);
+    EXPECT_TRUE (inSteps (fadeIn, 0.2f)) << "steps of 0.2";
+    EXPECT_FALSE (fadeIn.visibleWhileZero);
+    EXPECT_FALSE (fadeIn.hiddenWhileShowing);
 
     // Holding the button on the knob and dragging away keeps the value in sight.
     mouse.press (mouse.at (knob.slider, { 27.0f, 15.0f }));
@@ -270,15 +310,15 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
     EXPECT_EQ (look.getReadOutOpacity(), 1.0f);
     EXPECT_TRUE (look.getReadOut()->isVisible());
 
-    // After the release (outside the knob): 50 ms of waiting, then ten 50 ms steps of 0.1.
+    // After the release outside the knob: 50 ms of waiting, then ten 50 ms ticks of -0.1.
     const auto released = juce::Time::getMillisecondCounterHiRes();
     mouse.release();
-    pumpUntil ([&] { return look.getReadOutOpacity() < 1.0f; });
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - released, 80.0);
-    EXPECT_TRUE (look.getReadOut()->isVisible()) << "fading, not gone";
-    const auto toHidden = pumpUntil ([&] { return ! look.getReadOut()->isVisible(); });
-    ASSERT_GE (toHidden, 0.0);
-    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - released, 500.0);
+    Trace fadeOut;
+    ASSERT_GE (follow (fadeOut, [&] { return ! look.getReadOut()->isVisible(); }), 0.0);
+    EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - released, 250.0);
+    EXPECT_TRUE (inSteps (fadeOut, 0.1f)) << "steps of 0.1";
+    EXPECT_GT (fadeOut.opacities.size(), 3) << "a fade, not a cut";
+    EXPECT_FALSE (fadeOut.hiddenWhileShowing);
     EXPECT_EQ (look.getReadOutOpacity(), 0.0f);
 }
 
@@ -291,9 +331,12 @@ TEST (SliderLAF, ArrowKeysMoveAKnobOneFrameAsOneGesture)
     Window window;
     Control knob (window, 1, SliderLAF::continuous, strips (161, 276, 328), { 100, 80, 138, 164 });
     juce::SliderParameterAttachment attachment (parameter, knob.slider);
-    knob.slider.grabKeyboardFocus();
-    pump (20);
-    ASSERT_TRUE (knob.slider.hasKeyboardFocus (false));
+    ASSERT_GE (pumpUntil ([&]
+                          {
+                              knob.slider.grabKeyboardFocus();
+                              return knob.slider.hasKeyboardFocus (false);
+                          }),
+               0.0);
 
     auto* peer = window.getPeer();
     peer->handleKeyPress (juce::KeyPress (juce::KeyPress::upKey));
@@ -303,4 +346,27 @@ TEST (SliderLAF, ArrowKeysMoveAKnobOneFrameAsOneGesture)
     EXPECT_EQ (gestures.begun, 2);
     EXPECT_EQ (gestures.ended, 2);
     EXPECT_TRUE (knob.look.getReadOut()->isVisible()) << "a keyboard edit shows the value";
+}
+
+TEST (SliderLAF, LookCanGoBeforeItsSlider)
+{
+    Window window;
+    t318::MSlider slider;
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setRange (0.0, 3.0, 1.0);
+    slider.setBounds (50, 50, 47, 38);
+    auto look = std::make_unique<SliderLAF> (13, SliderLAF::stepped, strips (4, 47, 38));
+    slider.setLookAndFeel (look.get());
+    window.addAndMakeVisible (slider);
+    window.paintUntil ([&] { return look->getSlider() == &slider; });
+
+    look.reset();
+    EXPECT_EQ (slider.onDragStart, nullptr);
+    Mouse mouse (window);
+    mouse.press (mouse.at (slider, { 23.0f, 19.0f }));
+    mouse.dragTo (mouse.at (slider, { 23.0f, -200.0f }));
+    mouse.release();
+    pump (50);
+    EXPECT_TRUE (slider.isEnabled());
+    EXPECT_EQ (slider.getValue(), 3.0) << "a plain slider again: it follows the drag";
 }

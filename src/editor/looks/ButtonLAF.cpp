@@ -132,23 +132,36 @@ void ButtonLAF::drawText (juce::Graphics& g, juce::Button& b) const
                       juce::Justification::centred, 1);
 }
 
+void ButtonLAF::startRelease()
+{
+    releaseDueMs = juce::Time::getMillisecondCounter() + (juce::uint32) releaseDelayMs;
+    startTimer (releaseTimer, releaseDelayMs);
+}
+
 void ButtonLAF::mouseUp (const juce::MouseEvent&)
 {
     if (mode == momentary)
-        startTimer (releaseTimer, releaseDelayMs);
+        startRelease();
 }
 
 void ButtonLAF::buttonClicked (juce::Button* b)
 {
     // Keyboard and accessibility presses click without a mouse release; they must let go as well.
     if (mode == momentary && b->getToggleState() && ! isTimerRunning (releaseTimer))
-        startTimer (releaseTimer, releaseDelayMs);
+        startRelease();
 }
 
 void ButtonLAF::timerCallback (int timerId)
 {
     if (timerId == releaseTimer)
     {
+        // JUCE 7's timer thread can fire a newly started timer early (by as long as it last slept or was held up).
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now < releaseDueMs)
+        {
+            startTimer (releaseTimer, (int) (releaseDueMs - now));
+            return;
+        }
         stopTimer (releaseTimer);
         if (auto* b = button.getComponent())
             b->setToggleState (false, juce::dontSendNotification);

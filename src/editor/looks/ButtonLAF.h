@@ -69,6 +69,7 @@ public:
 
 private:
     void loadFrames();
+    void startRelease();
     void attachTo (juce::Button&);
     void drawText (juce::Graphics&, juce::Button&) const;
 
@@ -82,6 +83,7 @@ private:
     juce::Component::SafePointer<juce::Button> button;
     bool firstPaint = true;
 
+    juce::uint32 releaseDueMs = 0;
     bool pulsing = false;
     float pulsePhase = 0.0f;   /**< radians */
     juce::Font textFont;

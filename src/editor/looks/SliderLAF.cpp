@@ -65,14 +65,12 @@ void SliderLAF::setReadOutFont (const juce::Font& font)
 }
 
 //==============================================================================
-int SliderLAF::frameIndexFor (juce::Slider& s, double value) const
+int SliderLAF::frameIndex (double sliderPos, double value) const
 {
     if (! film.isValid())
         return -1;
 
-    const auto index = mode == stepped
-                           ? (int) value
-                           : (int) std::lround ((double) (float) s.valueToProportionOfLength (value) * (film.numFrames - 1));
+    const auto index = mode == stepped ? (int) value : (int) std::lround (sliderPos * (film.numFrames - 1));
     return juce::isPositiveAndBelow (index, film.numFrames) ? index : -1;
 }
 
@@ -93,12 +91,8 @@ void SliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float s
     if (firstPaint)
         attachTo (s);
 
-    if (! film.isValid())
-        return;
-
-    const auto index = mode == stepped ? frameIndexFor (s, s.getValue())
-                                       : (int) std::lround ((double) sliderPos * (film.numFrames - 1));
-    if (! juce::isPositiveAndBelow (index, film.numFrames))
+    const auto index = frameIndex ((double) sliderPos, s.getValue());
+    if (index < 0)
         return;
 
     g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
@@ -209,8 +203,9 @@ juce::Slider::SliderLayout SliderLAF::getSliderLayout (juce::Slider& s)
     const auto panelWidth = panel != nullptr ? panel->getWidth() : w;
     const auto panelHeight = panel != nullptr ? panel->getHeight() : h;
     const bool large = type == releaseKnobType;
-    const auto boxWidth = (int) ((large ? 0.065 : 0.09) * panelWidth);
-    const auto boxHeight = (int) ((large ? 0.043 : 0.04) * panelHeight);
+    // The read-out is the slider's child and would be cut at its edges: small knobs are narrower than the box.
+    const auto boxWidth = juce::jmin (w, (int) ((large ? 0.065 : 0.09) * panelWidth));
+    const auto boxHeight = juce::jmin (h, (int) ((large ? 0.043 : 0.04) * panelHeight));
     layout.textBoxBounds = { w / 2 - boxWidth / 2, large ? h - 2 * boxHeight : h - boxHeight, boxWidth, boxHeight };
 
     // Layout runs whenever the panel is resized or the text box is rebuilt: the moment to follow the panel's size.
@@ -272,7 +267,8 @@ void SliderLAF::startFadeIn()
         return;
     stopTimer (fadeOutTimer);
     stopTimer (waitTimer);
-    if (readOutOpacity < 1.0f)
+    // Restarting on every move would hold the fade back for as long as the pointer keeps moving.
+    if (readOutOpacity < 1.0f && ! isTimerRunning (fadeInTimer))
         startTimer (fadeInTimer, fadeInPeriodMs);
 }
 

@@ -54,10 +54,6 @@ public:
     /** The slider this look serves, once its first paint has wired them together. */
     juce::Slider* getSlider() const noexcept { return slider.getComponent(); }
 
-    /** The frame a knob or switch shows for a value: knobs by their normalised position (so skew is honoured),
-        switches by the value's integer part; -1 when no frame fits. */
-    int frameIndexFor (juce::Slider&, double value) const;
-
     /** Switches the value read-out on or off; the slider lays itself out again when that changes anything. */
     void setReadOut (bool shouldShow);
     bool hasReadOut() const noexcept { return readOutFlag; }
@@ -102,6 +98,8 @@ public:
     void timerCallback (int timerId) override;
 
 private:
+    /** Knobs by their normalised position (so skew is honoured), switches by the value's integer part; -1 for none. */
+    int frameIndex (double sliderPos, double value) const;
     void attachTo (juce::Slider&);
     void applyTextBoxStyle (juce::Slider&);
     void startFadeIn();
