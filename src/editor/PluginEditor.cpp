@@ -71,8 +71,10 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     settingsButton.setWantsKeyboardFocus (false);
     addChildComponent (aboutBox);
 
-    // Ctrl+Z and the focus order reach the panel's controls through here.
+    // Ctrl+Z and the focus order reach the panel's controls through here; every press anywhere in the
+    // window comes here too (the about box closes on it, the help band toggles on it).
     setWantsKeyboardFocus (true);
+    addMouseListener (this, true);
     panel.setFocusContainerType (juce::Component::FocusContainerType::keyboardFocusContainer);
 
     startTimer (helpTimer, 100);
@@ -87,6 +89,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
 PluginEditor::~PluginEditor()
 {
+    removeMouseListener (this);
     stopTimer (helpTimer);
     storeWindowSize();
     settingsButton.setLookAndFeel (nullptr);
@@ -214,7 +217,10 @@ void PluginEditor::trackHelp()
     {
         const auto local = getLocalPoint (nullptr, mouse.getScreenPosition()).roundToInt();
         auto* under = getLocalBounds().contains (local) ? getComponentAt (local) : nullptr;
-        hoveredName = under != nullptr ? under->getName() : juce::String();
+        // Parts of a control (its read-out, its text editor) stand for the control.
+        while (under != nullptr && under != this && under->getName().isEmpty())
+            under = under->getParentComponent();
+        hoveredName = under != nullptr && under != this ? under->getName() : juce::String();
     }
 
     const auto text = hoveredName.isEmpty() ? juce::String() : face.getHelpText (hoveredName);
@@ -249,10 +255,17 @@ bool PluginEditor::keyPressed (const juce::KeyPress& key)
     if (! mods.isCommandDown())
         return false;
     auto& undo = face.getUndoManager();
-    if (key.getKeyCode() == 'Z' && ! mods.isShiftDown())
-        return undo.undo() || true;
-    if ((key.getKeyCode() == 'Z' && mods.isShiftDown()) || key.getKeyCode() == 'Y')
-        return undo.redo() || true;
+    const auto code = juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) key.getKeyCode());
+    if (code == 'Z' && ! mods.isShiftDown())
+    {
+        undo.undo();
+        return true;
+    }
+    if ((code == 'Z' && mods.isShiftDown()) || code == 'Y')
+    {
+        undo.redo();
+        return true;
+    }
     return false;
 }
 
