@@ -111,6 +111,9 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     normHeft.button.setHitCircle (1.0f, 0.5f, 0.5f);
     stockDrive.button.setHitRectangle ({ 0.2f, 0.15f, 0.6f, 0.45f });
     match.button.setIgnoresRightClicks (true);
+    // Their scales are printed around them: no value read-out.
+    for (auto* k : { &output, &programWindow, &ratio, &threshold })
+        k->look.setReadOut (false);
     abCopy.button.setClickingTogglesState (true);
 
     // Shift-drag on one trim (or the threshold) moves the other trim with it.

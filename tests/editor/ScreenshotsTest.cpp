@@ -142,7 +142,9 @@ TEST (Screenshots, EditorWithMusic)
         Shot shot (2, 765, 562, 1);
         Mouse mouse (*shot.editor);
         auto* ratio = shot.editor->getPanel().findControl (t318::ids::ratio);
-        mouse.moveTo (mouse.at (*ratio, { ratio->getWidth() * 0.5f, ratio->getHeight() * 0.4f }));
+        const auto onRatio = mouse.at (*ratio, { ratio->getWidth() * 0.5f, ratio->getHeight() * 0.4f });
+        juce::Desktop::setMousePosition (shot.editor->localPointToGlobal (onRatio).roundToInt());
+        mouse.moveTo (onRatio);
         pump (400);
         save (shot.take(), "help-bar-765x562.png");
         t318::UserSettings::tooltipsOn = 0;
@@ -158,9 +160,13 @@ TEST (Screenshots, EditorWithMusic)
         auto image = shot.take();
         if (auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1); menu != shot.editor.get())
         {
-            juce::Graphics g (image);
-            const auto at = menu->getScreenPosition() - shot.editor->getScreenPosition();
-            g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), at.x, at.y);
+            // The menu is a window of its own and may reach past the editor: draw both on one canvas.
+            const auto all = shot.editor->getScreenBounds().getUnion (menu->getScreenBounds());
+            juce::Image canvas (juce::Image::RGB, all.getWidth(), all.getHeight(), true);
+            juce::Graphics g (canvas);
+            g.drawImageAt (image, shot.editor->getScreenX() - all.getX(), shot.editor->getScreenY() - all.getY());
+            g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), menu->getScreenX() - all.getX(), menu->getScreenY() - all.getY());
+            image = canvas;
         }
         save (image, "settings-menu-1148x843.png");
         juce::PopupMenu::dismissAllActiveMenus();
