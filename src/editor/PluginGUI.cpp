@@ -185,7 +185,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     backgroundMain = artwork.image ("background_main");
     peakFace = artwork.image ("face_peak");
 
-    match.look.setPulsing (true);
+    match.look.setPulsing (match.button.getToggleState());
     abSlot.button.setToggleState (face.getActiveCompareSlot() == 1, juce::dontSendNotification);
     abCopy.look.selectPair (abSlot.button.getToggleState());
     sidechainHighPass.look.setVariant (sidechainMode.button.getToggleState() ? 1 : 0);
@@ -473,6 +473,9 @@ void PluginGUI::timerCallback (int timerId)
         followMixLock();
         link.slider.setVisible (face.getMainChannelCount() >= 2);
         gainMatchMode.button.setVisible (match.button.getToggleState());
+        // Only a lit Match button pulses: an idle panel then repaints nothing on its own.
+        if (match.look.isPulsing() != match.button.getToggleState())
+            match.look.setPulsing (match.button.getToggleState());
     }
     else if (timerId == syncTimer)
     {
