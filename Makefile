@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build build-app test run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory
+.PHONY: setup configure build build-app test run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory screenshots editor-cost
 
 setup:
 	@./scripts/setup.sh
@@ -119,3 +119,15 @@ stress: configure
 # The built LV2 and VST3 in Ardour 7 (headless) and jalv: installs them itself; a few minutes. Not in `make test`.
 test-hosts: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
 	tests/real-hosts/run.sh $(BUILD_DIR)
+
+# The editor with music running through it, at the design size and 1.5 times it, VU and PEAK, mono and stereo,
+# help bar, settings menu and about box, as PNGs in out/screenshots (on its own Xvfb server).
+screenshots: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
+	mkdir -p out/screenshots
+	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
+
+# CPU of the open editor over 20 s idle and with music, and the memory it adds (on its own Xvfb server).
+editor-cost: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
+	T318_EDITOR_COST=1 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='EditorCost.*'

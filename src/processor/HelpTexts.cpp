@@ -123,8 +123,8 @@ juce::String PluginProcessor::getTooltipForParamID (const juce::String& paramID)
                    ? "Peak dBFS face. The red dot marks the T318 sweet spot at -12 dBFS. Click the meter to switch RMS/PEAK."
                    : "Simpson VU face: a -18 reading sits at 0 VU, so staged material rides high and leans on +3 by design. Click the meter to switch RMS/PEAK.";
     if (paramID == helpKeys::menu)
-        return "Settings: about the plugin, user manuals, open the preset folder, reset to the default size, "
-               "and help-bar tooltips on or off.";
+        return "Settings: About, Manuals (quick guide and user guides), Labels on/off for the knob read-outs, "
+               "Tooltip on/off for this help bar, Open Preset Folder, and Set Default Size for new instances.";
     return {};
 }
 } // namespace t318

@@ -199,11 +199,6 @@ juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
     return bypassParameter;
 }
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto& mainOut = layouts.getMainOutputChannelSet();
