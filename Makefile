@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build build-app test run install render bench clean fuzz fuzz-seeds test-asan test-tsan
+.PHONY: setup configure build build-app test run install render bench clean fuzz fuzz-seeds test-asan test-tsan gallery artwork-memory
 
 setup:
 	@./scripts/setup.sh
@@ -31,7 +31,13 @@ install: build-app
 	rm -rf "$(HOME)/.vst3/$(PRODUCT).vst3" "$(HOME)/.lv2/$(PRODUCT).lv2"
 	cp -r "$(ARTEFACTS)/VST3/$(PRODUCT).vst3" $(HOME)/.vst3/
 	cp -r "$(ARTEFACTS)/LV2/$(PRODUCT).lv2" $(HOME)/.lv2/
-	@echo "Installed into ~/.vst3 and ~/.lv2"
+	@# The Standalone app with its desktop entry and icon, for the desktop's application menu.
+	mkdir -p $(HOME)/.local/bin $(HOME)/.local/share/applications $(HOME)/.local/share/icons/hicolor/256x256/apps
+	cp "$(ARTEFACTS)/Standalone/$(PRODUCT)" $(HOME)/.local/bin/t318-sable-arc
+	cp $(BUILD_DIR)/tools/artwork/images/app_icon.png $(HOME)/.local/share/icons/hicolor/256x256/apps/t318-sable-arc.png
+	printf '[Desktop Entry]\nType=Application\nName=%s\nComment=Diode-bridge stereo compressor\nExec=%s\nIcon=t318-sable-arc\nCategories=AudioVideo;Audio;\nTerminal=false\n' \
+		"$(PRODUCT)" "$(HOME)/.local/bin/t318-sable-arc" > $(HOME)/.local/share/applications/t318-sable-arc.desktop
+	@echo "Installed into ~/.vst3 and ~/.lv2, the Standalone app into ~/.local/bin with a desktop entry"
 
 render: build-app
 	mkdir -p out
@@ -47,6 +53,15 @@ run: install render
 
 bench: build
 	$(BUILD_DIR)/bench/t318_bench --benchmark_counters_tabular=true
+
+# Every image of the panel in its states, and the panel composited, as PNGs in out/gallery (no display needed).
+gallery: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_gallery
+
+# Resident memory the images of an open editor add, first and second editor of one process.
+artwork-memory: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_artwork_memory
+	$(BUILD_DIR)/bench/t318_artwork_memory
 
 # Our LV2's CPU cost beside open-source compressor and limiter LV2s from Debian; builds under the shared lock.
 PEER_PACKAGES := lsp-plugins-lv2 calf-plugins x42-plugins zam-plugins
@@ -82,13 +97,13 @@ clean:
 # Sanitizer builds of the whole suite, each in its own folder.
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
-	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
+	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 test-tsan: setup
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DT318_SANITIZE=thread -DT318_BUILD_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
+	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke
 	@# The in-process hosting tests are left out: a hosted JUCE plug-in runs its own message thread beside
 	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
 	@# parameter listeners), which ThreadSanitizer reports inside JUCE.

@@ -76,7 +76,8 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     void getPresetState (juce::MemoryBlock& destData);
-    void setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type);
+    /** Undoable unless told otherwise: values the editor keeps for itself (window size) stay out of the history. */
+    void setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type, bool undoable = true);
     juce::var getExtraValue (const juce::String& id, const juce::Identifier& type) const;
     static juce::var readDefaultPresetExtra (const juce::File& presetsFolder, const juce::String& id, const juce::Identifier& type);
     void switchCompareSlot (int n);

@@ -143,9 +143,9 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 //==============================================================================
-void PluginProcessor::setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type)
+void PluginProcessor::setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type, bool undoable)
 {
-    stateTree::setExtra (treeState.state, value, id, type, &undoManager);
+    stateTree::setExtra (treeState.state, value, id, type, undoable ? &undoManager : nullptr);
 }
 
 juce::var PluginProcessor::getExtraValue (const juce::String& id, const juce::Identifier& type) const
