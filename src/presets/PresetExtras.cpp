@@ -40,7 +40,7 @@ namespace
         if (direct.existsAsFile())
             return direct;
         for (const auto& file : root.findChildFiles (juce::File::findFiles, false, "*" + presetExtension))
-            if (isDefaultPreset (file))
+            if (isDefaultPreset (file, root))
                 return file;
         return {};
     }
