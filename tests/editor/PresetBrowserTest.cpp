@@ -430,6 +430,42 @@ TEST_F (PresetBrowser, AFailureShowsAWarningMessageBox)
     EXPECT_TRUE (root.getChildFile ("Drums/Toms" + ext).existsAsFile());
 }
 
+TEST_F (PresetBrowser, RedDotAfterAnEditAndGoneAfterASave)
+{
+    auto& presetState = browser->getPresetManager();
+    // What the editor's paint does with the loaded flag.
+    auto editorPaint = [&presetState]
+    {
+        if (presetState.takePresetLoadedFlag())
+            presetState.clearModifiedMarker();
+    };
+    auto dotShown = [this]
+    {
+        const auto corner = browser->getPresetNameButton().getPosition() + juce::Point<int> (3, 3);
+        const auto pixel = browser->createComponentSnapshot (browser->getLocalBounds(), true, 1.0f).getPixelAt (corner.x, corner.y);
+        return pixel.getRed() > 200 && pixel.getGreen() < 60 && pixel.getBlue() < 60;
+    };
+
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (0);
+    editorPaint();
+    pump (1300);   // the change watch starts again one second after a load
+    EXPECT_FALSE (dotShown());
+
+    changeParameter();
+    ASSERT_GE (pumpUntil ([this] { return processor->isRedDotShown(); }, 3000), 0.0);
+    pump (600);
+    EXPECT_TRUE (dotShown());
+
+    click (browser->getSaveButton());
+    click (browser->getOverwritePanel().getConfirmButton());
+    editorPaint();
+    pump (600);
+    EXPECT_FALSE (processor->isRedDotShown());
+    EXPECT_FALSE (dotShown());
+}
+
 // Drags from the list and the tree start in a window of their own on Linux (juce::ListBox and juce::TreeView
 // always allow dragging to other windows); the X server's crossing events then end an injected drag, so
 // moving and copying by drag is checked on the operations themselves (PresetOperationsTest).
