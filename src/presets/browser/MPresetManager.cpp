@@ -417,9 +417,12 @@ void MPresetManager::handle (const OperationResult& result, WarningInlinePanel& 
             auto action = result.onConfirm;
             panel.onConfirm = [this, action, &panel]
             {
-                panel.setVisible (false);
-                handle (action != nullptr ? action() : OperationResult(), panel);
-                resized();
+                // Copied out first: handling the result may give the panel a new onConfirm, ending this one.
+                auto* self = this;
+                auto* target = &panel;
+                const auto run = action;
+                target->setVisible (false);
+                self->handle (run != nullptr ? run() : OperationResult(), *target);
             };
             panel.show (result.text, false);
             break;
