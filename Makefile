@@ -55,6 +55,11 @@ bench: build
 	$(BUILD_DIR)/bench/t318_bench --benchmark_counters_tabular=true
 
 # Every image of the panel in its states, and the panel composited, as PNGs in out/gallery (no display needed).
+# The preset browser open, with each inline panel and a failure message, as PNGs in out/screenshots.
+screenshots: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
+	T318_REVIEW_DIR=out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
+
 gallery: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_gallery
 

@@ -85,7 +85,7 @@ TEST (PresetExtras, FilterPicksTheDefaultPresetsOnly)
     writePreset (other);
 
     const auto result = presets::writeExtrasToPresets (root, { { t318::ids::windowWidth, 1148 }, { t318::ids::windowHeight, 843 } },
-                                                       [] (const juce::File& f) { return presets::isDefaultPreset (f, f.getParentDirectory()) && f.getParentDirectory().getFileName() == "Presets"; });
+                                                       [root] (const juce::File& f) { return presets::isDefaultPreset (f, root); });
     EXPECT_EQ (result.written, 1);
     EXPECT_EQ (extraOf (defaultPreset, t318::ids::windowWidth), "1148");
     EXPECT_EQ (extraOf (defaultPreset, t318::ids::windowHeight), "843");
