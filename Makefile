@@ -55,11 +55,6 @@ bench: build
 	$(BUILD_DIR)/bench/t318_bench --benchmark_counters_tabular=true
 
 # Every image of the panel in its states, and the panel composited, as PNGs in out/gallery (no display needed).
-# The preset browser open, with each inline panel and a failure message, as PNGs in out/screenshots.
-screenshots: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
-	T318_REVIEW_DIR=out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
-
 gallery: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_gallery
 
@@ -125,12 +120,14 @@ stress: configure
 test-hosts: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
 	tests/real-hosts/run.sh $(BUILD_DIR)
 
-# The editor with music running through it, at the design size and 1.5 times it, VU and PEAK, mono and stereo,
+# The editor with music running through it (and the preset browser open), at the design size and 1.5 times it, VU and PEAK, mono and stereo,
 # help bar, settings menu and about box, as PNGs in out/screenshots (on its own Xvfb server).
 screenshots: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
 	mkdir -p out/screenshots
 	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
+	@# The preset browser open, with each inline panel and a failure message.
+	T318_REVIEW_DIR=out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
 
 # CPU of the open editor over 20 s idle and with music, and the memory it adds (on its own Xvfb server).
 editor-cost: configure
