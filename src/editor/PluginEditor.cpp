@@ -406,8 +406,9 @@ void PluginEditor::toggleLabels()
 void PluginEditor::setDefaultSize()
 {
     const int w = getWidth(), h = getHeight();
-    tellAboutFailures (presets::writeExtrasToPresets (face.getPresetsFolder(), { { ids::windowWidth, w }, { ids::windowHeight, h } },
-                                                      [] (const juce::File& f) { return presets::isDefaultPreset (f); }),
+    const auto root = face.getPresetsFolder();
+    tellAboutFailures (presets::writeExtrasToPresets (root, { { ids::windowWidth, w }, { ids::windowHeight, h } },
+                                                      [root] (const juce::File& f) { return presets::isDefaultPreset (f, root); }),
                        "Set Default Size");
     face.setStoredValue (ids::windowWidth, w);
     face.setStoredValue (ids::windowHeight, h);
