@@ -1,5 +1,7 @@
 #include "hosts/HostedPlugins.h"
 
+#include <vector>
+
 #include <cstdio>
 
 namespace
@@ -47,25 +49,33 @@ TEST (Lv2Bundle, Lv2InfoReadsPortsAndLatency)
 TEST (Lv2Bundle, ValidatesWithoutErrors)
 {
     // lv2_validate runs sord_validate (package sordi) against the LV2 schemas. It splits paths at
-    // spaces, so it reads copies of the bundle's files.
+    // spaces, so it reads copies of the bundle's files: all of them together, as a host reads the
+    // bundle, and each on its own, as a user checks one file.
     if (! juce::File ("/usr/bin/sord_validate").existsAsFile())
         GTEST_SKIP() << "sord_validate is missing (make setup installs sordi)";
     const auto copies = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("t318-ttl", "");
     ASSERT_TRUE (copies.createDirectory());
-    juce::StringArray command { "lv2_validate" };
-    for (const char* name : { "manifest.ttl", "dsp.ttl", "ui.ttl" })
+    const juce::StringArray names { "manifest.ttl", "dsp.ttl", "ui.ttl" };
+    for (const auto& name : names)
+        ASSERT_TRUE (hosts::lv2Bundle().getChildFile (name).copyFileTo (copies.getChildFile (name)));
+
+    std::vector<juce::StringArray> runs { names };
+    for (const auto& name : names)
+        runs.push_back ({ name });
+    for (const auto& files : runs)
     {
-        const auto copy = copies.getChildFile (name);
-        ASSERT_TRUE (hosts::lv2Bundle().getChildFile (name).copyFileTo (copy));
-        command.add (copy.getFullPathName());
+        SCOPED_TRACE (files.joinIntoString (" ").toStdString());
+        juce::StringArray command { "lv2_validate" };
+        for (const auto& name : files)
+            command.add (copies.getChildFile (name).getFullPathName());
+        juce::ChildProcess validate;
+        ASSERT_TRUE (validate.start (command));
+        const auto report = validate.readAllProcessOutput();
+        EXPECT_TRUE (report.contains ("Found 0 errors")) << report;
+        for (const auto& line : juce::StringArray::fromLines (report))
+            EXPECT_FALSE (line.startsWithIgnoreCase ("error") || line.containsIgnoreCase ("warning")) << line;
     }
-    juce::ChildProcess validate;
-    ASSERT_TRUE (validate.start (command));
-    const auto report = validate.readAllProcessOutput();
     copies.deleteRecursively();
-    EXPECT_TRUE (report.contains ("Found 0 errors")) << report;
-    for (const auto& line : juce::StringArray::fromLines (report))
-        EXPECT_FALSE (line.startsWithIgnoreCase ("error") || line.containsIgnoreCase ("warning")) << line;
 }
 
 TEST (Lv2Bundle, ParametersCarryUnitsDecimalRangesAndTheirOwnTexts)

@@ -186,19 +186,33 @@ juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioP
         unexpected ("no maintainer mailbox");
     if (! text.substring (mbox).startsWith ("\t\tfoaf:mbox <mailto:"))
         text = text.replaceSection (mbox, 13, "\t\tfoaf:mbox <mailto:");
-    return text;
+
+    // The UI's class lives in manifest.ttl; stated here too, dsp.ttl's ui:ui is in range on its own.
+    const int uiAt = text.indexOf ("\tui:ui <");
+    if (uiAt < 0)
+        unexpected ("no ui:ui on the plug-in");
+    const auto uiUri = text.substring (uiAt + 8).upToFirstOccurrenceOf (">", false, false);
+    return text.trimEnd() + "\n\n<" + uiUri + ">\n\ta ui:X11UI .\n";
 }
 
-juce::String rewriteManifest (const juce::String& manifest)
+juce::String rewriteManifest (const juce::String& manifest, const ProductFacts& facts)
 {
-    const int start = manifest.indexOf ("\ta pset:Preset ;");
-    if (start < 0)
-        return manifest;
-    const int blockStart = manifest.substring (0, start).lastIndexOf ("\n<") + 1;
-    const int blockEnd = manifest.indexOf (start, " ] .\n");
-    if (blockStart <= 0 || blockEnd < 0 || manifest.indexOf (blockEnd, "pset:Preset") >= 0)
-        unexpected ("the program preset of manifest.ttl");
-    return manifest.replaceSection (blockStart, blockEnd + 5 - blockStart, {}).trimEnd() + "\n";
+    auto text = manifest;
+    const int start = text.indexOf ("\ta pset:Preset ;");
+    if (start >= 0)
+    {
+        const int blockStart = text.substring (0, start).lastIndexOf ("\n<") + 1;
+        const int blockEnd = text.indexOf (start, " ] .\n");
+        if (blockStart <= 0 || blockEnd < 0 || text.indexOf (blockEnd, "pset:Preset") >= 0)
+            unexpected ("the program preset of manifest.ttl");
+        text = text.replaceSection (blockStart, blockEnd + 5 - blockStart, {}).trimEnd() + "\n";
+    }
+    if (! text.contains ("doap:name"))
+    {
+        text = replaceOnce (text, "@prefix lv2:", "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n@prefix lv2:");
+        text = replaceOnce (text, "\ta lv2:Plugin ;\n", "\ta lv2:Plugin ;\n\tdoap:name " + quoted (facts.productName) + " ;\n");
+    }
+    return text;
 }
 
 juce::String rewriteUi (const juce::String& ui)

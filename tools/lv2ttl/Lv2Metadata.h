@@ -17,6 +17,7 @@ struct ProductFacts
 {
     juce::String licenseUri;       /**< doap:license */
     juce::String sidechainGroup;   /**< label of the second input group */
+    juce::String productName;      /**< doap:name, also in the manifest */
 };
 
 /** A number as Turtle reads a decimal (always with a point, so never an xsd:integer). */
@@ -28,12 +29,14 @@ juce::String unitOf (const juce::String& parameterID);
 /** The dsp.ttl that JUCE generated, made valid and complete: parameters with decimal ranges, units
     and scale points from the parameter's own texts (no port properties, which only ports may carry);
     the compressor class, licence, project and mailto: maintainer; the sidechain ports flagged,
-    optional and named, in a group labelled as the host shows it. Throws UnexpectedTurtle. */
+    optional and named, in a group labelled as the host shows it; the class of the UI it names, so the
+    file validates on its own. Throws UnexpectedTurtle. */
 juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioProcessorParameter*>& parameters,
                          const ProductFacts& facts);
 
-/** manifest.ttl without JUCE's program preset (an empty name whose state property nothing defines). */
-juce::String rewriteManifest (const juce::String& manifest);
+/** manifest.ttl without JUCE's program preset (an empty name whose state property nothing defines), and
+    with the plug-in's doap:name, which a plug-in description needs even where it is read on its own. */
+juce::String rewriteManifest (const juce::String& manifest, const ProductFacts& facts);
 
 /** ui.ttl with ui:noUserResize out of the extension data and opts:interface out of the features. */
 juce::String rewriteUi (const juce::String& ui);

@@ -22,7 +22,7 @@ int main (int argc, char** argv)
         t318::PluginProcessor processor;
         const auto& parameters = processor.getParameters();
 
-        const t318::lv2ttl::ProductFacts facts { "http://opensource.org/licenses/GPL-3.0", "Sidechain" };
+        const t318::lv2ttl::ProductFacts facts { "http://opensource.org/licenses/GPL-3.0", "Sidechain", processor.getName() };
         const auto rewrite = [&bundle] (const char* name, auto&& transform)
         {
             const auto file = bundle.getChildFile (name);
@@ -33,7 +33,7 @@ int main (int argc, char** argv)
                 throw t318::lv2ttl::UnexpectedTurtle (("cannot write " + file.getFullPathName()).toStdString());
         };
         rewrite ("dsp.ttl", [&] (const juce::String& t) { return t318::lv2ttl::rewriteDsp (t, parameters, facts); });
-        rewrite ("manifest.ttl", [] (const juce::String& t) { return t318::lv2ttl::rewriteManifest (t); });
+        rewrite ("manifest.ttl", [&] (const juce::String& t) { return t318::lv2ttl::rewriteManifest (t, facts); });
         rewrite ("ui.ttl", [] (const juce::String& t) { return t318::lv2ttl::rewriteUi (t); });
     }
     catch (const t318::lv2ttl::UnexpectedTurtle& e)
