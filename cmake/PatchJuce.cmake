@@ -150,24 +150,19 @@ _t318_patch_juce_file (juce_audio_devices/native/juce_linux_JackAudio.cpp
 _t318_write_patched_juce_files()
 
 # The wrappers' sources come from the copy...
-get_target_property (_t318_vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-string (REPLACE "${JUCE_MODULES_DIR}/" "${T318_PATCHED_JUCE_MODULES}/" _t318_vst3_sources "${_t318_vst3_sources}")
-if (NOT "${T318_PATCHED_JUCE_MODULES}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp" IN_LIST _t318_vst3_sources)
-    message (FATAL_ERROR "PatchJuce: the VST3 wrapper source is not under ${JUCE_MODULES_DIR}")
-endif()
-set_target_properties (juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${_t318_vst3_sources}")
-get_target_property (_t318_lv2_sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
-string (REPLACE "${JUCE_MODULES_DIR}/" "${T318_PATCHED_JUCE_MODULES}/" _t318_lv2_sources "${_t318_lv2_sources}")
-if (NOT "${T318_PATCHED_JUCE_MODULES}/juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp" IN_LIST _t318_lv2_sources)
-    message (FATAL_ERROR "PatchJuce: the LV2 client source is not under ${JUCE_MODULES_DIR}")
-endif()
-set_target_properties (juce_audio_plugin_client_LV2 PROPERTIES INTERFACE_SOURCES "${_t318_lv2_sources}")
-get_target_property (_t318_devices_sources juce_audio_devices INTERFACE_SOURCES)
-string (REPLACE "${JUCE_MODULES_DIR}/" "${T318_PATCHED_JUCE_MODULES}/" _t318_devices_sources "${_t318_devices_sources}")
-if (NOT "${T318_PATCHED_JUCE_MODULES}/juce_audio_devices/juce_audio_devices.cpp" IN_LIST _t318_devices_sources)
-    message (FATAL_ERROR "PatchJuce: the audio devices module source is not under ${JUCE_MODULES_DIR}")
-endif()
-set_target_properties (juce_audio_devices PROPERTIES INTERFACE_SOURCES "${_t318_devices_sources}")
+function (_t318_take_sources_from_copy module_target expected_source what)
+    get_target_property (sources ${module_target} INTERFACE_SOURCES)
+    string (REPLACE "${JUCE_MODULES_DIR}/" "${T318_PATCHED_JUCE_MODULES}/" sources "${sources}")
+    if (NOT "${T318_PATCHED_JUCE_MODULES}/${expected_source}" IN_LIST sources)
+        message (FATAL_ERROR "PatchJuce: ${what} is not under ${JUCE_MODULES_DIR}")
+    endif()
+    set_target_properties (${module_target} PROPERTIES INTERFACE_SOURCES "${sources}")
+endfunction()
+_t318_take_sources_from_copy (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+                              "the VST3 wrapper source")
+_t318_take_sources_from_copy (juce_audio_plugin_client_LV2 juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp
+                              "the LV2 client source")
+_t318_take_sources_from_copy (juce_audio_devices juce_audio_devices/juce_audio_devices.cpp "the audio devices module source")
 
 # ...and so do its module headers: the copy comes first on the include path of the plug-in target
 # (the wrapper includes juce_VST3Common.h as <juce_audio_processors/...>).

@@ -19,11 +19,6 @@ SubProcessor::SubProcessor()
     heftStage.prepare (44100.0, 512, 2);
 }
 
-void SubProcessor::setLatencyChangeCallback (std::function<void (int)> callback)
-{
-    core.setModeChangeCallback (std::move (callback));
-}
-
 int SubProcessor::getLatencySamples() const noexcept
 {
     return core.getLatencySamples() + inputStage.getLatencySamples();

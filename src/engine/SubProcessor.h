@@ -37,9 +37,6 @@ public:
     /** The latency in samples: the core's active oversampler plus the input stage's. Any thread. */
     int getLatencySamples() const noexcept;
 
-    /** Called (possibly on the audio thread) when the resolved oversampling mode changes. */
-    void setLatencyChangeCallback (std::function<void (int)> callback);
-
     /** Completes construction-time set-up. */
     void finishSetUp() {}
 

@@ -1,32 +1,13 @@
 #include "presets/PresetExtras.h"
 
 #include "presets/PresetLibrary.h"
+#include "processor/PluginProcessor.h"
 #include "processor/StateTree.h"
-
-#include <juce_audio_processors/juce_audio_processors.h>
 
 #include <sys/stat.h>
 
 namespace t318::presets
 {
-namespace
-{
-    const juce::String extraTag { "EXTRA" };
-    const juce::String idAttribute { "id" };
-    const juce::String valueAttribute { "value" };
-
-    juce::File findDefault (const juce::File& root)
-    {
-        const auto direct = root.getChildFile (defaultPresetName + presetExtension);
-        if (direct.existsAsFile())
-            return direct;
-        for (const auto& file : root.findChildFiles (juce::File::findFiles, false, "*" + presetExtension))
-            if (isDefaultPreset (file, root))
-                return file;
-        return {};
-    }
-} // namespace
-
 ExtraWriteResult writeExtrasToPresets (const juce::File& root, const ExtraValues& values,
                                        const std::function<bool (const juce::File&)>& filter)
 {
@@ -60,7 +41,7 @@ DefaultPresetValue::DefaultPresetValue (juce::File presetsFolder, juce::String e
 
 juce::String DefaultPresetValue::get()
 {
-    const auto file = findDefault (root);
+    const auto file = PluginProcessor::findDefaultPreset (root);
     struct stat info {};
     if (file == juce::File() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         info = {};
@@ -75,11 +56,8 @@ juce::String DefaultPresetValue::get()
     lastModifiedNs = modifiedNs;
     lastSize = size;
     valid = true;
-    cached = "-1";
-    if (auto xml = file == juce::File() ? nullptr : readPresetXml (file))
-        for (const auto* child : xml->getChildIterator())
-            if (child->hasTagName (extraTag) && child->getStringAttribute (idAttribute).equalsIgnoreCase (id))
-                return cached = child->getStringAttribute (valueAttribute);
+    const auto value = PluginProcessor::readDefaultPresetExtra (root, id, stateTree::extraType).toString();
+    cached = value == PluginProcessor::missingDefaultExtra ? juce::String ("-1") : value;
     return cached;
 }
 } // namespace t318::presets

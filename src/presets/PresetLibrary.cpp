@@ -1,7 +1,6 @@
 #include "presets/PresetLibrary.h"
 
 #include "processor/ParameterIDs.h"
-#include "processor/SafeXml.h"
 #include "processor/StateTree.h"
 
 namespace t318::presets
@@ -100,26 +99,6 @@ void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorV
 
     for (const auto& file : defaults)
         loadInto (file, processor);
-}
-
-LibraryWriteResult writeExtraToEveryPreset (const juce::File& presetsFolder, const juce::String& id, const juce::var& value)
-{
-    LibraryWriteResult result;
-    for (const auto& file : collectPresetFilesRecursively (presetsFolder))
-    {
-        auto xml = readPresetXml (file);
-        if (xml == nullptr)
-        {
-            result.unreadable.add (file);
-            continue;
-        }
-        stateTree::setExtra (*xml, value, id, extraType);
-        if (writePresetData (file, stateTree::toBlock (*xml)))
-            ++result.written;
-        else
-            result.failed.add (file);
-    }
-    return result;
 }
 
 juce::String readPresetDescription (const juce::File& presetFile)

@@ -26,18 +26,6 @@ juce::Array<juce::File> collectPresetFilesRecursively (const juce::File& folder)
 void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorValueTreeState& treeState,
                           juce::UndoManager& undoManager, juce::AudioProcessor& processor);
 
-/** What writing one value into every preset file of the library did. */
-struct LibraryWriteResult
-{
-    int written = 0;
-    juce::Array<juce::File> unreadable; /**< not a preset block: skipped and left as they were */
-    juce::Array<juce::File> failed;     /**< could not be written: left as they were */
-};
-
-/** Writes one EXTRA value into every preset file below the root (the labels setting and the default window
-    size travel in every preset). Each file is rewritten whole through a temporary file. */
-LibraryWriteResult writeExtraToEveryPreset (const juce::File& presetsFolder, const juce::String& id, const juce::var& value);
-
 /** The description stored in a preset file, or an empty string. */
 juce::String readPresetDescription (const juce::File& presetFile);
 

@@ -3,7 +3,6 @@
 #include "presets/PresetLibrary.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
-#include "processor/SafeXml.h"
 #include "processor/StateTree.h"
 
 namespace t318::presets

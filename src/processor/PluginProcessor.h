@@ -83,6 +83,9 @@ public:
     void setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type, bool undoable = true);
     juce::var getExtraValue (const juce::String& id, const juce::Identifier& type) const;
     static juce::var readDefaultPresetExtra (const juce::File& presetsFolder, const juce::String& id, const juce::Identifier& type);
+    /** The Default preset file readDefaultPresetExtra reads: the root's, else the first below it. */
+    static juce::File findDefaultPreset (const juce::File& presetsFolder);
+    static constexpr const char* missingDefaultExtra = "InvalidTree"; /**< readDefaultPresetExtra's marker */
     void switchCompareSlot (int n);
     void copyToOtherCompareSlot();
     int getActiveCompareSlot() const noexcept { return abActiveSlot; }

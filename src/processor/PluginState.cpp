@@ -15,7 +15,7 @@ namespace
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
     const juce::String presetExtension { ".T318Preset" };
-    const juce::String invalidTree { "InvalidTree" };
+    const juce::String invalidTree { PluginProcessor::missingDefaultExtra };
 
     /** Text content has no place in a state tree (ValueTree cannot hold it). */
     void removeTextElements (juce::XmlElement& xml)
@@ -65,17 +65,6 @@ namespace
         return file.getFileName().equalsIgnoreCase ("Default" + presetExtension);
     }
 
-    juce::File findDefaultPreset (const juce::File& presetsFolder)
-    {
-        // The library keeps Default in its root; look there before walking the subfolders.
-        for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false))
-            if (isDefaultPresetFile (file))
-                return file;
-        for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, true))
-            if (isDefaultPresetFile (file))
-                return file;
-        return {};
-    }
 } // namespace
 
 //==============================================================================
@@ -150,6 +139,18 @@ void PluginProcessor::setExtraValue (const juce::var& value, const juce::String&
 juce::var PluginProcessor::getExtraValue (const juce::String& id, const juce::Identifier& type) const
 {
     return stateTree::getExtra (treeState.state, id, type);
+}
+
+juce::File PluginProcessor::findDefaultPreset (const juce::File& presetsFolder)
+{
+    // The library keeps Default in its root; look there before walking the subfolders.
+    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false))
+        if (isDefaultPresetFile (file))
+            return file;
+    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, true))
+        if (isDefaultPresetFile (file))
+            return file;
+    return {};
 }
 
 juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFolder, const juce::String& id, const juce::Identifier& type)

@@ -6,6 +6,7 @@
 #include "editor/looks/Filmstrip.h"
 
 #include <gtest/gtest.h>
+#include <juce_audio_processors/juce_audio_processors.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -169,5 +170,16 @@ private:
     juce::Component& window;
     juce::Point<float> last;
     juce::int64 time = juce::Time::currentTimeMillis();
+};
+/** Counts a parameter's gestures as a host sees them. */
+struct GestureCounter : juce::AudioProcessorParameter::Listener
+{
+    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+    ~GestureCounter() override { parameter.removeListener (this); }
+    void parameterValueChanged (int, float) override {}
+    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
+
+    juce::AudioProcessorParameter& parameter;
+    int begun = 0, ended = 0;
 };
 } // namespace editortest

@@ -58,16 +58,6 @@ struct TrimKnobs
     t318::MShiftCounterLink links;
 };
 
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureCounter() override { parameter.removeListener (this); }
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begun = 0, ended = 0;
-};
 } // namespace
 
 TEST (MShiftCounterLink, ShiftDragMovesTheOtherTrimTheOppositeWayWithinItsRange)

@@ -43,17 +43,6 @@ struct Control
     MSlider slider;
 };
 
-/** Counts a parameter's gestures as a host sees them. */
-struct GestureCounter : juce::AudioProcessorParameter::Listener
-{
-    explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
-    ~GestureCounter() override { parameter.removeListener (this); }
-    void parameterValueChanged (int, float) override {}
-    void parameterGestureChanged (int, bool starting) override { ++(starting ? begun : ended); }
-
-    juce::AudioProcessorParameter& parameter;
-    int begun = 0, ended = 0;
-};
 } // namespace
 
 TEST (SliderLAF, KnobShowsTheFrameOfItsNormalisedPosition)

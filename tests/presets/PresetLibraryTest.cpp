@@ -1,5 +1,4 @@
 #include "presets/PresetFixture.h"
-#include "processor/StateTree.h"
 #include "support/StateBlocks.h"
 
 #include <filesystem>
@@ -291,37 +290,3 @@ TEST_F (PresetFixture, EveryWriterWritesTheSameBlockLayout)
     EXPECT_EQ (support::bytesAsText (again), support::bytesAsText (hostState));
 }
 
-TEST_F (PresetFixture, OneValueIsWrittenIntoEveryPresetFileOfTheLibrary)
-{
-    const auto drums = makePreset (root.getChildFile ("Drums"), "Kick");
-    const auto deep = makePreset (root.getChildFile ("Drums").getChildFile ("Deep"), "Snare");
-    const auto junk = root.getChildFile ("Broken" + t318::presets::presetExtension);
-    ASSERT_TRUE (junk.replaceWithText ("not a preset"));
-    juce::MemoryBlock junkBefore;
-    junk.loadFileAsData (junkBefore);
-
-    const auto result = t318::presets::writeExtraToEveryPreset (root, t318::ids::labelsSetting, 1);
-    EXPECT_EQ (result.written, 3);   // Default, Kick, Snare
-    EXPECT_EQ (namesOf (result.unreadable), juce::StringArray { "Broken.T318Preset" });
-    EXPECT_TRUE (result.failed.isEmpty());
-
-    for (const auto& file : { root.getChildFile ("Default.T318Preset"), drums, deep })
-    {
-        SCOPED_TRACE (file.getFileName());
-        const auto xml = t318::presets::readPresetXml (file);
-        ASSERT_NE (xml, nullptr);
-        EXPECT_EQ (t318::stateTree::getExtra (*xml, t318::ids::labelsSetting).toString(), "1");
-    }
-    juce::MemoryBlock junkAfter;
-    junk.loadFileAsData (junkAfter);
-    EXPECT_EQ (junkAfter, junkBefore);
-
-    // A second write changes the one entry in place rather than adding another.
-    t318::presets::writeExtraToEveryPreset (root, t318::ids::labelsSetting, 0);
-    const auto xml = t318::presets::readPresetXml (drums);
-    int entries = 0;
-    for (auto* child : xml->getChildIterator())
-        entries += child->getStringAttribute ("id") == t318::ids::labelsSetting ? 1 : 0;
-    EXPECT_EQ (entries, 1);
-    EXPECT_EQ (t318::stateTree::getExtra (*xml, t318::ids::labelsSetting).toString(), "0");
-}

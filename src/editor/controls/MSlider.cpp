@@ -11,15 +11,15 @@ MSlider::MSlider()
 
 void MSlider::setHitCircle (float centreFactorX, float centreFactorY, float radiusFactor)
 {
-    cx = centreFactorX;
-    cy = centreFactorY;
-    r = radiusFactor;
+    area.cx = centreFactorX;
+    area.cy = centreFactorY;
+    area.r = radiusFactor;
     hitMode = circleAndRectangle;
 }
 
 void MSlider::setHitRectangle (juce::Rectangle<float> fractions)
 {
-    rectangle = fractions;
+    area.rectangle = fractions;
 }
 
 void MSlider::setHitMode (HitMode mode)
@@ -32,15 +32,6 @@ bool MSlider::hitTest (int x, int y)
     if (hitMode == wholeBounds)
         return Slider::hitTest (x, y);
 
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const juce::Point<float> p ((float) x, (float) y);
-    const juce::Point<float> centre (0.5f * cx * w, 0.5f * cy * h);
-    const auto radius = r * juce::jmin (0.5f * w, 0.5f * h);
-
-    if (p.getDistanceFrom (centre) <= radius)
-        return true;
-    return juce::Rectangle<float> (rectangle.getX() * w, rectangle.getY() * h, rectangle.getWidth() * w, rectangle.getHeight() * h)
-        .contains (p);
+    return area.circleContains (x, y, getWidth(), getHeight()) || area.rectangleContains (x, y, getWidth(), getHeight());
 }
 } // namespace t318

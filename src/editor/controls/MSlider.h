@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/controls/HitArea.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace t318
@@ -28,8 +30,7 @@ public:
 
 private:
     HitMode hitMode = wholeBounds;
-    float cx = 1.0f, cy = 1.0f, r = 1.0f;
-    juce::Rectangle<float> rectangle { 0.2f, 0.85f, 0.6f, 0.15f };
+    HitArea area { 1.0f, 1.0f, 1.0f, { 0.2f, 0.85f, 0.6f, 0.15f } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MSlider)
 };

@@ -4,15 +4,15 @@ namespace t318
 {
 void MToggleButton::setHitCircle (float centreFactorX, float centreFactorY, float radiusFactor)
 {
-    cx = centreFactorX;
-    cy = centreFactorY;
-    r = radiusFactor;
+    area.cx = centreFactorX;
+    area.cy = centreFactorY;
+    area.r = radiusFactor;
     hitMode = circle;
 }
 
 void MToggleButton::setHitRectangle (juce::Rectangle<float> newFractions)
 {
-    fractions = newFractions;
+    area.rectangle = newFractions;
     hitMode = rectangle;
 }
 
@@ -22,15 +22,8 @@ bool MToggleButton::hitTest (int x, int y)
     if (ignoreRightClick && juce::ModifierKeys::currentModifiers.isRightButtonDown())
         return false;
 
-    const auto w = (float) getWidth();
-    const auto h = (float) getHeight();
-    const juce::Point<float> p ((float) x, (float) y);
-
-    if (hitMode == circle)
-        return p.getDistanceFrom ({ 0.5f * cx * w, 0.5f * cy * h }) <= r * juce::jmin (0.5f * w, 0.5f * h);
-
-    return juce::Rectangle<float> (fractions.getX() * w, fractions.getY() * h, fractions.getWidth() * w, fractions.getHeight() * h)
-        .contains (p);
+    return hitMode == circle ? area.circleContains (x, y, getWidth(), getHeight())
+                             : area.rectangleContains (x, y, getWidth(), getHeight());
 }
 
 void MToggleButton::paint (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/controls/HitArea.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace t318
@@ -37,8 +39,7 @@ public:
 private:
     bool ignoreRightClick = false;
     HitMode hitMode = rectangle;
-    juce::Rectangle<float> fractions { 0.0f, 0.0f, 1.0f, 1.0f };
-    float cx = 1.0f, cy = 1.0f, r = 1.0f;
+    HitArea area;
     ButtonState lastPaintedState = buttonNormal;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MToggleButton)
