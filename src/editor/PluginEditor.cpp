@@ -47,7 +47,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
       processor (p),
       face (p.getEditorFace()),
       settingsLook (18, LAFs::ButtonLAF::momentary, [] (int type) { return Artwork().buttonStrip (type); }),
-      panel (p.getEditorFace())
+      panel (p.getEditorFace()),
+      presetBrowser (p)
 {
     menuLook.setItemFontHeight (PopupMenuLookAndFeel::startFontHeight);
     setName ("Main editor");
@@ -57,6 +58,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     Typefaces::installAsDefaultSans (menuLook);
 
     addAndMakeVisible (panel);
+    presetBrowser.onPresetLoaded = [this] { presetLoaded(); };
+    panel.setPresetBrowser (presetBrowser);
 
     setResizable (true, true);
     restoreSize();

@@ -4,6 +4,7 @@
 #include "editor/VersionWindowGui.h"
 #include "editor/looks/ButtonLAF.h"
 #include "editor/looks/PopupMenuLookAndFeel.h"
+#include "presets/browser/MPresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -44,6 +45,7 @@ public:
     void presetLoaded();
 
     PluginGUI& getPanel() noexcept { return panel; }
+    presets::MPresetManager& getPresetBrowser() noexcept { return presetBrowser; }
     VersionWindowGui& getAboutBox() noexcept { return aboutBox; }
     juce::Button& getSettingsButton() noexcept { return settingsButton; }
     const juce::String& getHelpText() const noexcept { return helpText; }
@@ -88,6 +90,7 @@ private:
     LAFs::ButtonLAF settingsLook;
     juce::ToggleButton settingsButton;
     PluginGUI panel;
+    presets::MPresetManager presetBrowser;
     const juce::Displays::Display* recordedDisplay = nullptr;
     juce::Rectangle<int> recordedDisplayArea;
     juce::Image aboutSnapshot;

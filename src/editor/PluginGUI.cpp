@@ -11,8 +11,6 @@ namespace
     using Box = layout::Box;
 
     constexpr float vuSpeedMin = -100.0f, vuSpeedMax = 100.0f;
-    /** Where the preset bar sits inside the browser's area (design pixels, between the hiss switch and A/B). */
-    constexpr Box presetBar { 178.0f, 2.0f, 263.0f, 19.0f };
 
     juce::Rectangle<float> r (const Box& box) { return box.toRectangle(); }
 
@@ -91,7 +89,6 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
 {
     setName ("panel");
     setOpaque (true);
-    addAndMakeVisible (presetDisplay);
 
     // Click areas of the shaped controls, so their images' corners pass clicks to what lies beneath.
     for (auto* k : { &output, &programWindow, &ratio, &threshold, &release })
@@ -268,14 +265,21 @@ void PluginGUI::placeKnob (Knob& k, juce::Rectangle<float> design, float imageWi
     k.slider.setMouseDragSensitivity (juce::jmax (1, (int) ((isSmallKnob (k.look.getType()) ? 2.5f : 2.0f) * width)));
 }
 
+void PluginGUI::setPresetBrowser (presets::MPresetManager& browser)
+{
+    presetBrowser = &browser;
+    addAndMakeVisible (browser);
+    browser.toFront (false);
+    resized();
+}
+
 void PluginGUI::resized()
 {
     mono = face.getMainChannelCount() == 1;
     backgroundMono = mono ? artwork.image ("background_mono") : juce::Image();
 
-    place (presetDisplay, r (b::presetBrowser));
-    presetDisplay.setBarArea ({ (presetBar.x - b::presetBrowser.x) / b::presetBrowser.w, (presetBar.y - b::presetBrowser.y) / b::presetBrowser.h,
-                                presetBar.w / b::presetBrowser.w, presetBar.h / b::presetBrowser.h });
+    if (presetBrowser != nullptr)
+        place (*presetBrowser, r (b::presetBrowser));
 
     place (bypass.button, r (b::bypass));
     place (polarity.button, r (b::polarity));
@@ -404,7 +408,8 @@ void PluginGUI::buttonClicked (juce::Button* button)
         const bool slotB = abSlot.button.getToggleState();
         abCopy.look.selectPair (slotB);
         face.switchCompareSlot (slotB ? 1 : 0);
-        presetDisplay.setPresetName (face.getStoredValue (ids::presetName));
+        if (presetBrowser != nullptr)
+            presetBrowser->refreshPresetBar();
         repaint();
     }
     else if (button == &abCopy.button)
@@ -541,6 +546,8 @@ void PluginGUI::syncState()
     if (wantOn != areReadOutsOn())
         showReadOuts (wantOn);
 
-    presetDisplay.setPresetName (face.getStoredValue (ids::presetName));
+    // Host state, A/B and other instances change the current preset without the browser knowing.
+    if (presetBrowser != nullptr)
+        presetBrowser->refreshPresetBar();
 }
 } // namespace t318

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "editor/PanelLayout.h"
-#include "editor/PresetNameDisplay.h"
 #include "editor/controls/MShiftCounterLink.h"
 #include "editor/controls/MSlider.h"
 #include "editor/controls/MToggleButton.h"
@@ -12,6 +11,7 @@
 #include "editor/meters/GRMeter.h"
 #include "editor/meters/IOMeter.h"
 #include "presets/PresetExtras.h"
+#include "presets/browser/MPresetManager.h"
 #include "processor/EditorFace.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -68,6 +68,10 @@ public:
     explicit PluginGUI (EditorFace& face);
     ~PluginGUI() override;
 
+    /** The preset bar and browser take the preset region, above every control, since the open browser
+        covers them. The editor owns it beside this panel. */
+    void setPresetBrowser (presets::MPresetManager& browser);
+
     /** Applies the processor's meter face and VU speed and the labels setting (after a preset load, the labels
         menu and every 500 ms). */
     void syncState();
@@ -105,7 +109,7 @@ private:
     juce::AudioProcessorValueTreeState& parameters;
     Artwork artwork;
 
-    PresetNameDisplay presetDisplay;
+    presets::MPresetManager* presetBrowser = nullptr;
 
     Switch bypass, polarity, sidechainKey, abSlot, abCopy, air, match, gainMatchMode;
     Switch normHeft, normCaption, heftCaption, sidechainMode, stockDrive, stockCaption, driveCaption, inOut, infoDump;

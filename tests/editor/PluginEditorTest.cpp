@@ -456,6 +456,44 @@ TEST (SettingsMenu, LabelsSwitchRewritesEveryPresetAndShowsItOnThePanel)
     pump (50);
 }
 
+TEST (Panel, PresetBrowserOpensFromTheBarAndLoadsIntoThePanel)
+{
+    support::wipeHome();
+    const auto root = t318::locations::presetLibraryRoot();
+    OpenEditor e;
+    e.set (ids::ratio, 0.0f);   // a preset at Limit, then back to the default
+    juce::MemoryBlock block;
+    e.processor->getPresetState (block);
+    const auto limit = root.getChildFile ("Limit.T318Preset");
+    ASSERT_TRUE (t318::presets::writePresetData (limit, block));
+    e.set (ids::ratio, 5.0f);
+    pump (100);
+
+    auto& browser = e.editor->getPresetBrowser();
+    EXPECT_FALSE (browser.isBrowserOpen());
+    e.mouse->click (e.centreOf (browser.getPresetNameButton()));
+    ASSERT_GE (pumpUntil ([&] { return browser.isBrowserOpen(); }), 0.0) << "the name plate opens the browser";
+
+    auto& list = browser.getList();
+    browser.getModel().setFolder (root);
+    list.updateContent();
+    const int row = browser.getModel().indexOf (limit);
+    ASSERT_GE (row, 0);
+    e.mouse->click (e.mouse->at (list, list.getRowPosition (row, true).getCentre().toFloat()));
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::ratio) == 0.0f; }), 0.0) << "the row loads its preset";
+    EXPECT_GE (pumpUntil ([&] { return browser.getPresetNameButton().getButtonText() == "Limit"; }), 0.0);
+    auto& ratioKnob = dynamic_cast<juce::Slider&> (e.control (ids::ratio));
+    EXPECT_EQ (ratioKnob.getValue(), 0.0) << "the panel follows the loaded preset";
+
+    // Closed again, the browser's region passes clicks on to the panel beneath it.
+    e.mouse->click (e.centreOf (browser.getPresetNameButton()));
+    ASSERT_GE (pumpUntil ([&] { return ! browser.isBrowserOpen(); }), 0.0);
+    auto& meterSpeed = e.control (ids::vuSpeedControl);
+    const auto inBrowserRegion = browser.getScreenBounds().getIntersection (meterSpeed.getScreenBounds());
+    ASSERT_FALSE (inBrowserRegion.isEmpty()) << "a control under the browser's region";
+    EXPECT_EQ (e.editor->getComponentAt (e.editor->getLocalPoint (nullptr, inBrowserRegion.getCentre())), &meterSpeed);
+}
+
 //==============================================================================
 TEST (Keyboard, UndoRedoOneGesturePerStepAndArrowKeysStepTheFocusedKnob)
 {

@@ -176,4 +176,14 @@ TEST (Screenshots, EditorWithMusic)
         pump (400);
         save (shot.take(), "about-1148x843.png");
     }
+    {
+        // The preset browser opened from the bar's name plate, over the panel.
+        Shot shot (2, 1148, 843, 1);
+        Mouse mouse (*shot.editor);
+        auto& name = shot.editor->getPresetBrowser().getPresetNameButton();
+        mouse.click (mouse.at (name, name.getLocalBounds().getCentre().toFloat()));
+        pumpUntil ([&] { return shot.editor->getPresetBrowser().isBrowserOpen(); });
+        pump (300);
+        save (shot.take(), "browser-in-panel-1148x843.png");
+    }
 }

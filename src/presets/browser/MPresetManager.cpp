@@ -52,13 +52,13 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
 
     model.onRowClicked = [this] (const juce::File& file)
     {
-        manager.loadPresetFile (file);
+        loadPreset (file);
         refreshPresetBar();
         updateDeleteEnablement();
     };
     model.onRowDoubleClicked = [this] (const juce::File& file)
     {
-        manager.loadPresetFile (file);
+        loadPreset (file);
         refreshPresetBar();
         setBrowserVisible (false);
     };
@@ -102,7 +102,7 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     addButton (deleteButton, "Delete", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
     addButton (closeButton, "Close", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
     for (auto* b : { &presetNameButton, &previousButton, &nextButton })
-        b->setName ("tt_preset");
+        b->setName (helpKeys::preset);
 
     for (auto* panel : { &overwritePanel, &deletePanel, &renameNoticePanel })
         addChildComponent (*panel);
@@ -246,6 +246,15 @@ void MPresetManager::refreshPresetBar()
 }
 
 //==============================================================================
+bool MPresetManager::loadPreset (const juce::File& file)
+{
+    if (! manager.loadPresetFile (file))
+        return false;
+    if (onPresetLoaded != nullptr)
+        onPresetLoaded();
+    return true;
+}
+
 void MPresetManager::stepPreset (int delta)
 {
     const auto selected = list.getSelectedRow();
@@ -254,7 +263,7 @@ void MPresetManager::stepPreset (int delta)
         return;
 
     const auto file = model.getFile (r);
-    if (! manager.loadPresetFile (file))
+    if (! loadPreset (file))
         return;
     model.setFolder (manager.getListFolder());
     list.updateContent();
@@ -543,7 +552,7 @@ bool MPresetManager::listKey (const juce::KeyPress& key)
             return true;
         list.selectRow (target);
         if (model.isFavouritesView())
-            manager.loadPresetFile (model.getFile (target));
+            loadPreset (model.getFile (target));
         else
             stepPreset (0);
         refreshPresetBar();
@@ -610,7 +619,7 @@ bool MPresetManager::treeKey (const juce::KeyPress& key)
             list.selectRow (row);
             if (model.isFavouritesView())
             {
-                manager.loadPresetFile (model.getFile (row));
+                loadPreset (model.getFile (row));
                 deleteButton.setEnabled (true);
             }
             else

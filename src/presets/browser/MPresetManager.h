@@ -37,6 +37,9 @@ public:
 
     PresetManager& getPresetManager() noexcept { return manager; }
 
+    /** Called after the browser loaded a preset into the processor, so the panel can follow its state. */
+    std::function<void()> onPresetLoaded;
+
     void setBrowserVisible (bool show);
     bool isBrowserOpen() const { return closeButton.isVisible(); }
     void rebuildTree (const juce::File& folderToSelect, bool = false);
@@ -70,6 +73,7 @@ public:
     void buttonClicked (juce::Button*) override;
 
 private:
+    bool loadPreset (const juce::File& file);
     void folderSelected (const juce::File& folder);
     void updateDeleteEnablement();
     void showListSelection();
