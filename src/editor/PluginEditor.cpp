@@ -30,7 +30,7 @@ namespace
         return text == "-1" ? 0 : text.getIntValue();
     }
 
-    void tellAboutFailures (const presets::ExtraWriteResult& result, const juce::String& what)
+    void tellAboutFailures (const presets::ExtraWriteResult& result, const juce::String& what, juce::Component& owner)
     {
         if (result.failed.isEmpty())
             return;
@@ -38,7 +38,8 @@ namespace
         juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, what,
                                                 juce::String (n) + (n == 1 ? " preset file" : " preset files")
                                                     + " could not be updated (unreadable or write-protected), for example:\n"
-                                                    + result.failed.getFirst().getFullPathName());
+                                                    + result.failed.getFirst().getFullPathName(),
+                                                {}, &owner);
     }
 } // namespace
 
@@ -56,6 +57,8 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     Typefaces::installAsDefaultSans (juce::LookAndFeel::getDefaultLookAndFeel());
     Typefaces::installAsDefaultSans (getLookAndFeel());
     Typefaces::installAsDefaultSans (menuLook);
+    Typefaces::installAsDefaultSans (alertLook);
+    setLookAndFeel (&alertLook);
 
     addAndMakeVisible (panel);
     presetBrowser.onPresetLoaded = [this] { presetLoaded(); };
@@ -96,6 +99,7 @@ PluginEditor::~PluginEditor()
     stopTimer (helpTimer);
     storeWindowSize();
     settingsButton.setLookAndFeel (nullptr);
+    setLookAndFeel (nullptr);
 }
 
 void PluginEditor::storeWindowSize()
@@ -400,7 +404,7 @@ void PluginEditor::toggleLabels()
     presets::DefaultPresetValue current (folder, ids::labelsSetting);
     const int newValue = current.get() == "1" ? 2 : 1;
 
-    tellAboutFailures (presets::writeExtrasToPresets (folder, { { ids::labelsSetting, newValue } }), "Labels");
+    tellAboutFailures (presets::writeExtrasToPresets (folder, { { ids::labelsSetting, newValue } }), "Labels", *this);
     face.setStoredValue (ids::labelsSetting, newValue);
     face.raiseStateChanged();
     panel.syncState();
@@ -412,7 +416,7 @@ void PluginEditor::setDefaultSize()
     const auto root = face.getPresetsFolder();
     tellAboutFailures (presets::writeExtrasToPresets (root, { { ids::windowWidth, w }, { ids::windowHeight, h } },
                                                       [root] (const juce::File& f) { return presets::isDefaultPreset (f, root); }),
-                       "Set Default Size");
+                       "Set Default Size", *this);
     face.setStoredValue (ids::windowWidth, w);
     face.setStoredValue (ids::windowHeight, h);
     face.raiseStateChanged();

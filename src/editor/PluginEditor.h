@@ -3,6 +3,7 @@
 #include "editor/PluginGUI.h"
 #include "editor/VersionWindowGui.h"
 #include "editor/looks/ButtonLAF.h"
+#include "editor/looks/AlertLookAndFeel.h"
 #include "editor/looks/PopupMenuLookAndFeel.h"
 #include "presets/browser/MPresetManager.h"
 
@@ -82,6 +83,7 @@ private:
     static void showMissingFileDialog();
 
     PluginProcessor& processor;
+    AlertLookAndFeel alertLook;   // before every component that inherits it
     EditorFace& face;
     juce::String hoveredName, helpText;
     int tooltipSnapshot = -1;

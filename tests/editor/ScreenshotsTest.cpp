@@ -2,6 +2,7 @@
 // Runs only when T318_SCREENSHOT_DIR names a folder.
 #include "EditorHarness.h"
 #include "editor/PluginEditor.h"
+#include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
 #include "processor/UserSettings.h"
 #include "support/Processors.h"
@@ -86,7 +87,7 @@ struct Shot
     Shot (int channels, int width, int height, int meterMode)
         : processor (support::prepared (44100.0, 441, channels, channels))
     {
-        support::set (*processor, t318::ids::threshold, 5.0f);
+        support::set (*processor, t318::ids::threshold, -5.0f);   // a few dB of reduction: the LEDs move
         support::set (*processor, t318::ids::ratio, 3.0f);
         support::set (*processor, t318::ids::release, 148.0f);
         processor->setIoMeterMode (meterMode);
@@ -110,6 +111,23 @@ struct Shot
     }
 
     juce::Image take() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
+
+    /** The editor with the newest window over it (a menu or a message box is a window of its own and may
+        reach past the editor), drawn on one canvas. */
+    juce::Image takeWithTopWindow()
+    {
+        auto image = take();
+        auto* top = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+        if (top == nullptr || top == editor.get())
+            return image;
+        const auto all = editor->getScreenBounds().getUnion (top->getScreenBounds());
+        juce::Image canvas (juce::Image::RGB, all.getWidth(), all.getHeight(), true);
+        juce::Graphics g (canvas);
+        g.drawImageAt (image, editor->getScreenX() - all.getX(), editor->getScreenY() - all.getY());
+        g.drawImageAt (top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f), top->getScreenX() - all.getX(),
+                       top->getScreenY() - all.getY());
+        return canvas;
+    }
 
     std::unique_ptr<t318::PluginProcessor> processor;
     std::unique_ptr<t318::PluginEditor> editor;
@@ -157,24 +175,27 @@ TEST (Screenshots, EditorWithMusic)
         mouse.click (mouse.at (settings, settings.getLocalBounds().getCentre().toFloat()));
         pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
         pump (300);
-        auto image = shot.take();
-        if (auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1); menu != shot.editor.get())
-        {
-            // The menu is a window of its own and may reach past the editor: draw both on one canvas.
-            const auto all = shot.editor->getScreenBounds().getUnion (menu->getScreenBounds());
-            juce::Image canvas (juce::Image::RGB, all.getWidth(), all.getHeight(), true);
-            juce::Graphics g (canvas);
-            g.drawImageAt (image, shot.editor->getScreenX() - all.getX(), shot.editor->getScreenY() - all.getY());
-            g.drawImageAt (menu->createComponentSnapshot (menu->getLocalBounds(), true, 1.0f), menu->getScreenX() - all.getX(), menu->getScreenY() - all.getY());
-            image = canvas;
-        }
-        save (image, "settings-menu-1148x843.png");
+        save (shot.takeWithTopWindow(), "settings-menu-1148x843.png");
         juce::PopupMenu::dismissAllActiveMenus();
         pump (100);
 
         shot.editor->handleMenuResult (t318::PluginEditor::aboutItem);
         pump (400);
         save (shot.take(), "about-1148x843.png");
+    }
+    {
+        // A failure message: the Labels switch meets a preset file it cannot read.
+        const auto root = t318::locations::presetLibraryRoot();
+        Shot shot (2, 765, 562, 1);
+        root.getChildFile ("Broken.T318Preset").replaceWithText ("not a preset");
+        const int before = juce::Desktop::getInstance().getNumComponents();
+        shot.editor->handleMenuResult (t318::PluginEditor::labelsItem);
+        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
+        pump (300);
+        save (shot.takeWithTopWindow(), "failure-message-765x562.png");
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        root.getChildFile ("Broken.T318Preset").deleteFile();
+        pump (100);
     }
     {
         // The preset browser opened from the bar's name plate, over the panel.

@@ -458,7 +458,7 @@ void MPresetManager::handle (const OperationResult& result, WarningInlinePanel& 
 
 void MPresetManager::showMessage (const OperationResult& result)
 {
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, result.title, result.text);
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, result.title, result.text, {}, this);
 }
 
 //==============================================================================
