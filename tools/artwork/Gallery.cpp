@@ -149,7 +149,8 @@ Image panelPreview (const Library& lib, bool mono, bool peak, int level)
     g.drawImageAt (lib["gr_column_1.png"].frame (level > 0 ? 9 : 0), (int) grX, (int) grY);
     if (! mono)
         g.drawImageAt (lib["gr_column_2.png"].frame (level > 0 ? 7 : 0), (int) grX + (int) lay::meter::grColumnGap, (int) grY);
-    g.setFont (Font (Fonts::get().regular).withHeight (0.1f * 371.0f).withHorizontalScale (0.8f));
+    // The editor's number font: sized to its 20 px box, so "11.2" fits.
+    g.setFont (Font (Fonts::get().regular).withHeight (0.85f * 20.0f).withHorizontalScale (0.9f));
     g.setColour (Colour (level > 0 ? 0xffff9632 : 0xff833b1d));
     g.drawText (level > 0 ? "11.2" : "0.0", Rectangle<float> (grX + 34, 541, 39, 20), Justification::centred);
     if (! mono)
