@@ -143,7 +143,10 @@ juce::var PluginProcessor::getExtraValue (const juce::String& id, const juce::Id
 
 juce::File PluginProcessor::findDefaultPreset (const juce::File& presetsFolder)
 {
-    // The library keeps Default in its root; look there before walking the subfolders.
+    // The library keeps Default in its root; look there before walking the subfolders. The exact name
+    // first: a stat rather than a listing, for the editor's twice-a-second check.
+    if (const auto usual = presetsFolder.getChildFile ("Default" + presetExtension); usual.existsAsFile())
+        return usual;
     for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false))
         if (isDefaultPresetFile (file))
             return file;
