@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build build-app test run install render bench clean fuzz fuzz-seeds test-asan test-tsan test-aarch64
+.PHONY: setup configure build build-app test run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory screenshots editor-cost test-aarch64
 
 setup:
 	@./scripts/setup.sh
@@ -26,12 +26,18 @@ build-app: configure
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
-install: build-app
-	mkdir -p $(HOME)/.vst3 $(HOME)/.lv2
-	rm -rf "$(HOME)/.vst3/$(PRODUCT).vst3" "$(HOME)/.lv2/$(PRODUCT).lv2"
-	cp -r "$(ARTEFACTS)/VST3/$(PRODUCT).vst3" $(HOME)/.vst3/
-	cp -r "$(ARTEFACTS)/LV2/$(PRODUCT).lv2" $(HOME)/.lv2/
-	@echo "Installed into ~/.vst3 and ~/.lv2"
+# Per user by default; `make install PREFIX=/usr/local [DESTDIR=...]` installs system-wide.
+PREFIX ?=
+DESTDIR ?=
+INSTALL_TARGETS := T318_VST3 T318_LV2 T318_Standalone t318_render t318_desktop_icon
+
+# Builds what install copies; `make setup` (apt-get) runs only when there is no build folder yet.
+install: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(INSTALL_TARGETS)
+	./scripts/install.sh install $(BUILD_DIR) "$(PREFIX)" "$(DESTDIR)"
+
+uninstall:
+	./scripts/install.sh uninstall $(BUILD_DIR) "$(PREFIX)" "$(DESTDIR)"
 
 render: build-app
 	mkdir -p out
@@ -47,6 +53,15 @@ run: install render
 
 bench: build
 	$(BUILD_DIR)/bench/t318_bench --benchmark_counters_tabular=true
+
+# Every image of the panel in its states, and the panel composited, as PNGs in out/gallery (no display needed).
+gallery: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_gallery
+
+# Resident memory the images of an open editor add, first and second editor of one process.
+artwork-memory: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_artwork_memory
+	$(BUILD_DIR)/bench/t318_artwork_memory
 
 # Our LV2's CPU cost beside open-source compressor and limiter LV2s from Debian; builds under the shared lock.
 PEER_PACKAGES := lsp-plugins-lv2 calf-plugins x42-plugins zam-plugins
@@ -82,18 +97,18 @@ clean:
 # Sanitizer builds of the whole suite, each in its own folder.
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
-	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
+	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke T318_Standalone
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
 test-tsan: setup
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DT318_SANITIZE=thread -DT318_BUILD_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_fuzz_smoke
+	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke
 	@# The in-process hosting tests are left out: a hosted JUCE plug-in runs its own message thread beside
 	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
-	@# parameter listeners), which ThreadSanitizer reports inside JUCE.
+	@# parameter listeners), which ThreadSanitizer reports inside JUCE. So is the Standalone app (not built here).
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle)\.'
+		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Standalone)\.'
 
 # The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.
 .PHONY: stress
@@ -105,3 +120,21 @@ stress: configure
 # engine's render compared against the x86-64 one (installs the cross compiler and qemu itself).
 test-aarch64:
 	JOBS=$(JOBS) ./scripts/test-aarch64.sh
+
+# The built LV2 and VST3 in Ardour 7 (headless) and jalv: installs them itself; a few minutes. Not in `make test`.
+test-hosts: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
+	tests/real-hosts/run.sh $(BUILD_DIR)
+
+# The editor with music running through it (and the preset browser open), at the design size and 1.5 times it, VU and PEAK, mono and stereo,
+# help bar, settings menu and about box, as PNGs in out/screenshots (on its own Xvfb server).
+screenshots: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
+	mkdir -p out/screenshots
+	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
+	@# The preset browser open, with each inline panel and a failure message.
+	T318_REVIEW_DIR=out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
+
+# CPU of the open editor over 20 s idle and with music, and the memory it adds (on its own Xvfb server).
+editor-cost: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
+	T318_EDITOR_COST=1 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='EditorCost.*'

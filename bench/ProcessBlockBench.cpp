@@ -1,5 +1,6 @@
 // Real-time factor of the whole processBlock: seconds of audio per second of one core's CPU.
 #include "processor/ParameterIDs.h"
+#include "presets/ProcessorFactory.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -12,7 +13,7 @@ namespace
 void runProcessBlock (benchmark::State& state, int mode, double rate, int block, bool compressing)
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    t318::PluginProcessor processor;
+    t318::PluginProcessor processor { t318::presets::installDefaultPreset };
     auto set = [&] (const juce::String& id, float v)
     {
         auto* p = processor.getTreeState().getParameter (id);
@@ -64,7 +65,7 @@ void silenceAfter (benchmark::State& state)
     const double rate = 48000.0;
     const int block = 512;
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
-    t318::PluginProcessor processor;
+    t318::PluginProcessor processor { t318::presets::installDefaultPreset };
     auto* ratio = processor.getTreeState().getParameter (t318::ids::ratio);
     ratio->setValueNotifyingHost (ratio->convertTo0to1 (0.0f));
     processor.prepareToPlay (rate, block);

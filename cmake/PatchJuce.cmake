@@ -6,13 +6,17 @@
 set (T318_PATCHED_JUCE_MODULES "${CMAKE_BINARY_DIR}/juce-patched/modules")
 
 # Replaces exactly one occurrence of `from` by `to` in a module file of the copy; any other count
-# means a JUCE this patch was not written for, and the configure step stops.
+# means a JUCE this patch was not written for, and the configure step stops. Several patches of one
+# file build on each other; _t318_write_patched_juce_files writes the results.
 function (_t318_patch_juce_file relative_path from to)
     set (original "${JUCE_MODULES_DIR}/${relative_path}")
-    set (patched "${T318_PATCHED_JUCE_MODULES}/${relative_path}")
-    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+    get_property (text GLOBAL PROPERTY "T318_PATCHED_TEXT_${relative_path}")
+    if (NOT text)
+        set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}")
+        file (READ "${original}" text)
+        set_property (GLOBAL APPEND PROPERTY T318_PATCHED_FILES "${relative_path}")
+    endif()
 
-    file (READ "${original}" text)
     string (REPLACE "${from}" "" without "${text}")
     string (LENGTH "${text}" length)
     string (LENGTH "${without}" length_without)
@@ -23,24 +27,34 @@ function (_t318_patch_juce_file relative_path from to)
                              "This JUCE differs from the 7.0.5 the patch was written for: review cmake/PatchJuce.cmake.")
     endif()
     string (REPLACE "${from}" "${to}" text "${text}")
+    set_property (GLOBAL PROPERTY "T318_PATCHED_TEXT_${relative_path}" "${text}")
+endfunction()
 
-    # file (READ) drops carriage returns; JUCE's sources have CRLF line ends.
-    file (READ "${original}" head LIMIT 4096 HEX)
-    string (FIND "${head}" "0d0a" crlf)
-    if (NOT crlf EQUAL -1)
-        string (REPLACE "\n" "\r\n" text "${text}")
-    endif()
+function (_t318_write_patched_juce_files)
+    get_property (files GLOBAL PROPERTY T318_PATCHED_FILES)
+    foreach (relative_path IN LISTS files)
+        set (original "${JUCE_MODULES_DIR}/${relative_path}")
+        set (patched "${T318_PATCHED_JUCE_MODULES}/${relative_path}")
+        get_property (text GLOBAL PROPERTY "T318_PATCHED_TEXT_${relative_path}")
 
-    # Rewritten only when it changes, so a re-configure does not rebuild the wrapper.
-    if (NOT IS_SYMLINK "${patched}" AND EXISTS "${patched}")
-        file (SHA256 "${patched}" current)
-        string (SHA256 wanted "${text}")
-        if (current STREQUAL wanted)
-            return()
+        # file (READ) drops carriage returns; JUCE's sources have CRLF line ends.
+        file (READ "${original}" head LIMIT 4096 HEX)
+        string (FIND "${head}" "0d0a" crlf)
+        if (NOT crlf EQUAL -1)
+            string (REPLACE "\n" "\r\n" text "${text}")
         endif()
-    endif()
-    file (REMOVE "${patched}")   # the link, never its target
-    file (WRITE "${patched}" "${text}")
+
+        # Rewritten only when it changes, so a re-configure does not rebuild the wrapper.
+        if (NOT IS_SYMLINK "${patched}" AND EXISTS "${patched}")
+            file (SHA256 "${patched}" current)
+            string (SHA256 wanted "${text}")
+            if (current STREQUAL wanted)
+                continue()
+            endif()
+        endif()
+        file (REMOVE "${patched}")   # the link, never its target
+        file (WRITE "${patched}" "${text}")
+    endforeach()
 endfunction()
 
 set (_t318_copied_from "")
@@ -63,13 +77,92 @@ _t318_patch_juce_file (juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
     "static thread_local bool inParameterChangedCallback = false;"
     "static thread_local bool inParameterChangedCallback [[gnu::tls_model (\"initial-exec\")]] = false;")
 
-# The VST3 wrapper's sources come from the copy...
-get_target_property (_t318_vst3_sources juce_audio_plugin_client_VST3 INTERFACE_SOURCES)
-string (REPLACE "${JUCE_MODULES_DIR}/" "${T318_PATCHED_JUCE_MODULES}/" _t318_vst3_sources "${_t318_vst3_sources}")
-if (NOT "${T318_PATCHED_JUCE_MODULES}/juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp" IN_LIST _t318_vst3_sources)
-    message (FATAL_ERROR "PatchJuce: the VST3 wrapper source is not under ${JUCE_MODULES_DIR}")
-endif()
-set_target_properties (juce_audio_plugin_client_VST3 PROPERTIES INTERFACE_SOURCES "${_t318_vst3_sources}")
+# The LV2 client reports every parameter's value when a host can first listen (the first run()
+# after instantiation or activation), after a state restore and when asked with patch:Get. The
+# values go out through the client's own lock-free flag cache.
+set (_t318_lv2_client juce_audio_plugin_client/LV2/juce_LV2_Client.cpp)
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    void setValueFromHost (LV2_URID urid, float value) noexcept"
+    "    void reportAllValues() noexcept
+    {
+        for (auto* param : legacyParameters)
+            stateCache.setValueAndBits ((size_t) param->getParameterIndex(), param->getValue(), newClientValue);
+    }
+
+    void setValueFromHost (LV2_URID urid, float value) noexcept")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    void activate() {}"
+    "    void activate() { reportAllParameters = true; }")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            patchSetHelper.processPatchSet (event, Callback { *this });"
+    "            patchSetHelper.processPatchSet (event, Callback { *this });
+
+            if (event->body.type == mLV2_ATOM__Object
+                && reinterpret_cast<const LV2_Atom_Object*> (&event->body)->body.otype == mLV2_PATCH__Get)
+                reportAllParameters = true;")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "        ports.prepareToWrite();"
+    "        if (reportAllParameters.exchange (false))
+            parameters.reportAllValues();
+
+        ports.prepareToWrite();")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "        processor->setStateInformation (block.getData(), (int) block.getSize());"
+    "        processor->setStateInformation (block.getData(), (int) block.getSize());
+        reportAllParameters = true;")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    std::atomic<bool> shouldSendStateChange { false };"
+    "    std::atomic<bool> shouldSendStateChange { false };
+    std::atomic<bool> reportAllParameters { true };
+    int lastEnabledPort = -1;")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    X (LV2_PATCH__Set)"
+    "    X (LV2_PATCH__Set)
+    X (LV2_PATCH__Get)
+    X (LV2_ATOM__Object)")
+# The bypass parameter follows the enable port only when the port changes: setting it on every run()
+# takes the parameter's listener lock and overrides a Bypass the host set as a parameter.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);"
+    "                    if ((int) isEnabled != lastEnabledPort)
+                    {
+                        lastEnabledPort = (int) isEnabled;
+                        param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);
+                    }")
+# The sidechain ports are declared connection-optional: an unconnected input reads as silence.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            audio.copyFrom (i, 0, ports.getBufferForAudioInput (i), audio.getNumSamples());"
+    "            if (const auto* input = ports.getBufferForAudioInput (i))
+                audio.copyFrom (i, 0, input, audio.getNumSamples());
+            else
+                audio.clear (i, 0, audio.getNumSamples());")
+# JUCE's JACK client mirrors the capture ports of the chosen source, usually two: the Standalone's
+# sidechain bus would get no ports of its own. It gets at least four inputs to connect.
+_t318_patch_juce_file (juce_audio_devices/native/juce_linux_JackAudio.cpp
+    "    StringArray getInputChannelNames() override          { return getChannelNames (inputName, false); }"
+    "    StringArray getInputChannelNames() override
+    {
+        auto names = getChannelNames (inputName, false);
+        for (auto i = names.size(); i < 4; ++i)
+            names.add (\"in_\" + String (i + 1));
+        return names;
+    }")
+_t318_write_patched_juce_files()
+
+# The wrappers' sources come from the copy...
+function (_t318_take_sources_from_copy module_target expected_source what)
+    get_target_property (sources ${module_target} INTERFACE_SOURCES)
+    string (REPLACE "${JUCE_MODULES_DIR}/" "${T318_PATCHED_JUCE_MODULES}/" sources "${sources}")
+    if (NOT "${T318_PATCHED_JUCE_MODULES}/${expected_source}" IN_LIST sources)
+        message (FATAL_ERROR "PatchJuce: ${what} is not under ${JUCE_MODULES_DIR}")
+    endif()
+    set_target_properties (${module_target} PROPERTIES INTERFACE_SOURCES "${sources}")
+endfunction()
+_t318_take_sources_from_copy (juce_audio_plugin_client_VST3 juce_audio_plugin_client/juce_audio_plugin_client_VST3.cpp
+                              "the VST3 wrapper source")
+_t318_take_sources_from_copy (juce_audio_plugin_client_LV2 juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp
+                              "the LV2 client source")
+_t318_take_sources_from_copy (juce_audio_devices juce_audio_devices/juce_audio_devices.cpp "the audio devices module source")
 
 # ...and so do its module headers: the copy comes first on the include path of the plug-in target
 # (the wrapper includes juce_VST3Common.h as <juce_audio_processors/...>).

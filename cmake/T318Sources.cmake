@@ -7,3 +7,5 @@ file (GLOB_RECURSE T318_SOURCES CONFIGURE_DEPENDS
     "${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp"
     "${CMAKE_CURRENT_SOURCE_DIR}/src/*.h")
 list (REMOVE_ITEM T318_SOURCES ${T318_ENGINE_SOURCES})
+# The Standalone app's own entry point is compiled into the Standalone target only.
+list (FILTER T318_SOURCES EXCLUDE REGEX "/src/standalone/")

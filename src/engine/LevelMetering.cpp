@@ -13,6 +13,20 @@ constexpr double ceilingDb = 200.0;
 constexpr double twoPi = 2.0 * 3.14159265358979323846;
 // The VU time constants are defined per tick at this rate and used unchanged at every rate.
 constexpr double vuReferenceRate = 44100.0;
+
+double magnitude (const double* samples, int n) noexcept
+{
+    const auto range = juce::FloatVectorOperations::findMinAndMax (samples, n);
+    return std::max (-range.getStart(), range.getEnd());
+}
+
+double rms (const double* samples, int n) noexcept
+{
+    double sum = 0.0;
+    for (int i = 0; i < n; ++i)
+        sum += samples[i] * samples[i];
+    return std::sqrt (sum / n);
+}
 } // namespace
 
 double LevelMetering::levelDb (double magnitude) noexcept
@@ -64,23 +78,23 @@ void LevelMetering::resetSide (Side& side) noexcept
     side.tickCounter = 0;
 }
 
-void LevelMetering::measureInput (const juce::AudioBuffer<double>& main, int numChannels, int numSamples) noexcept
+void LevelMetering::measureInput (juce::dsp::AudioBlock<const double> main, int numChannels, int numSamples) noexcept
 {
     measure (sides[input], main, numChannels, numSamples, true);
 }
 
-void LevelMetering::measureOutput (const juce::AudioBuffer<double>& main, int numChannels, int numSamples) noexcept
+void LevelMetering::measureOutput (juce::dsp::AudioBlock<const double> main, int numChannels, int numSamples) noexcept
 {
     measure (sides[output], main, numChannels, numSamples, false);
 }
 
-void LevelMetering::measure (Side& side, const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples,
+void LevelMetering::measure (Side& side, juce::dsp::AudioBlock<const double> block, int numChannels, int numSamples,
                              bool withSlowLevel) noexcept
 {
-    const int n = std::min (numSamples, buffer.getNumSamples());
+    const int n = std::min (numSamples, (int) block.getNumSamples());
     if (n <= 0)
         return;
-    const int channels = std::min (numChannels, buffer.getNumChannels());
+    const int channels = std::min (numChannels, (int) block.getNumChannels());
 
     // The falls timer 4 asked for since the last block, applied before this block can jump or retarget.
     const auto pending = side.pendingVuFall.exchange (0, std::memory_order_acquire);
@@ -95,8 +109,8 @@ void LevelMetering::measure (Side& side, const juce::AudioBuffer<double>& buffer
         const auto i = (size_t) ch;
         const int source = channels > 1 ? ch : 0;
         const bool exists = channels > 0;
-        const double peakDb = exists ? levelDb (buffer.getMagnitude (source, 0, n)) : (double) meterFloorDb;
-        const double rmsDb = exists ? levelDb (buffer.getRMSLevel (source, 0, n)) : silenceDb;
+        const double peakDb = exists ? levelDb (magnitude (block.getChannelPointer ((size_t) source), n)) : (double) meterFloorDb;
+        const double rmsDb = exists ? levelDb (rms (block.getChannelPointer ((size_t) source), n)) : silenceDb;
 
         side.blockLevel[i] = rmsDb;
         raisePeak (side.peak[i], (float) peakDb);

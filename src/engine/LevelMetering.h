@@ -3,6 +3,7 @@
 #include "engine/dsp/LinearRamp.h"
 
 #include <juce_audio_basics/juce_audio_basics.h>
+#include <juce_dsp/juce_dsp.h>
 
 #include <array>
 #include <atomic>
@@ -31,8 +32,8 @@ public:
 
     /** Audio thread. numChannels is the main bus's channel count: with one channel, channel 0 is
         measured for both sides' channels. A block of no samples measures nothing (see snap). */
-    void measureInput (const juce::AudioBuffer<double>& main, int numChannels, int numSamples) noexcept;
-    void measureOutput (const juce::AudioBuffer<double>& main, int numChannels, int numSamples) noexcept;
+    void measureInput (juce::dsp::AudioBlock<const double> main, int numChannels, int numSamples) noexcept;
+    void measureOutput (juce::dsp::AudioBlock<const double> main, int numChannels, int numSamples) noexcept;
 
     /** Audio thread, for an empty block: every VU source level goes to its floor at once. */
     void snap() noexcept;
@@ -95,7 +96,7 @@ private:
     enum SideIndex { input = 0, output = 1 };
 
     void resetSide (Side& side) noexcept;
-    void measure (Side& side, const juce::AudioBuffer<double>& buffer, int numChannels, int numSamples,
+    void measure (Side& side, juce::dsp::AudioBlock<const double> block, int numChannels, int numSamples,
                   bool withSlowLevel) noexcept;
     void raisePeak (std::atomic<PeakState>& meter, float peakDb) const noexcept;
     static void fallPeak (std::atomic<PeakState>& meter, int samples) noexcept;

@@ -4,12 +4,6 @@ namespace t318
 {
 namespace
 {
-    /** A view of part of a buffer: no copy, no allocation (up to 32 channels). */
-    juce::AudioBuffer<double> slice (juce::AudioBuffer<double>& buffer, int numChannels, int start, int numSamples) noexcept
-    {
-        return juce::AudioBuffer<double> (buffer.getArrayOfWritePointers(), numChannels, start, numSamples);
-    }
-
     void scale (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double gain) noexcept
     {
         for (int ch = 0; ch < numChannels; ++ch)
@@ -23,11 +17,6 @@ SubProcessor::SubProcessor()
     // the latency is known before the first prepareToPlay.
     inputStage.prepare (44100.0, 512, 2);
     heftStage.prepare (44100.0, 512, 2);
-}
-
-void SubProcessor::setLatencyChangeCallback (std::function<void (int)> callback)
-{
-    core.setModeChangeCallback (std::move (callback));
 }
 
 int SubProcessor::getLatencySamples() const noexcept
@@ -137,38 +126,29 @@ void SubProcessor::processHostBlock (juce::AudioBuffer<Sample>& main, const juce
     const bool transient = parameterCopies.get (Param::gainMatchMode) > 0.5f;
 
     // Pieces of the prepared size at most: every buffer was sized in prepare and never grows here.
+    // Blocks rather than AudioBuffer views: a view frees its (empty) heap block when it goes.
     for (int start = 0; start < numSamples; start += preparedBlock)
     {
         const int n = juce::jmin (preparedBlock, numSamples - start);
 
-        juce::AudioBuffer<double> piece;
+        juce::dsp::AudioBlock<double> piece;
         if constexpr (std::is_same_v<Sample, double>)
         {
-            piece = slice (main, numChannels, start, n);
+            piece = juce::dsp::AudioBlock<double> (main.getArrayOfWritePointers(), (size_t) numChannels, (size_t) start, (size_t) n);
         }
         else
         {
             for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const auto* in = main.getReadPointer (ch, start);
-                auto* out = hostMain.getWritePointer (ch);
-                for (int i = 0; i < n; ++i)
-                    out[i] = static_cast<double> (in[i]);
-            }
-            piece = slice (hostMain, numChannels, 0, n);
+                convert (main.getReadPointer (ch, start), hostMain.getWritePointer (ch), n);
+            piece = juce::dsp::AudioBlock<double> (hostMain.getArrayOfWritePointers(), (size_t) numChannels, 0, (size_t) n);
         }
 
-        juce::AudioBuffer<double> key;
+        juce::dsp::AudioBlock<double> key;
         if (keyChannels > 0)
         {
             for (int ch = 0; ch < numChannels; ++ch)   // a mono key feeds every channel
-            {
-                const auto* in = sidechain->getReadPointer (juce::jmin (ch, keyChannels - 1), start);
-                auto* out = hostKey.getWritePointer (ch);
-                for (int i = 0; i < n; ++i)
-                    out[i] = static_cast<double> (in[i]);
-            }
-            key = slice (hostKey, numChannels, 0, n);
+                convert (sidechain->getReadPointer (juce::jmin (ch, keyChannels - 1), start), hostKey.getWritePointer (ch), n);
+            key = juce::dsp::AudioBlock<double> (hostKey.getArrayOfWritePointers(), (size_t) numChannels, 0, (size_t) n);
         }
 
         meters.measureInput (piece, numChannels, n);
@@ -180,15 +160,8 @@ void SubProcessor::processHostBlock (juce::AudioBuffer<Sample>& main, const juce
         gainMatch.setOutputVuLevels (meters.getOutputVuLevel (0), meters.getOutputVuLevel (1));
 
         if constexpr (! std::is_same_v<Sample, double>)
-        {
             for (int ch = 0; ch < numChannels; ++ch)
-            {
-                const auto* in = hostMain.getReadPointer (ch);
-                auto* out = main.getWritePointer (ch, start);
-                for (int i = 0; i < n; ++i)
-                    out[i] = static_cast<Sample> (in[i]);
-            }
-        }
+                convert (hostMain.getReadPointer (ch), main.getWritePointer (ch, start), n);
     }
 }
 
@@ -206,19 +179,14 @@ void SubProcessor::processHostBypassed (juce::AudioBuffer<Sample>& main) noexcep
     {
         const int n = juce::jmin (preparedBlock, numSamples - start);
         for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < n; ++i)
-                hostMain.setSample (ch, i, static_cast<double> (main.getSample (ch, start + i)));
-
-        auto piece = slice (hostMain, numChannels, 0, n);
-        hostBypassDelay.process (piece, n);
-
+            convert (main.getReadPointer (ch, start), hostMain.getWritePointer (ch), n);
+        hostBypassDelay.process (hostMain.getArrayOfWritePointers(), numChannels, n);
         for (int ch = 0; ch < numChannels; ++ch)
-            for (int i = 0; i < n; ++i)
-                main.setSample (ch, start + i, static_cast<Sample> (hostMain.getSample (ch, i)));
+            convert (hostMain.getReadPointer (ch), main.getWritePointer (ch, start), n);
     }
 }
 
-void SubProcessor::processPiece (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept
+void SubProcessor::processPiece (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept
 {
     const bool bypassOn = parameterCopies.get (Param::bypass) > 0.5f;
     const double fadeTarget = bypassOn ? 1.0 : 0.0;
@@ -227,7 +195,7 @@ void SubProcessor::processPiece (juce::AudioBuffer<double>& main, juce::AudioBuf
 
     const int latency = getLatencySamples();
     for (int ch = 0; ch < numChannels; ++ch)
-        bypassDry.copyFrom (ch, 0, main, ch, 0, numSamples);
+        bypassDry.copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
     bypassDelay.setDelay (latency);
     bypassDelay.process (bypassDry, numSamples);
 
@@ -240,28 +208,29 @@ void SubProcessor::processPiece (juce::AudioBuffer<double>& main, juce::AudioBuf
     if (bypassFade.getCurrent() == 0.0 && ! bypassFade.isRamping())
         return;
 
-    auto* const* out = main.getArrayOfWritePointers();
     const auto* const* dry = bypassDry.getArrayOfReadPointers();
     for (int k = 0; k < numSamples; ++k)
     {
         const double b = bypassFade.next();
         for (int ch = 0; ch < numChannels; ++ch)
-            out[ch][k] = out[ch][k] * (1.0 - b) + dry[ch][k] * b;
+        {
+            auto* out = main.getChannelPointer ((size_t) ch);
+            out[k] = out[k] * (1.0 - b) + dry[ch][k] * b;
+        }
     }
 }
 
-void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept
+void SubProcessor::processWetPath (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept
 {
     gainMatch.checkCommit (trimOut);
 
     // Both dry copies are taken before Trim In: the trims act on the wet path only.
     for (int ch = 0; ch < numChannels; ++ch)
     {
-        blendDry.copyFrom (ch, 0, main, ch, 0, numSamples);
-        work.copyFrom (ch, 0, main, ch, 0, numSamples);
+        blendDry.copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
+        work.copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
     }
-    auto wet = slice (work, numChannels, 0, numSamples);
-    trimIn.process (wet, numSamples);
+    trimIn.process (work.getArrayOfWritePointers(), numChannels, numSamples);
 
     juce::dsp::AudioBlock<double> wetBlock (work.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
     {
@@ -273,12 +242,11 @@ void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioB
         const juce::dsp::AudioBlock<double>* keyForCore = nullptr;
         if (key != nullptr)
         {
-            const int keyChannels = juce::jmin (key->getNumChannels(), keyWork.getNumChannels());
+            const int keyChannels = juce::jmin ((int) key->getNumChannels(), keyWork.getNumChannels());
             for (int ch = 0; ch < keyChannels; ++ch)
-                keyWork.copyFrom (ch, 0, *key, ch, 0, numSamples);
-            auto keySlice = slice (keyWork, keyChannels, 0, numSamples);
+                keyWork.copyFrom (ch, 0, key->getChannelPointer ((size_t) ch), numSamples);
             keyDelay.setDelay (inputStage.getLatencySamples());
-            keyDelay.process (keySlice, numSamples);
+            keyDelay.process (keyWork.getArrayOfWritePointers(), keyChannels, numSamples);
             scale (keyWork, keyChannels, numSamples, stagingCut);
             keyBlock = juce::dsp::AudioBlock<double> (keyWork.getArrayOfWritePointers(), (size_t) keyChannels, (size_t) numSamples);
             keyForCore = &keyBlock;
@@ -288,7 +256,7 @@ void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioB
         heftStage.process (wetBlock);
     }
     scale (work, numChannels, numSamples, stagingBoost);
-    trimOut.process (wet, numSamples);
+    trimOut.process (work.getArrayOfWritePointers(), numChannels, numSamples);
     gainMatch.process (work, numChannels, numSamples, parameterCopies.get (Param::match) > 0.5f,
                        parameterCopies.get (Param::gainMatchMode) > 0.5f);
 
@@ -297,10 +265,9 @@ void SubProcessor::processWetPath (juce::AudioBuffer<double>& main, juce::AudioB
         scale (work, numChannels, numSamples, -1.0);
 
     blendDelay.setDelay (getLatencySamples());
-    auto dry = slice (blendDry, numChannels, 0, numSamples);
-    blendDelay.process (dry, numSamples);
+    blendDelay.process (blendDry.getArrayOfWritePointers(), numChannels, numSamples);
     for (int ch = 0; ch < numChannels; ++ch)
-        main.copyFrom (ch, 0, blendDry, ch, 0, numSamples);
+        juce::FloatVectorOperations::copy (main.getChannelPointer ((size_t) ch), blendDry.getReadPointer (ch), numSamples);
     mixStage.process (main, work, numChannels, numSamples);
 }
 } // namespace t318

@@ -46,9 +46,6 @@ public:
     /** The latency in samples: the core's active oversampler plus the input stage's. Any thread. */
     int getLatencySamples() const noexcept;
 
-    /** Called (possibly on the audio thread) when the resolved oversampling mode changes. */
-    void setLatencyChangeCallback (std::function<void (int)> callback);
-
     /** Gain-reduction registers (negative dB), consumed by their reader. A: the editor's meter, B: host reporting. */
     void takeGainReductionA (float& left, float& right) noexcept { core.takeGainReductionA (left, right); }
     void takeGainReductionB (float& left, float& right) noexcept { core.takeGainReductionB (left, right); }
@@ -76,8 +73,9 @@ private:
     void processHostBlock (juce::AudioBuffer<Sample>& main, const juce::AudioBuffer<Sample>* sidechain) noexcept;
     template <typename Sample>
     void processHostBypassed (juce::AudioBuffer<Sample>& main) noexcept;
-    void processPiece (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept;
-    void processWetPath (juce::AudioBuffer<double>& main, juce::AudioBuffer<double>* key, int numChannels, int numSamples) noexcept;
+    // Blocks, not AudioBuffer views: a view's destructor frees its (empty) heap block on the audio thread.
+    void processPiece (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept;
+    void processWetPath (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept;
     static double trimGain (float db) noexcept { return db <= -100.0f ? 0.0 : std::pow (10.0, db / 20.0); }
 
     EngineParameterCopies parameterCopies;

@@ -41,7 +41,7 @@ juce::StringArray Favourites::parse (const juce::String& storedValue)
     for (int i = lines.size(); --i >= 0;)
         if (lines[i].trimStart().startsWithChar ('<'))
             lines.remove (i);
-    lines.removeDuplicates (true);
+    lines.removeDuplicates (false);
     return lines;
 }
 
@@ -56,10 +56,7 @@ void Favourites::add (const juce::File& file)
 
 void Favourites::remove (const juce::File& file)
 {
-    const auto path = file.getFullPathName();
-    for (int i = paths.size(); --i >= 0;)
-        if (paths[i].equalsIgnoreCase (path))
-            paths.remove (i);
+    paths.removeString (file.getFullPathName());
     save();
 }
 
@@ -91,7 +88,7 @@ void Favourites::followMove (const juce::File& oldLocation, const juce::File& ne
 
     if (changed)
     {
-        paths.removeDuplicates (true);
+        paths.removeDuplicates (false);
         save();
     }
 }

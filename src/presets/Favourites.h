@@ -7,7 +7,8 @@
 namespace t318::presets
 {
 /** The per-user favourites: full preset paths kept under one key of their own properties file.
-    Paths are compared exactly, except that removing drops every entry equal ignoring case. */
+    Paths are compared exactly: Linux file names are case-sensitive, so paths that differ only in
+    case are two presets and two favourites. */
 class Favourites
 {
 public:
@@ -20,7 +21,7 @@ public:
     /** Reads the list again from the store. */
     void reload();
 
-    /** Splits a stored value into lines, drops empty lines and keeps the first of entries equal ignoring case. */
+    /** Splits a stored value into lines, drops empty lines and keeps the first of equal entries. */
     static juce::StringArray parse (const juce::String& storedValue);
 
     const juce::StringArray& getPaths() const noexcept { return paths; }
@@ -29,7 +30,7 @@ public:
     /** Appends the path unless an exact equal is present, then saves. */
     void add (const juce::File& file);
 
-    /** Removes every entry equal to the path ignoring case, then saves. */
+    /** Removes every entry equal to the path, then saves. */
     void remove (const juce::File& file);
 
     /** Adds or removes, as the list's star does. */

@@ -1,13 +1,13 @@
 #include "presets/PresetLibrary.h"
 
 #include "processor/ParameterIDs.h"
-#include "processor/SafeXml.h"
+#include "processor/StateTree.h"
 
 namespace t318::presets
 {
 namespace
 {
-    const juce::Identifier extraType { "EXTRA" };
+    const juce::Identifier& extraType = stateTree::extraType;
     const juce::Identifier idAttribute { "id" };
     const juce::Identifier valueAttribute { "value" };
 
@@ -21,53 +21,6 @@ namespace
                 && child->getAttributeValue (0) == ids::presetNote)
                 return child;
         return nullptr;
-    }
-
-    juce::MemoryBlock wrapXml (const juce::XmlElement& xml)
-    {
-        juce::MemoryBlock block;
-        juce::AudioProcessor::copyXmlToBinary (xml, block);
-        return block;
-    }
-
-    /** Sets an EXTRA value on the live tree, appending the child (id first, then value) when missing. */
-    void setExtraOnTree (juce::ValueTree state, const juce::String& id, const juce::var& value, juce::UndoManager& undoManager)
-    {
-        bool found = false;
-        for (auto child : state)
-        {
-            if (child.hasType (extraType) && child.getProperty (idAttribute).toString().equalsIgnoreCase (id))
-            {
-                child.setProperty (valueAttribute, value, &undoManager);
-                found = true;
-            }
-        }
-
-        if (! found)
-        {
-            juce::ValueTree child (extraType);
-            child.setProperty (idAttribute, id, nullptr);
-            child.setProperty (valueAttribute, value, nullptr);
-            state.appendChild (child, &undoManager);
-        }
-    }
-
-    /** The preset block of the live state: no per-instance properties, no gain-reduction meter. */
-    juce::MemoryBlock presetBlockOf (juce::AudioProcessorValueTreeState& treeState)
-    {
-        auto xml = treeState.copyState().createXml();
-        if (xml == nullptr)
-            return {};
-
-        for (auto* child : xml->getChildIterator())
-        {
-            if (child->getStringAttribute (idAttribute) == ids::gainReduction)
-            {
-                xml->removeChildElement (child, true);
-                break;
-            }
-        }
-        return wrapXml (*xml);
     }
 
     bool loadInto (const juce::File& presetFile, juce::AudioProcessor& processor)
@@ -102,7 +55,7 @@ juce::Array<juce::File> listFolderPresets (const juce::File& folder)
     {
         if (file.getFileName().startsWithChar ('.') || ! file.hasFileExtension (presetExtension))
             continue;
-        (isDefaultPreset (file) ? defaults : presets).add (file);
+        (hasDefaultName (file) ? defaults : presets).add (file);
     }
 
     std::sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b)
@@ -134,13 +87,13 @@ void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorV
     if (defaults.isEmpty() && presetsFolder.isDirectory())
     {
         auto state = treeState.state;
-        setExtraOnTree (state, ids::presetName, defaultPresetName, undoManager);
-        setExtraOnTree (state, ids::windowWidth, 765.0, undoManager);
-        setExtraOnTree (state, ids::windowHeight, 562.0, undoManager);
+        stateTree::setExtra (state, defaultPresetName, ids::presetName, extraType, &undoManager);
+        stateTree::setExtra (state, 765.0, ids::windowWidth, extraType, &undoManager);
+        stateTree::setExtra (state, 562.0, ids::windowHeight, extraType, &undoManager);
 
         // Written in one piece: an empty Default file left by a failed write would shadow the real one forever.
         const auto file = presetsFolder.getChildFile (defaultPresetName + presetExtension);
-        if (writePresetData (file, presetBlockOf (treeState)))
+        if (writePresetData (file, stateTree::toBlockWithoutMeter (treeState.copyState())))
             defaults.add (file);
     }
 
@@ -183,11 +136,16 @@ bool writePresetDescription (const juce::File& presetFile, const juce::String& d
         return true;
     }
 
-    return writePresetData (presetFile, wrapXml (*xml));
+    return writePresetData (presetFile, stateTree::toBlock (*xml));
 }
 
 //==============================================================================
-bool isDefaultPreset (const juce::File& file) { return nameOf (file).equalsIgnoreCase (defaultPresetName); }
+bool hasDefaultName (const juce::File& file) { return nameOf (file).equalsIgnoreCase (defaultPresetName); }
+
+bool isDefaultPreset (const juce::File& file, const juce::File& presetsFolder)
+{
+    return hasDefaultName (file) && file.getParentDirectory() == presetsFolder;
+}
 
 bool isPresetFile (const juce::File& file)
 {
@@ -230,8 +188,8 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& presetFile)
     if (! readPresetData (presetFile, data))
         return nullptr;
 
-    auto xml = safeXml::fromStateBlock (data.getData(), data.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("T318"))
+    auto xml = stateTree::fromBlock (data.getData(), data.getSize());
+    if (xml == nullptr || ! stateTree::hasStateRoot (*xml))
         return nullptr;
     return xml;
 }

@@ -33,8 +33,12 @@ juce::String readPresetDescription (const juce::File& presetFile);
 bool writePresetDescription (const juce::File& presetFile, const juce::String& description);
 
 //==============================================================================
-/** True when the file's name without extension is "Default", ignoring case. */
-bool isDefaultPreset (const juce::File& file);
+/** True when the file's name without extension is "Default", ignoring case (listed first in any folder). */
+bool hasDefaultName (const juce::File& file);
+
+/** True for the reserved Default preset: "Default" (ignoring case) directly in the library root.
+    A preset of that name in a sub-folder is an ordinary preset. */
+bool isDefaultPreset (const juce::File& file, const juce::File& presetsFolder);
 
 /** True for an existing, listable preset file: not a directory, not a dot-file, with the preset extension. */
 bool isPresetFile (const juce::File& file);

@@ -3,13 +3,13 @@
 #include "presets/PresetLibrary.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
-#include "processor/SafeXml.h"
+#include "processor/StateTree.h"
 
 namespace t318::presets
 {
 namespace
 {
-    const juce::Identifier extraType { "EXTRA" };
+    const juce::Identifier& extraType = stateTree::extraType;
 
     /** getExtraValue's marker for a value the state does not hold. */
     juce::String storedText (const juce::var& value)
@@ -95,8 +95,8 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     if (! readPresetData (file, data))
         return false;
 
-    const auto xml = safeXml::fromStateBlock (data.getData(), data.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("T318"))
+    const auto xml = stateTree::fromBlock (data.getData(), data.getSize());
+    if (xml == nullptr || ! stateTree::hasStateRoot (*xml))
         return false;
 
     processor.setStateInformation (data.getData(), (int) data.getSize());
@@ -104,32 +104,28 @@ bool PresetManager::loadPresetFile (const juce::File& file)
     return true;
 }
 
-bool PresetManager::writeStateInto (const juce::File& file)
+bool PresetManager::writeStateInto (const juce::File& file, const std::optional<juce::String>& description)
 {
-    const auto previousName = processor.getExtraValue (ids::presetName, extraType);
-    const auto previousMarker = processor.getExtraValue (ids::redDotState, extraType);
+    // The file carries its own name, a cleared marker and the new description; the live state takes
+    // them only once the file is written, so a failed save changes nothing.
+    auto state = processor.getTreeState().copyState();
+    stateTree::setExtra (state, relativePresetName (file, presetsFolder), ids::presetName, extraType, nullptr);
+    stateTree::setExtra (state, 0, ids::redDotState, extraType, nullptr);
+    if (description.has_value())
+        stateTree::setExtra (state, *description, ids::presetNote, extraType, nullptr);
 
-    // The file carries its own name and a cleared marker.
-    processor.setExtraValue (relativePresetName (file, presetsFolder), ids::presetName, extraType);
-    processor.setExtraValue (0, ids::redDotState, extraType);
+    if (! writePresetData (file, stateTree::toBlockWithoutMeter (state)))
+        return false;
 
-    juce::MemoryBlock block;
-    processor.getPresetState (block);
-    if (writePresetData (file, block))
-    {
-        setCurrentPresetFile (file, true);
-        return true;
-    }
-
-    // Nothing was saved: the state keeps naming the preset it came from, and a shown dot stays.
-    processor.setExtraValue (previousName, ids::presetName, extraType);
-    processor.setExtraValue (previousMarker, ids::redDotState, extraType);
-    return false;
+    if (description.has_value())
+        processor.setExtraValue (*description, ids::presetNote, extraType);
+    setCurrentPresetFile (file, true);
+    return true;
 }
 
-OperationResult PresetManager::writePresetFile (const juce::File& file)
+OperationResult PresetManager::writePresetFile (const juce::File& file, const std::optional<juce::String>& description)
 {
-    if (! writeStateInto (file))
+    if (! writeStateInto (file, description))
         return OperationResult::messageBox ("Error whilst saving", "Couldn't overwrite the selected preset!");
 
     refreshList();
@@ -139,9 +135,9 @@ OperationResult PresetManager::writePresetFile (const juce::File& file)
     return result;
 }
 
-bool PresetManager::writeNewPresetFile (const juce::File& file)
+bool PresetManager::writeNewPresetFile (const juce::File& file, const std::optional<juce::String>& description)
 {
-    if (! writeStateInto (file))
+    if (! writeStateInto (file, description))
         return false;
 
     refreshList();

@@ -5,6 +5,7 @@
 
 #include <juce_events/juce_events.h>
 
+#include <optional>
 #include <utility>
 
 namespace t318
@@ -55,11 +56,12 @@ public:
     /** Loads a preset into the processor; false (and nothing changes) for a missing, foreign or oversized file. */
     bool loadPresetFile (const juce::File& file);
 
-    /** Writes the current state into the file, replacing it (the overwrite). */
-    OperationResult writePresetFile (const juce::File& file);
+    /** Writes the current state into the file, replacing it (the overwrite). A description, when given,
+        goes into the file and, once the file is written, into the state. */
+    OperationResult writePresetFile (const juce::File& file, const std::optional<juce::String>& description = std::nullopt);
 
     /** Writes the current state as a new preset; false when the file could not be written. */
-    bool writeNewPresetFile (const juce::File& file);
+    bool writeNewPresetFile (const juce::File& file, const std::optional<juce::String>& description = std::nullopt);
 
     /** Records the file as the current preset; raiseLoadedFlag tells the editor to store its size afterwards. */
     void setCurrentPresetFile (const juce::File& file, bool raiseLoadedFlag);
@@ -98,7 +100,7 @@ public:
 
 private:
     void timerCallback() override;
-    bool writeStateInto (const juce::File& file);
+    bool writeStateInto (const juce::File& file, const std::optional<juce::String>& description);
 
     PluginProcessor& processor;
     juce::File presetsFolder;

@@ -1,14 +1,16 @@
 #include "presets/PresetOperations.h"
 
 #include "presets/PresetLibrary.h"
+#include "presets/Trash.h"
 #include "processor/ParameterIDs.h"
+#include "processor/StateTree.h"
 #include "processor/PluginProcessor.h"
 
 namespace t318::presets
 {
 namespace
 {
-    const juce::Identifier extraType { "EXTRA" };
+    const juce::Identifier& extraType = stateTree::extraType;
 
     juce::File presetIn (const juce::File& folder, const juce::String& name)
     {
@@ -50,13 +52,6 @@ namespace
         return folder.isDirectory() && folder.isAChildOf (presetsFolder);
     }
 
-    bool trashOrDelete (const juce::File& file)
-    {
-        if (file.moveToTrash() && ! file.exists())
-            return true;
-        return file.isDirectory() ? file.deleteRecursively() : file.deleteFile();
-    }
-
     OperationResult showingFolder (PresetManager& manager, const juce::File& folder)
     {
         manager.showFolder (folder);
@@ -81,9 +76,9 @@ namespace
         return files;
     }
 
-    bool isDroppablePreset (const juce::File& file)
+    bool isDroppablePreset (const juce::File& file, const juce::File& presetsFolder)
     {
-        return file.existsAsFile() && file.hasFileExtension (presetExtension) && ! isDefaultPreset (file);
+        return file.existsAsFile() && file.hasFileExtension (presetExtension) && ! isDefaultPreset (file, presetsFolder);
     }
 } // namespace
 
@@ -112,7 +107,8 @@ OperationResult overwriteSelected (PresetManager& manager, const juce::File& sel
     return {};
 }
 
-OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce::File& folder, const juce::String& name)
+OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce::File& folder, const juce::String& name,
+                                             const std::optional<juce::String>& description)
 {
     if (! folder.isDirectory())
         return OperationResult::messageBox ("Save Preset", "Destination folder is invalid.");
@@ -123,18 +119,16 @@ OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce:
 
     const auto target = presetIn (folder, n);
     if (! target.exists() || target.isDirectory())
-        return manager.writePresetFile (target);
+        return manager.writePresetFile (target, description);
 
-    manager.setPendingOverwrite ([&manager, target] { return manager.writePresetFile (target); });
+    manager.setPendingOverwrite ([&manager, target, description] { return manager.writePresetFile (target, description); });
     return OperationResult::confirm ("Overwrite the preset '" + n + "'?", [&manager] { return manager.runPendingOverwrite(); });
 }
 
 OperationResult saveAs (PresetManager& manager, const juce::File& folder, const juce::String& name, const juce::String& description)
 {
-    manager.getProcessor().setExtraValue (description, ids::presetNote, extraType);
-
     if (manager.takeFolderSavePending())
-        return commitFolderSaveWithConfirm (manager, folder, name);
+        return commitFolderSaveWithConfirm (manager, folder, name, description);
 
     if (! folder.isDirectory())
         return OperationResult::messageBox ("Save Preset", "Destination folder is invalid.");
@@ -147,7 +141,7 @@ OperationResult saveAs (PresetManager& manager, const juce::File& folder, const 
     if (target.exists())
         target = folder.getNonexistentChildFile (n, presetExtension, true);
 
-    if (! manager.writeNewPresetFile (target))
+    if (! manager.writeNewPresetFile (target, description))
         return OperationResult::messageBox ("Save Preset", "Couldn't write the preset file.");
 
     OperationResult result;
@@ -160,7 +154,7 @@ OperationResult beginRename (PresetManager& manager, const juce::File& selectedP
 {
     if (selectedPreset.existsAsFile())
     {
-        if (isDefaultPreset (selectedPreset))
+        if (isDefaultPreset (selectedPreset, manager.getPresetsFolder()))
             return OperationResult::notice ("Cannot rename the Default Preset!");
         return OperationResult::askName (selectedPreset.getFileNameWithoutExtension(), readPresetDescription (selectedPreset));
     }
@@ -174,7 +168,7 @@ OperationResult renamePreset (PresetManager& manager, const juce::File& preset, 
 {
     auto& processor = manager.getProcessor();
 
-    if (isDefaultPreset (preset))
+    if (isDefaultPreset (preset, manager.getPresetsFolder()))
     {
         if (description != readPresetDescription (preset))
         {
@@ -240,7 +234,7 @@ OperationResult askDelete (PresetManager& manager, const juce::File& selectedPre
 {
     if (selectedPreset.existsAsFile())
     {
-        if (isDefaultPreset (selectedPreset))
+        if (isDefaultPreset (selectedPreset, manager.getPresetsFolder()))
             return OperationResult::notice ("Cannot delete the Default Preset!");
         return OperationResult::confirm ("Delete preset '" + selectedPreset.getFileNameWithoutExtension() + "'?",
                                          [&manager, selectedPreset] { return deletePreset (manager, selectedPreset); });
@@ -256,10 +250,13 @@ OperationResult askDelete (PresetManager& manager, const juce::File& selectedPre
 
 OperationResult deletePreset (PresetManager& manager, const juce::File& preset)
 {
-    if (isDefaultPreset (preset) || ! preset.existsAsFile() || ! trashOrDelete (preset))
+    if (isDefaultPreset (preset, manager.getPresetsFolder()) || ! preset.existsAsFile())
         return {};
 
-    // Only a preset that is really gone leaves the favourites.
+    // Into the trash or nowhere: a preset that cannot go there stays, with its favourite.
+    if (moveToTrash (preset) == juce::File())
+        return OperationResult::messageBox ("Delete Preset", "Could not move the preset to the trash.");
+
     auto& favourites = manager.getFavourites();
     if (favourites.contains (preset))
     {
@@ -274,8 +271,11 @@ OperationResult deletePreset (PresetManager& manager, const juce::File& preset)
 
 OperationResult deleteFolder (PresetManager& manager, const juce::File& folder)
 {
-    if (! isInsideLibrary (folder, manager.getPresetsFolder()) || ! trashOrDelete (folder))
+    if (! isInsideLibrary (folder, manager.getPresetsFolder()))
         return {};
+
+    if (moveToTrash (folder) == juce::File())
+        return OperationResult::messageBox ("Delete Folder", "Could not move the folder to the trash.");
     return showingFolder (manager, folder.getParentDirectory());
 }
 
@@ -300,12 +300,12 @@ OperationResult newFolder (PresetManager& manager, const juce::File& parent)
 }
 
 //==============================================================================
-bool canDropPresets (const juce::StringArray& paths, const juce::File& targetFolder)
+bool canDropPresets (const juce::StringArray& paths, const juce::File& targetFolder, const juce::File& presetsFolder)
 {
     if (paths.isEmpty() || ! targetFolder.isDirectory())
         return false;
     for (const auto& file : filesOf (paths))
-        if (! isDroppablePreset (file))
+        if (! isDroppablePreset (file, presetsFolder))
             return false;
     return true;
 }
@@ -318,19 +318,19 @@ bool canDropFolder (const juce::File& folder, const juce::File& targetFolder, co
         && ! targetFolder.isAChildOf (folder);
 }
 
-bool canImportFiles (const juce::StringArray& paths, const juce::File& targetFolder)
+bool canImportFiles (const juce::StringArray& paths, const juce::File& targetFolder, const juce::File& presetsFolder)
 {
     if (! targetFolder.isDirectory())
         return false;
     for (const auto& file : filesOf (paths))
-        if (file.exists() && ! isDroppablePreset (file))
+        if (file.exists() && ! isDroppablePreset (file, presetsFolder))
             return false;
     return true;
 }
 
 OperationResult dropPresets (PresetManager& manager, const juce::StringArray& paths, const juce::File& targetFolder, bool copy)
 {
-    if (! canDropPresets (paths, targetFolder))
+    if (! canDropPresets (paths, targetFolder, manager.getPresetsFolder()))
         return {};
 
     int failures = 0;
@@ -378,7 +378,7 @@ OperationResult dropFolder (PresetManager& manager, const juce::File& folder, co
 
 OperationResult importFiles (PresetManager& manager, const juce::StringArray& paths, const juce::File& targetFolder)
 {
-    if (! canImportFiles (paths, targetFolder))
+    if (! canImportFiles (paths, targetFolder, manager.getPresetsFolder()))
         return {};
 
     int failures = 0;

@@ -13,10 +13,13 @@ OperationResult savePreset (PresetManager& manager, const juce::File& selectedPr
 /** ✔ of the overwrite panel and Ctrl+S: runs the pending overwrite, else overwrites the selected preset. */
 OperationResult overwriteSelected (PresetManager& manager, const juce::File& selectedPreset);
 
-/** The name panel's commit while a folder save is pending: writes, or asks before replacing a preset. */
-OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce::File& folder, const juce::String& name);
+/** The name panel's commit while a folder save is pending: writes, or asks before replacing a preset.
+    A description, when given, is stored only with the preset it was typed for. */
+OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce::File& folder, const juce::String& name,
+                                             const std::optional<juce::String>& description = std::nullopt);
 
-/** The Save-as commit: writes a new preset into the folder; never replaces a file. */
+/** The Save-as commit: writes a new preset into the folder; never replaces a file. The description
+    reaches the state only with a preset that was written. */
 OperationResult saveAs (PresetManager& manager, const juce::File& folder, const juce::String& name, const juce::String& description);
 
 /** The Rename button: a notice for the Default preset, else the name panel filled in. */
@@ -31,24 +34,26 @@ OperationResult renameFolder (PresetManager& manager, const juce::File& folder, 
 /** The Delete button: the question (or the Default notice) whose ✔ deletes the preset, or else the folder. */
 OperationResult askDelete (PresetManager& manager, const juce::File& selectedPreset, const juce::File& listFolder);
 
-/** Moves a preset to the trash (deletes it when there is none); the Default preset is refused. */
+/** Moves a preset to the trash; the Default preset is refused. When the trash cannot take it, it stays
+    where it was and a message says so: nothing is ever deleted for good. */
 OperationResult deletePreset (PresetManager& manager, const juce::File& preset);
 
-/** Moves a folder of the library with its content to the trash (deletes it when there is none); never the root. */
+/** Moves a folder of the library with its content to the trash, never the root; when the trash cannot
+    take it, it stays where it was and a message says so. */
 OperationResult deleteFolder (PresetManager& manager, const juce::File& folder);
 
 /** Makes "New Folder", "New Folder (2)", … in the folder and asks for its name. */
 OperationResult newFolder (PresetManager& manager, const juce::File& parent);
 
 //==============================================================================
-/** Whether presets dragged from the list may be dropped on a folder: preset files only, no Default preset. */
-bool canDropPresets (const juce::StringArray& paths, const juce::File& targetFolder);
+/** Whether presets dragged from the list may be dropped on a folder: preset files only, not the root's Default preset. */
+bool canDropPresets (const juce::StringArray& paths, const juce::File& targetFolder, const juce::File& presetsFolder);
 
 /** Whether a folder may be dropped on another: not on itself, not into its own subtree, never the root. */
 bool canDropFolder (const juce::File& folder, const juce::File& targetFolder, const juce::File& presetsFolder);
 
-/** Whether files from outside may be imported into a folder: preset files only, no Default preset. */
-bool canImportFiles (const juce::StringArray& paths, const juce::File& targetFolder);
+/** Whether files from outside may be imported into a folder: preset files only, not the root's Default preset. */
+bool canImportFiles (const juce::StringArray& paths, const juce::File& targetFolder, const juce::File& presetsFolder);
 
 /** Moves or copies presets into a folder; a name already taken there counts as a failure. */
 OperationResult dropPresets (PresetManager& manager, const juce::StringArray& paths, const juce::File& targetFolder, bool copy);

@@ -1,6 +1,7 @@
 #include "processor/EditorFace.h"
 
 #include "processor/ParameterIDs.h"
+#include "processor/StateTree.h"
 #include "processor/PluginProcessor.h"
 
 namespace t318
@@ -41,6 +42,7 @@ float EditorFace::commitMatchToTrimOut()
 
 void EditorFace::raiseStateChanged() noexcept { processor.stateChanged = true; }
 bool EditorFace::takeStateChanged() noexcept { return processor.stateChanged.exchange (false); }
+void EditorFace::notifyHostOfStateChange() { processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true)); }
 
 int EditorFace::getKnobEnable (Param p) const noexcept
 {
@@ -52,13 +54,29 @@ void EditorFace::setKnobEnable (Param p, int state) noexcept
     processor.knobEnable[(size_t) juce::jlimit (0, numParams - 1, static_cast<int> (p))] = state;
 }
 
-juce::String EditorFace::getSavedWithVersion() const { return processor.getExtraValue (ids::version, "EXTRA").toString(); }
+juce::String EditorFace::getSavedWithVersion() const { return processor.getExtraValue (ids::version, stateTree::extraType).toString(); }
 int EditorFace::getMainChannelCount() const noexcept { return processor.getMainBusNumInputChannels(); }
 int EditorFace::getIoMeterMode() const noexcept { return processor.getIoMeterMode(); }
 void EditorFace::setIoMeterMode (int mode) noexcept { processor.setIoMeterMode (mode); }
 int EditorFace::getVuSpeed() const noexcept { return processor.getVuSpeed(); }
 void EditorFace::setVuSpeed (int speed) noexcept { processor.setVuSpeed (speed); }
 juce::String EditorFace::getHelpText (const juce::String& name) const { return processor.getTooltipForParamID (name); }
+juce::String EditorFace::getStoredValue (const juce::String& id) const { return processor.getExtraValue (id, "EXTRA").toString(); }
+void EditorFace::setStoredValue (const juce::String& id, const juce::var& value) { processor.setExtraValue (value, id, "EXTRA", false); }
+float EditorFace::getTrimInDb() const noexcept { return processor.getEngine().copies().get (Param::trimIn); }
+int EditorFace::getActiveCompareSlot() const noexcept { return processor.getActiveCompareSlot(); }
+void EditorFace::switchCompareSlot (int slot) { processor.switchCompareSlot (slot); }
+void EditorFace::copyToOtherCompareSlot() { processor.copyToOtherCompareSlot(); }
+int EditorFace::getParameterIndex (const juce::String& id) const
+{
+    if (id.isEmpty() || ! processor.getParameterIDs().contains (id))
+        return -1;
+    auto* parameter = processor.getTreeState().getParameter (id);
+    return parameter != nullptr ? parameter->getParameterIndex() : -1;
+}
+juce::File EditorFace::getPresetsFolder() const { return processor.getPresetsFolder(); }
+juce::String EditorFace::getWrapperTypeName() const { return processor.getWrapperTypeName(); }
+juce::String EditorFace::getSystemDescription() const { return processor.getSystemDescription(); }
 juce::AudioProcessorValueTreeState& EditorFace::getParameters() noexcept { return processor.getTreeState(); }
 juce::UndoManager& EditorFace::getUndoManager() noexcept { return processor.getUndoManager(); }
 } // namespace t318

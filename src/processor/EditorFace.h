@@ -53,6 +53,10 @@ public:
     void raiseStateChanged() noexcept;
     bool takeStateChanged() noexcept;
 
+    /** Tells the host that the state changed outside the parameters (VST3 marks the project dirty, LV2 gets a
+        state change), without touching any parameter. */
+    void notifyHostOfStateChange();
+
     /** The panel's knob-enable table, one integer per parameter (1 enabled); kept by the processor so a
         reopened editor shows the same. */
     int getKnobEnable (Param p) const noexcept;
@@ -72,6 +76,27 @@ public:
 
     /** The help-bar text for a parameter ID or a helpKeys name; empty for unknown names. */
     juce::String getHelpText (const juce::String& name) const;
+
+    /** Stored values of the state (EXTRA entries): "-1" when missing. Editor-side values (window size,
+        labels) are written outside the undo history. */
+    juce::String getStoredValue (const juce::String& id) const;
+    void setStoredValue (const juce::String& id, const juce::var& value);
+
+    /** Trim In as the engine has it, dB; the needle meter's arc shows the level after it. Any thread. */
+    float getTrimInDb() const noexcept;
+
+    /** A/B compare slots. */
+    int getActiveCompareSlot() const noexcept;
+    void switchCompareSlot (int slot);
+    void copyToOtherCompareSlot();
+
+    /** The host-facing index of a parameter ID, or -1. */
+    int getParameterIndex (const juce::String& id) const;
+
+    /** The preset library root and the about box's host strings. */
+    juce::File getPresetsFolder() const;
+    juce::String getWrapperTypeName() const;
+    juce::String getSystemDescription() const;
 
     juce::AudioProcessorValueTreeState& getParameters() noexcept;
     juce::UndoManager& getUndoManager() noexcept;

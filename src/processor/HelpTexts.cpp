@@ -1,6 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ParameterIDs.h"
+#include "processor/StateTree.h"
 
 #include <cmath>
 
@@ -108,7 +109,7 @@ juce::String PluginProcessor::getTooltipForParamID (const juce::String& paramID)
         return "Clean output level, after everything. The one truly transparent gain: use it to match levels against bypass without touching the character.";
     if (paramID == helpKeys::preset)
     {
-        const auto note = getExtraValue (ids::presetNote, "EXTRA").toString();
+        const auto note = getExtraValue (ids::presetNote, stateTree::extraType).toString();
         if (note.isNotEmpty() && note != "-1")
             return note;
         return "Shows the loaded preset. Click to open the browser; the arrows step through presets in the current folder.";
@@ -122,8 +123,8 @@ juce::String PluginProcessor::getTooltipForParamID (const juce::String& paramID)
                    ? "Peak dBFS face. The red dot marks the T318 sweet spot at -12 dBFS. Click the meter to switch RMS/PEAK."
                    : "Simpson VU face: a -18 reading sits at 0 VU, so staged material rides high and leans on +3 by design. Click the meter to switch RMS/PEAK.";
     if (paramID == helpKeys::menu)
-        return "Settings: about the plugin, user manuals, open the preset folder, reset to the default size, "
-               "and help-bar tooltips on or off.";
+        return "Settings: About, Manuals (quick guide and user guides), Labels on/off for the knob read-outs, "
+               "Tooltip on/off for this help bar, Open Preset Folder, and Set Default Size for new instances.";
     return {};
 }
 } // namespace t318

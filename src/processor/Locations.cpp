@@ -43,6 +43,14 @@ juce::File userSettingsFile()
 
 juce::File favouritesFile() { return makerApplicationData().getChildFile (productName + "_Presets.settings"); }
 
+juce::File trashFolder()
+{
+    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    if (juce::File::isAbsolutePath (dataHome))
+        return juce::File (dataHome).getChildFile ("Trash");
+    return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");
+}
+
 juce::PropertiesFile::Options userSettingsOptions()
 {
     return baseOptions (productName + "_Globals", makerFolder + "/" + productName + "/Settings");

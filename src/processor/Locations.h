@@ -20,6 +20,11 @@ juce::File userSettingsFile();
 /** The per-user favourites store. */
 juce::File favouritesFile();
 
+/** The user's freedesktop trash: $XDG_DATA_HOME/Trash, or ~/.local/share/Trash when that variable
+    is unset or not an absolute path. The one environment variable read here, as the trash standard
+    asks: the desktop's file manager looks for trashed presets there. */
+juce::File trashFolder();
+
 /** PropertiesFile options for the settings file. */
 juce::PropertiesFile::Options userSettingsOptions();
 

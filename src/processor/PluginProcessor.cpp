@@ -1,8 +1,8 @@
 #include "processor/PluginProcessor.h"
 
-#include "presets/PresetLibrary.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
+#include "processor/StateTree.h"
 #include "processor/UserSettings.h"
 
 namespace t318
@@ -91,10 +91,10 @@ juce::AudioProcessor::BusesProperties PluginProcessor::makeBuses()
         .withOutput ("Output", juce::AudioChannelSet::stereo(), true);
 }
 
-PluginProcessor::PluginProcessor()
+PluginProcessor::PluginProcessor (ConstructionHook onConstructed)
     : juce::AudioProcessor (makeBuses()),
       presetsFolder (locations::presetLibraryRoot()),
-      treeState (*this, &undoManager, "T318", createParameterLayout()),
+      treeState (*this, &undoManager, stateTree::rootType, createParameterLayout()),
       bypassParameter (treeState.getParameter (ids::bypass))
 {
     if (! presetsFolder.isDirectory())
@@ -112,8 +112,8 @@ PluginProcessor::PluginProcessor()
     for (const auto& id : parameterIDs)
         treeState.addParameterListener (id, this);
 
-    if (! wrapperTypeName.equalsIgnoreCase ("AAX"))
-        presets::ensureDefaultPreset (presetsFolder, treeState, undoManager, *this);
+    if (onConstructed != nullptr && ! wrapperTypeName.equalsIgnoreCase ("AAX"))
+        onConstructed (*this);
 
     startTimer (latencyTimer, 30);
     timerCallback (latencyTimer);
@@ -197,11 +197,6 @@ juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
     return bypassParameter;
 }
 
-juce::AudioProcessorEditor* PluginProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
     const auto& mainOut = layouts.getMainOutputChannelSet();
@@ -247,7 +242,7 @@ void PluginProcessor::timerCallback (int timerID)
         case redDotTimer:
             if (presetModified.exchange (false))
             {
-                setExtraValue (1, ids::redDotState, "EXTRA");
+                setExtraValue (1, ids::redDotState, stateTree::extraType);
                 redDotShown = true;
             }
             break;
@@ -340,4 +335,3 @@ void PluginProcessor::processBypassedAnyPrecision (juce::AudioBuffer<Sample>& bu
 
 } // namespace t318
 
-juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter() { return new t318::PluginProcessor(); }

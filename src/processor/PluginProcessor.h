@@ -20,7 +20,10 @@ class PluginProcessor : public juce::AudioProcessor,
                         public juce::VST3ClientExtensions
 {
 public:
-    PluginProcessor();
+    /** Runs at the end of construction; the preset layer passes the one that installs the Default preset. */
+    using ConstructionHook = void (*) (PluginProcessor&);
+
+    explicit PluginProcessor (ConstructionHook onConstructed = nullptr);
     ~PluginProcessor() override;
 
     // Processor timer IDs.
@@ -75,9 +78,13 @@ public:
     void getStateInformation (juce::MemoryBlock& destData) override;
     void setStateInformation (const void* data, int sizeInBytes) override;
     void getPresetState (juce::MemoryBlock& destData);
-    void setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type);
+    /** Undoable unless told otherwise: values the editor keeps for itself (window size) stay out of the history. */
+    void setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type, bool undoable = true);
     juce::var getExtraValue (const juce::String& id, const juce::Identifier& type) const;
     static juce::var readDefaultPresetExtra (const juce::File& presetsFolder, const juce::String& id, const juce::Identifier& type);
+    /** The Default preset file readDefaultPresetExtra reads: the root's, else the first below it. */
+    static juce::File findDefaultPreset (const juce::File& presetsFolder);
+    static constexpr const char* missingDefaultExtra = "InvalidTree"; /**< readDefaultPresetExtra's marker */
     void switchCompareSlot (int n);
     void copyToOtherCompareSlot();
     int getActiveCompareSlot() const noexcept { return abActiveSlot; }

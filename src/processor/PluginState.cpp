@@ -1,7 +1,7 @@
 #include "processor/PluginProcessor.h"
 
 #include "processor/ParameterIDs.h"
-#include "processor/SafeXml.h"
+#include "processor/StateTree.h"
 
 #include <cmath>
 #include <limits>
@@ -10,50 +10,12 @@ namespace t318
 {
 namespace
 {
-    const juce::Identifier stateType { "T318" };
+    const juce::Identifier& stateType = stateTree::rootType;
     const juce::Identifier paramType { "PARAM" };
     const juce::Identifier idProperty { "id" };
     const juce::Identifier valueProperty { "value" };
     const juce::String presetExtension { ".T318Preset" };
-    const juce::String invalidTree { "InvalidTree" };
-
-    /** The block form of copyXmlToBinary, but with the default text format (header line, CR LF,
-        wrapped lines) that stored states and preset files have always used. */
-    void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& destData)
-    {
-        destData.reset();
-        {
-            juce::MemoryOutputStream out (destData, false);
-            out.writeInt (0x21324356);
-            out.writeInt (0);
-            xml.writeTo (out, juce::XmlElement::TextFormat());
-            out.writeByte (0);
-        }
-        const auto textLength = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (destData.getSize() - 9));
-        destData.copyFrom (&textLength, 4, sizeof (textLength));
-    }
-
-    /** The tree as a block, without the gain-reduction meter: it is an output, never a setting. */
-    void writeWithoutMeter (const juce::ValueTree& state, juce::MemoryBlock& destData)
-    {
-        auto xml = state.createXml();
-        if (xml == nullptr)
-        {
-            destData.reset();
-            return;
-        }
-
-        for (auto* child : xml->getChildIterator())
-        {
-            if (child->hasAttribute ("id") && child->getStringAttribute ("id") == ids::gainReduction)
-            {
-                xml->removeChildElement (child, true);
-                break;
-            }
-        }
-
-        writeStateBlock (*xml, destData);
-    }
+    const juce::String invalidTree { PluginProcessor::missingDefaultExtra };
 
     /** Text content has no place in a state tree (ValueTree cannot hold it). */
     void removeTextElements (juce::XmlElement& xml)
@@ -103,17 +65,6 @@ namespace
         return file.getFileName().equalsIgnoreCase ("Default" + presetExtension);
     }
 
-    juce::File findDefaultPreset (const juce::File& presetsFolder)
-    {
-        // The library keeps Default in its root; look there before walking the subfolders.
-        for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false))
-            if (isDefaultPresetFile (file))
-                return file;
-        for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, true))
-            if (isDefaultPresetFile (file))
-                return file;
-        return {};
-    }
 } // namespace
 
 //==============================================================================
@@ -122,12 +73,12 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     auto state = treeState.copyState();
     state.setProperty (ids::ioMeterModeInst, ioMeterMode.load(), nullptr);
     state.setProperty (ids::vuSpeedInst, vuSpeed.load(), nullptr);
-    writeWithoutMeter (state, destData);
+    destData = stateTree::toBlockWithoutMeter (state);
 }
 
 void PluginProcessor::getPresetState (juce::MemoryBlock& destData)
 {
-    writeWithoutMeter (treeState.copyState(), destData);
+    destData = stateTree::toBlockWithoutMeter (treeState.copyState());
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
@@ -135,7 +86,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    auto xml = safeXml::fromStateBlock (data, static_cast<size_t> (sizeInBytes));
+    auto xml = stateTree::fromBlock (data, static_cast<size_t> (sizeInBytes));
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return;
 
@@ -180,40 +131,29 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 }
 
 //==============================================================================
-void PluginProcessor::setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type)
+void PluginProcessor::setExtraValue (const juce::var& value, const juce::String& id, const juce::Identifier& type, bool undoable)
 {
-    if (! type.isValid() || id.isEmpty())
-        return;
-
-    bool matched = false;
-    for (auto child : treeState.state)
-    {
-        if (child.getType().toString().equalsIgnoreCase (type.toString())
-            && child[idProperty].toString().equalsIgnoreCase (id))
-        {
-            child.setProperty (valueProperty, value, &undoManager);
-            matched = true;
-        }
-    }
-
-    if (! matched)
-    {
-        // id before value: readDefaultPresetExtra reads the attributes by position.
-        juce::ValueTree child (type);
-        child.setProperty (idProperty, id, nullptr);
-        child.setProperty (valueProperty, value, nullptr);
-        treeState.state.appendChild (child, &undoManager);
-    }
+    stateTree::setExtra (treeState.state, value, id, type, undoable ? &undoManager : nullptr);
 }
 
 juce::var PluginProcessor::getExtraValue (const juce::String& id, const juce::Identifier& type) const
 {
-    for (const auto& child : treeState.state)
-        if (child.getType().toString().equalsIgnoreCase (type.toString())
-            && child[idProperty].toString().equalsIgnoreCase (id))
-            return child[valueProperty];
+    return stateTree::getExtra (treeState.state, id, type);
+}
 
-    return "-1";
+juce::File PluginProcessor::findDefaultPreset (const juce::File& presetsFolder)
+{
+    // The library keeps Default in its root; look there before walking the subfolders. The exact name
+    // first: a stat rather than a listing, for the editor's twice-a-second check.
+    if (const auto usual = presetsFolder.getChildFile ("Default" + presetExtension); usual.existsAsFile())
+        return usual;
+    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false))
+        if (isDefaultPresetFile (file))
+            return file;
+    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, true))
+        if (isDefaultPresetFile (file))
+            return file;
+    return {};
 }
 
 juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFolder, const juce::String& id, const juce::Identifier& type)
@@ -226,7 +166,7 @@ juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFold
     if (! file.loadFileAsData (block) || block.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
         return invalidTree;
 
-    const auto xml = safeXml::fromStateBlock (block.getData(), block.getSize());
+    const auto xml = stateTree::fromBlock (block.getData(), block.getSize());
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
         return invalidTree;
 

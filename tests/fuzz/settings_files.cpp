@@ -29,7 +29,7 @@ void writeAt (const juce::File& file, const uint8_t* data, size_t size)
         require (file.replaceWithData (data, size), "cannot write " + file.getFullPathName());
 }
 
-/** Entries are single non-empty lines; a list as read holds no two entries equal ignoring case. */
+/** Entries are single non-empty lines; a list as read holds no two equal entries. */
 void checkFavouriteList (const juce::StringArray& paths, bool asRead, const char* when)
 {
     for (const auto& path : paths)
@@ -38,8 +38,7 @@ void checkFavouriteList (const juce::StringArray& paths, bool asRead, const char
         require (Favourites::parse (paths.joinIntoString ("\n")) == paths, juce::String ("the favourites read are not in their own form ") + when);
 }
 
-/** A change is written whole: reading the store again gives the list as the store's format keeps it.
-    (Adding a path that differs from an entry only in case keeps both in memory; reading drops the second.) */
+/** A change is written whole: reading the store again gives the list as the store's format keeps it. */
 void checkSavedAsKept (Favourites& store, const char* when)
 {
     require (store.flush(), juce::String ("the favourites could not be saved ") + when);

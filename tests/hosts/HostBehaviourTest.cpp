@@ -236,10 +236,7 @@ TEST (HostBehaviour, ParameterTextsRoundTripUnderVst3)
         return p.getText (p.getValueForText (text), 128) == text;
     };
 
-    // Stepped (discrete) parameters, every step. Their text is read as the number it starts with, so a
-    // word that names the on state ("ON", "Transient") reads as off: those are the only exceptions.
-    const std::pair<const char*, const char*> readAsOff[] = { { "Bypass", "ON" }, { "Phase Flip", "ON" }, { "Alt Drv", "ON" },
-                                                              { "Mod", "ON" }, { "GM Mode", "Transient" } };
+    // Stepped (discrete) parameters, every step: each reads back its own text, words included.
     for (auto* p : settable (*plugin))
     {
         const int steps = p->getNumSteps();
@@ -248,10 +245,9 @@ TEST (HostBehaviour, ParameterTextsRoundTripUnderVst3)
         for (int s = 0; s < steps; ++s)
         {
             const float value = (float) s / (float) (steps - 1);
-            const auto text = p->getText (value, 128);
-            const bool exception = std::any_of (std::begin (readAsOff), std::end (readAsOff), [&] (const auto& e)
-                                                { return p->getName (64) == e.first && text == e.second; });
-            EXPECT_EQ (roundTrips (*p, value), ! exception) << p->getName (64) << " \"" << text << "\"";
+            EXPECT_TRUE (roundTrips (*p, value)) << p->getName (64) << " \"" << p->getText (value, 128) << "\"";
+            if (p->getName (64) != "Dump Info")   // blank texts by design
+                EXPECT_NEAR (p->getValueForText (p->getText (value, 128)), value, 1e-6f) << p->getName (64);
         }
     }
 

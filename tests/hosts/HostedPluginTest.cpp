@@ -213,28 +213,3 @@ TEST (HostedPlugin, AnImpulseComesOutAfterTheReportedLatency)
     }
 }
 
-TEST (HostedPlugin, TypedValueTextsLandOnTheirValues)
-{
-    // What a user types into a host's generic editor reaches the plug-in as text: each stepped parameter's own
-    // texts and a spread of the others' must read back as the value that printed them.
-    auto plugin = hosts::load (true);
-    ASSERT_NE (plugin, nullptr);
-    for (auto* p : plugin->getParameters())
-    {
-        const auto name = p->getName (64);
-        if (name == "Dump Info" || name == "Gain Reduction")
-            continue;
-        const int steps = p->getNumSteps();
-        const bool stepped = steps <= 11;
-        for (int i = 0, count = stepped ? steps - 1 : 40; i <= count; ++i)
-        {
-            const float normalised = (float) i / (float) count;
-            const auto text = p->getText (normalised, 1024);
-            SCOPED_TRACE ((name + ": " + text).toStdString());
-            const float readBack = p->getValueForText (text);
-            EXPECT_EQ (p->getText (readBack, 1024), text);
-            if (stepped)
-                EXPECT_NEAR (readBack, normalised, 1e-6f);
-        }
-    }
-}

@@ -1,5 +1,7 @@
 #include "hosts/HostedPlugins.h"
 
+#include <vector>
+
 #include <cstdio>
 
 namespace
@@ -32,9 +34,80 @@ TEST (Lv2Bundle, Lv2InfoReadsPortsAndLatency)
         EXPECT_TRUE (info.contains (port)) << port;
     EXPECT_FALSE (info.contains ("audio_out_3"));
 
-    // The third and fourth inputs form the stereo group named "sidechain".
+    // The third and fourth inputs are the sidechain: flagged, optional, in the group hosts show as "Sidechain".
+    EXPECT_TRUE (info.contains ("Sidechain L")) << info;
     const auto dsp = hosts::lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
-    EXPECT_TRUE (dsp.contains ("lv2:name \"sidechain\"")) << dsp;
-    const auto thirdPort = dsp.fromFirstOccurrenceOf ("lv2:symbol \"audio_in_3\"", false, false).upToFirstOccurrenceOf ("]", false, false);
-    EXPECT_TRUE (thirdPort.contains ("pg:group plug:input_group_2")) << thirdPort;
+    EXPECT_TRUE (dsp.contains ("rdfs:label \"Sidechain\"")) << dsp;
+    for (const char* symbol : { "audio_in_3", "audio_in_4" })
+    {
+        const auto port = dsp.fromFirstOccurrenceOf ("lv2:symbol \"" + juce::String (symbol) + "\"", false, false).upToFirstOccurrenceOf ("]", false, false);
+        EXPECT_TRUE (port.contains ("pg:group plug:input_group_2")) << port;
+        EXPECT_TRUE (port.contains ("lv2:portProperty lv2:isSideChain , lv2:connectionOptional")) << port;
+    }
+}
+
+TEST (Lv2Bundle, ValidatesWithoutErrors)
+{
+    // lv2_validate runs sord_validate (package sordi) against the LV2 schemas. It splits paths at
+    // spaces, so it reads copies of the bundle's files: all of them together, as a host reads the
+    // bundle, and each on its own, as a user checks one file.
+    if (! juce::File ("/usr/bin/sord_validate").existsAsFile())
+        GTEST_SKIP() << "sord_validate is missing (make setup installs sordi)";
+    const auto copies = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("t318-ttl", "");
+    ASSERT_TRUE (copies.createDirectory());
+    const juce::StringArray names { "manifest.ttl", "dsp.ttl", "ui.ttl" };
+    for (const auto& name : names)
+        ASSERT_TRUE (hosts::lv2Bundle().getChildFile (name).copyFileTo (copies.getChildFile (name)));
+
+    std::vector<juce::StringArray> runs { names };
+    for (const auto& name : names)
+        runs.push_back ({ name });
+    for (const auto& files : runs)
+    {
+        SCOPED_TRACE (files.joinIntoString (" ").toStdString());
+        juce::StringArray command { "lv2_validate" };
+        for (const auto& name : files)
+            command.add (copies.getChildFile (name).getFullPathName());
+        juce::ChildProcess validate;
+        ASSERT_TRUE (validate.start (command));
+        const auto report = validate.readAllProcessOutput();
+        EXPECT_TRUE (report.contains ("Found 0 errors")) << report;
+        for (const auto& line : juce::StringArray::fromLines (report))
+            EXPECT_FALSE (line.startsWithIgnoreCase ("error") || line.containsIgnoreCase ("warning")) << line;
+    }
+    copies.deleteRecursively();
+}
+
+TEST (Lv2Bundle, ParametersCarryUnitsDecimalRangesAndTheirOwnTexts)
+{
+    const auto dsp = hosts::lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
+    const auto parameter = [&dsp] (const char* id)
+    {
+        return dsp.fromFirstOccurrenceOf ("plug:" + juce::String (id) + "\n\ta lv2:Parameter", false, false).upToFirstOccurrenceOf (" .\n", false, false);
+    };
+    struct Case { const char* id; const char* fragment; };
+    const Case cases[] = {
+        { "cv_t318_ratio_s", "lv2:minimum 0.0 ;\n\tlv2:maximum 5.0" },
+        { "cv_t318_ratio_s", "[ rdfs:label \"3:1\" ; rdf:value 3.0 ]" },
+        { "cv_t318_ratio_s", "[ rdfs:label \"Linear\" ; rdf:value 5.0 ]" },
+        { "cv_t318_os_s", "[ rdfs:label \"OS :Off\" ; rdf:value 0.0 ]" },
+        { "cv_t318_pwin_s", "[ rdfs:label \"6000\" ; rdf:value 5.0 ]" },
+        { "cv_t318_stckdrv_s", "[ rdfs:label \"Drive\" ; rdf:value 1.0 ]" },
+        { "cv_t318_out_s", "units:unit units:db" },
+        { "cv_t318_out_s", "[ rdfs:label \"-12.00 dB\" ; rdf:value -12.0 ]" },
+        { "cv_t318_rls_s", "units:unit units:ms" },
+        { "cv_t318_sc_s", "units:unit units:hz" },
+        { "cv_t318_link_s", "units:unit units:pc" },
+        { "cv_t318_trimout_s", "lv2:minimum -24.0 ;\n\tlv2:maximum 12.0 ;\n\tunits:unit units:db" },
+        { "cv_t318_gmmode_b", "[ rdfs:label \"Transient\" ; rdf:value 1.0 ]" },
+    };
+    for (const auto& c : cases)
+        EXPECT_TRUE (parameter (c.id).contains (c.fragment)) << c.id << " lacks " << c.fragment << "\n" << parameter (c.id);
+
+    // Only ports carry port properties; the continuous Mix has no scale points.
+    EXPECT_FALSE (parameter ("cv_t318_ratio_s").contains ("portProperty"));
+    EXPECT_FALSE (parameter ("cv_t318_mix_s").contains ("scalePoint"));
+    EXPECT_TRUE (dsp.contains ("a lv2:Plugin , lv2:CompressorPlugin , doap:Project ;"));
+    EXPECT_TRUE (dsp.contains ("foaf:mbox <mailto:"));
+    EXPECT_TRUE (dsp.contains ("doap:license <http://opensource.org/licenses/GPL-3.0>"));
 }

@@ -27,7 +27,9 @@ void* __libc_realloc (void*, std::size_t);
 void* __libc_memalign (std::size_t, std::size_t);
 void* __libc_valloc (std::size_t);
 void* __libc_pvalloc (std::size_t);
-int __pthread_mutex_lock (pthread_mutex_t*);
+// glibc's lock under its versioned internal name (not a default symbol, so it must be bound by version).
+int realPthreadMutexLock (pthread_mutex_t*);
+__asm__ (".symver realPthreadMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 }
 
 namespace
@@ -174,7 +176,7 @@ void* pvalloc (std::size_t size)
 int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
 {
     recordLock();
-    return __pthread_mutex_lock (mutex);
+    return realPthreadMutexLock (mutex);
 }
 }
 #endif

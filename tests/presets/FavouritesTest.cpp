@@ -22,13 +22,14 @@ juce::String readRaw()
 }
 } // namespace
 
-TEST (PresetFavourites, ParseDropsEmptyLinesAndCaseDuplicatesKeepingTheFirst)
+TEST (PresetFavourites, ParseDropsEmptyLinesAndDuplicatesKeepingTheFirst)
 {
     struct Case { juce::String stored; juce::StringArray expected; };
     const Case cases[] = {
         { "", {} },
         { "\n\n", {} },
-        { "/p/Snare.T318Preset\n\n/P/SNARE.t318preset\n/p/Kick.T318Preset", { "/p/Snare.T318Preset", "/p/Kick.T318Preset" } },
+        { "/p/Snare.T318Preset\n\n/P/SNARE.t318preset\n/p/Kick.T318Preset\n/p/Snare.T318Preset",
+          { "/p/Snare.T318Preset", "/P/SNARE.t318preset", "/p/Kick.T318Preset" } },   // names differing in case are other files
         { "/p/a\r\n/p/b\n/p/a", { "/p/a", "/p/b" } },
     };
     for (const auto& c : cases)
@@ -73,7 +74,9 @@ TEST (PresetFavourites, ChangesPersistAndMissingFilesStayButAreNotListed)
     EXPECT_TRUE (reopened.contains (gone));
     EXPECT_FALSE (reopened.contains (juce::File (b.getFullPathName().toUpperCase())));   // the star matches exactly
 
-    reopened.remove (juce::File (b.getFullPathName().toUpperCase()));   // removal ignores case
+    reopened.remove (juce::File (b.getFullPathName().toUpperCase()));   // another file: nothing to remove
+    EXPECT_TRUE (reopened.contains (b));
+    reopened.remove (b);
     ASSERT_TRUE (reopened.flush());
     EXPECT_FALSE (readRaw().containsIgnoreCase (b.getFullPathName()));
     EXPECT_TRUE (readRaw().contains (a.getFullPathName()));
@@ -94,4 +97,35 @@ TEST (PresetFavourites, FollowMoveKeepsFilesAndFoldersFavourite)
     EXPECT_EQ (favourites.getPaths(), juce::StringArray (lib.getChildFile ("Percussion/Snare.T318Preset").getFullPathName(),
                                                         lib.getChildFile ("DrumsOld/Kick.T318Preset").getFullPathName(),
                                                         lib.getChildFile ("Lead.T318Preset").getFullPathName()));
+}
+
+TEST (PresetFavourites, PathsThatDifferOnlyInCaseAreTwoFavourites)
+{
+    support::wipeHome();
+    const auto folder = support::home().getChildFile ("lib");
+    const auto upper = folder.getChildFile ("Snare.T318Preset");
+    const auto lower = folder.getChildFile ("snare.T318Preset");
+    folder.createDirectory();
+    upper.replaceWithText ("x");
+    lower.replaceWithText ("y");
+
+    {
+        Favourites favourites;
+        favourites.add (upper);
+        favourites.add (lower);
+        EXPECT_EQ (favourites.getPaths().size(), 2);
+        EXPECT_EQ (favourites.listExisting().size(), 2);
+    }
+
+    Favourites reopened;   // the stored list keeps both
+    EXPECT_TRUE (reopened.contains (upper));
+    EXPECT_TRUE (reopened.contains (lower));
+
+    reopened.toggle (lower);   // the star of one leaves the other alone
+    EXPECT_TRUE (reopened.contains (upper));
+    EXPECT_FALSE (reopened.contains (lower));
+
+    reopened.add (lower);
+    reopened.followMove (upper, folder.getChildFile ("Kick.T318Preset"));
+    EXPECT_EQ (reopened.getPaths(), juce::StringArray (folder.getChildFile ("Kick.T318Preset").getFullPathName(), lower.getFullPathName()));
 }

@@ -1,4 +1,5 @@
 #include "presets/PresetFixture.h"
+#include "support/StateBlocks.h"
 
 #include <filesystem>
 
@@ -219,3 +220,73 @@ TEST (PresetLibrary, WriterNeverLeavesAnEmptyOrPartialFile)
     EXPECT_EQ (file.loadFileAsString(), "old content");
     EXPECT_TRUE (support::home().findChildFiles (juce::File::findFiles, false, ".Keep*").isEmpty());   // no temporary left
 }
+
+namespace
+{
+/** Checks the block form every writer shares; returns the XML text. */
+juce::String expectBlockLayout (const juce::MemoryBlock& block)
+{
+    EXPECT_GT (block.getSize(), 9u);
+    if (block.getSize() <= 9)
+        return {};
+    const auto* bytes = static_cast<const unsigned char*> (block.getData());
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes + 4), block.getSize() - 9);
+    EXPECT_EQ (bytes[block.getSize() - 1], 0);
+
+    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) block.getSize() - 9);
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<T318")) << text.substring (0, 60);
+    EXPECT_GT (text.replace ("\r\n", "").length(), 0);
+    EXPECT_FALSE (text.replace ("\r\n", "").containsAnyOf ("\r\n"));   // every line break is CR LF
+    EXPECT_GT (text.length() - text.replace ("\r\n", "").length(), 2 * 20);   // one line per child, not one line
+    return text;
+}
+
+juce::MemoryBlock bytesOf (const juce::File& f)
+{
+    juce::MemoryBlock data;
+    f.loadFileAsData (data);
+    return data;
+}
+} // namespace
+
+TEST_F (PresetFixture, EveryWriterWritesTheSameBlockLayout)
+{
+    const auto defaultFile = root.getChildFile ("Default.T318Preset");
+    const auto saved = root.getChildFile ("Drums/Snare.T318Preset");
+    saved.getParentDirectory().createDirectory();
+    ASSERT_TRUE (manager->writeNewPresetFile (saved));
+    const auto described = root.getChildFile ("Drums/Described.T318Preset");
+    ASSERT_TRUE (manager->writeNewPresetFile (described));
+    ASSERT_TRUE (writePresetDescription (described, "Warm & <gentle>"));
+    juce::MemoryBlock hostState;
+    processor->getStateInformation (hostState);
+
+    for (const auto& [what, block] : { std::pair { "Default preset", bytesOf (defaultFile) }, std::pair { "saved preset", bytesOf (saved) },
+                                       std::pair { "described preset", bytesOf (described) }, std::pair { "host state", hostState } })
+    {
+        SCOPED_TRACE (what);
+        expectBlockLayout (block);
+    }
+
+    // Each reads back equal: the state it loads into writes the same bytes again.
+    auto fresh = support::makeProcessor();   // loads the Default preset at start
+    juce::MemoryBlock again;
+    fresh->getPresetState (again);
+    EXPECT_EQ (support::bytesAsText (again), support::bytesAsText (bytesOf (defaultFile)));
+
+    PresetManager freshManager (*fresh);
+    for (const auto& file : { saved, described })
+    {
+        SCOPED_TRACE (file.getFileName());
+        ASSERT_TRUE (freshManager.loadPresetFile (file));
+        fresh->getPresetState (again);
+        EXPECT_EQ (support::bytesAsText (again), support::bytesAsText (bytesOf (file)));
+    }
+    EXPECT_EQ (readPresetDescription (described), "Warm & <gentle>");
+
+    fresh->setStateInformation (hostState.getData(), (int) hostState.getSize());
+    fresh->getStateInformation (again);
+    EXPECT_EQ (support::bytesAsText (again), support::bytesAsText (hostState));
+}
+

@@ -1,5 +1,6 @@
 #include "presets/PresetFixture.h"
 #include "presets/PresetOperations.h"
+#include "support/StateBlocks.h"
 
 using namespace t318::presets;
 using Kind = OperationResult::Kind;
@@ -164,7 +165,7 @@ TEST_F (PresetOperations, DefaultPresetKeepsItsNameAndCannotBeDeleted)
     deletePreset (*manager, def);
     EXPECT_TRUE (def.existsAsFile());
 
-    EXPECT_FALSE (canDropPresets ({ def.getFullPathName() }, root.getChildFile ("Sub")));
+    EXPECT_FALSE (canDropPresets ({ def.getFullPathName() }, root.getChildFile ("Sub"), root));
 }
 
 TEST_F (PresetOperations, RenameFolder)
@@ -286,18 +287,18 @@ TEST_F (PresetOperations, DropRefusals)
 
     struct Case { const char* what; bool accepted; };
     const Case cases[] = {
-        { "presets", canDropPresets ({ preset.getFullPathName() }, inner) },
-        { "empty list", canDropPresets ({}, inner) },
-        { "a text file", canDropPresets ({ preset.getFullPathName(), text.getFullPathName() }, inner) },
-        { "missing target", canDropPresets ({ preset.getFullPathName() }, root.getChildFile ("Nope")) },
+        { "presets", canDropPresets ({ preset.getFullPathName() }, inner, root) },
+        { "empty list", canDropPresets ({}, inner, root) },
+        { "a text file", canDropPresets ({ preset.getFullPathName(), text.getFullPathName() }, inner, root) },
+        { "missing target", canDropPresets ({ preset.getFullPathName() }, root.getChildFile ("Nope"), root) },
         { "folder onto a sibling", canDropFolder (inner, root, root) },
         { "folder onto itself", canDropFolder (a, a, root) },
         { "folder onto itself in other case", canDropFolder (a, juce::File (a.getFullPathName().toLowerCase()), root) },
         { "folder into its own subtree", canDropFolder (a, inner, root) },
         { "the root", canDropFolder (root, inner, root) },
-        { "import presets and a missing one", canImportFiles ({ preset.getFullPathName(), "/nowhere/x.T318Preset" }, inner) },
-        { "import a text file", canImportFiles ({ text.getFullPathName() }, inner) },
-        { "import the Default preset", canImportFiles ({ root.getChildFile ("Default.T318Preset").getFullPathName() }, inner) },
+        { "import presets and a missing one", canImportFiles ({ preset.getFullPathName(), "/nowhere/x.T318Preset" }, inner, root) },
+        { "import a text file", canImportFiles ({ text.getFullPathName() }, inner, root) },
+        { "import the Default preset", canImportFiles ({ root.getChildFile ("Default.T318Preset").getFullPathName() }, inner, root) },
     };
     const bool expected[] = { true, false, false, false, true, false, false, false, false, true, false, false };
     for (size_t i = 0; i < std::size (cases); ++i)
@@ -369,4 +370,77 @@ TEST_F (PresetOperations, ImportFromOutside)
     const auto nothing = importFiles (*manager, {}, target);
     EXPECT_EQ (nothing.kind, Kind::none);
     EXPECT_EQ (nothing.folderToSelect, target);
+}
+
+TEST_F (PresetOperations, OnlyTheRootsDefaultPresetIsReserved)
+{
+    const auto sub = root.getChildFile ("Drums");
+    const auto other = root.getChildFile ("Other");
+    other.createDirectory();
+    const auto rootDefault = root.getChildFile ("Default.T318Preset");
+
+    // In a sub-folder "Default" is a name like any other: renamed, dragged, deleted.
+    auto subDefault = makePreset (sub, "Default");
+    EXPECT_EQ (beginRename (*manager, subDefault, sub).kind, Kind::askName);
+    EXPECT_EQ (renamePreset (*manager, subDefault, "Kit", "").kind, Kind::none);
+    EXPECT_TRUE (sub.getChildFile ("Kit.T318Preset").existsAsFile());
+    EXPECT_FALSE (subDefault.exists());
+
+    subDefault = makePreset (sub, "default");
+    EXPECT_EQ (dropPresets (*manager, { subDefault.getFullPathName() }, other, false).kind, Kind::none);
+    const auto moved = other.getChildFile ("default.T318Preset");
+    EXPECT_TRUE (moved.existsAsFile());
+
+    const auto ask = askDelete (*manager, moved, other);
+    ASSERT_EQ (ask.kind, Kind::confirm);
+    EXPECT_EQ (ask.text, "Delete preset 'default'?");
+    ask.onConfirm();
+    EXPECT_FALSE (moved.exists());
+
+    // In the root it stays reserved, in any case of its name.
+    EXPECT_EQ (beginRename (*manager, rootDefault, root).kind, Kind::notice);
+    EXPECT_EQ (askDelete (*manager, rootDefault, root).kind, Kind::notice);
+    EXPECT_EQ (deletePreset (*manager, rootDefault).kind, Kind::none);
+    EXPECT_EQ (renamePreset (*manager, rootDefault, "Other", "").kind, Kind::none);
+    dropPresets (*manager, { rootDefault.getFullPathName() }, other, false);
+    EXPECT_TRUE (rootDefault.existsAsFile());
+    EXPECT_FALSE (other.getChildFile ("Default.T318Preset").exists());
+    EXPECT_FALSE (root.getChildFile ("Other.T318Preset").exists());
+}
+
+TEST_F (PresetOperations, RefusedSaveAsChangesNothing)
+{
+    const auto existing = makePreset (root, "Pad");
+    manager->setCurrentPresetFile (existing, true);
+    processor->setExtraValue ("kept", t318::ids::presetNote, "EXTRA");
+    juce::MemoryBlock before, after;
+    processor->getPresetState (before);
+
+    const auto refusals = {
+        std::function<OperationResult()> ([&] { return saveAs (*manager, root.getChildFile ("Missing"), "x", "typed"); }),
+        std::function<OperationResult()> ([&] { return saveAs (*manager, root, " .:. ", "typed"); }),
+        std::function<OperationResult()> ([&] { return saveAs (*manager, root, tooLongForDisk, "typed"); }),
+    };
+    for (const auto& refuse : refusals)
+    {
+        EXPECT_EQ (refuse().kind, Kind::messageBox);
+        processor->getPresetState (after);
+        EXPECT_EQ (support::bytesAsText (after), support::bytesAsText (before));
+    }
+
+    // A folder save that asks before replacing: until ✔ the live description stays, ✔ stores the typed one.
+    ASSERT_EQ (savePreset (*manager, {}, root).kind, Kind::askName);
+    const auto confirm = saveAs (*manager, root, "Pad", "typed");
+    ASSERT_EQ (confirm.kind, Kind::confirm);
+    processor->getPresetState (after);
+    EXPECT_EQ (support::bytesAsText (after), support::bytesAsText (before));
+    EXPECT_EQ (readPresetDescription (existing), "");
+
+    EXPECT_TRUE (confirm.onConfirm().closeBrowser);
+    EXPECT_EQ (extra (t318::ids::presetNote).toString(), "typed");
+    EXPECT_EQ (readPresetDescription (existing), "typed");
+
+    EXPECT_TRUE (saveAs (*manager, root, "Fresh", "fresh note").closeBrowser);
+    EXPECT_EQ (extra (t318::ids::presetNote).toString(), "fresh note");
+    EXPECT_EQ (readPresetDescription (root.getChildFile ("Fresh.T318Preset")), "fresh note");
 }

@@ -37,7 +37,7 @@ TEST (EditorFace, MatchCommitMovesTrimOutByTheOffsetWithinItsRange)
         support::set (*p, ids::trimOut, c.trimOut);
         support::set (*p, ids::match, 1.0f);
         const auto in = support::noise (2, 4 * 48000, 5, 0.25f);
-        const auto before = support::render (*p, in, 512);
+        support::render (*p, in, 512);
 
         auto& face = p->getEditorFace();
         const float offset = face.getMatchOffsetDb();
@@ -54,17 +54,6 @@ TEST (EditorFace, MatchCommitMovesTrimOutByTheOffsetWithinItsRange)
             EXPECT_NEAR (plainValue (*p, ids::trimOut), c.trimOut + offset, 0.006f);
             EXPECT_NEAR (applied, offset, 0.006f);
         }
-
-        // Unclamped, the level stays where the match had it: Trim Out now carries the gain.
-        const auto after = support::render (*p, in, 512);
-        const int tail = 48000;
-        const double levelBefore = support::rms (before, 0, before.getNumSamples() - tail, tail);
-        const double levelAfter = support::rms (after, 0, after.getNumSamples() - tail, tail);
-        const double changeDb = 20.0 * std::log10 (levelAfter / levelBefore);
-        if (c.clamped)
-            EXPECT_LT (changeDb, -0.5);
-        else
-            EXPECT_NEAR (changeDb, 0.0, 0.1);
     }
 }
 

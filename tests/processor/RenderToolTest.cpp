@@ -100,7 +100,12 @@ TEST_F (RenderTool, BadInputEndsWithOneLineAndNoOutput)
     const Case cases[] = {
         { { dir.getChildFile ("missing.wav").getFullPathName(), out.getFullPathName() }, "input file not found" },
         { { notAudio.getFullPathName(), out.getFullPathName() }, "cannot read input file" },
-        { { in.getFullPathName(), out.getFullPathName(), "--set", "cv_t318_nothing=1" }, "unknown parameter ID 'cv_t318_nothing'" },
+        { { in.getFullPathName(), out.getFullPathName(), "--set", "cv_t318_nothing=1" }, "unknown parameter 'cv_t318_nothing'" },
+        { { in.getFullPathName(), out.getFullPathName(), "--set", "Trim=1" }, "unknown parameter 'Trim'" },
+        { { in.getFullPathName(), dir.getChildFile ("out.mp3").getFullPathName() }, "output must end in .wav, .aif, .aiff or .flac" },
+        { { in.getFullPathName(), dir.getChildFile ("out").getFullPathName() }, "output must end in" },
+        { { in.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" }, "--bits 32 (float) is for WAV output only" },
+        { { "--list", in.getFullPathName() }, "--list takes no input or output" },
         { { in.getFullPathName(), out.getFullPathName(), "--set", "cv_t318_ratio_s=loud" }, "cannot read 'loud'" },
         { { in.getFullPathName(), out.getFullPathName(), "--sidechain", key48.getFullPathName() }, "sidechain is at 48000 Hz" },
         { { in.getFullPathName(), out.getFullPathName(), "--preset", notAudio.getFullPathName() }, "not a preset or state file" },
@@ -117,6 +122,7 @@ TEST_F (RenderTool, BadInputEndsWithOneLineAndNoOutput)
         EXPECT_TRUE (run.output.contains (c.message)) << run.output;
         EXPECT_EQ (run.output.trim().indexOfChar ('\n'), -1) << run.output;
         EXPECT_FALSE (out.exists());
+        EXPECT_EQ (dir.getNumberOfChildFiles (juce::File::findFiles, "out*"), 0);
     }
 
     // A file already under the output name survives a failed render untouched.
@@ -141,4 +147,69 @@ TEST_F (RenderTool, OutputIsAlignedWithTheInput)
         if (std::abs (audio.getSample (0, i)) > std::abs (audio.getSample (0, peakAt)))
             peakAt = i;
     EXPECT_LE (peakAt, 1);
+}
+
+TEST_F (RenderTool, SetsParametersByTheNamesHostsShow)
+{
+    const auto byName = dir.getChildFile ("by-name.wav");
+    const auto byId = dir.getChildFile ("by-id.wav");
+    const auto named = render ({ "sine", byName.getFullPathName(), "--seconds", "0.5", "--set", "Ratio=3:1", "--set", "Trim Out=-10 dB",
+                                 "--set", "stock&drive=Drive", "--set", "SC Mode=FF" });
+    ASSERT_EQ (named.exitCode, 0) << named.output;
+    for (const char* line : { "cv_t318_ratio_s (Ratio) = 3:1", "cv_t318_trimout_s (Trim Out) = -10.00 dB",
+                              "cv_t318_stckdrv_s (Stock&Drive) = Drive", "cv_t318_scmode_s (SC Mode) = FF" })
+        EXPECT_TRUE (named.output.contains (line)) << line << "\n" << named.output;
+
+    const auto ids = render ({ "sine", byId.getFullPathName(), "--seconds", "0.5", "--set", "cv_t318_ratio_s=3:1", "--set", "cv_t318_trimout_s=-10 dB",
+                               "--set", "cv_t318_stckdrv_s=Drive", "--set", "cv_t318_scmode_s=FF" });
+    ASSERT_EQ (ids.exitCode, 0) << ids.output;
+    EXPECT_EQ (byName.loadFileAsString(), byId.loadFileAsString());
+}
+
+TEST_F (RenderTool, ListsEveryParameterWithItsRangeDefaultAndTexts)
+{
+    const auto run = render ({ "--list" });
+    ASSERT_EQ (run.exitCode, 0) << run.output;
+    auto lines = juce::StringArray::fromLines (run.output.trim());
+    lines.remove (0);   // the heading
+    ASSERT_EQ (lines.size(), 23) << run.output;   // no Gain Reduction outside VST3
+
+    struct Case { const char* id; const char* fragments[3]; };
+    const Case cases[] = {
+        { "cv_t318_ratio_s", { "\"Ratio\"", "0 to 5 step 1", "  5 (Linear)  " } },
+        { "cv_t318_ratio_s", { "\"Limit\", \"10:1\", \"5:1\", \"3:1\", \"2:1\", \"Linear\"", "", "" } },
+        { "cv_t318_trimout_s", { "\"Trim Out\"", "-24 to 12 step 0.01 skew 1.7", "\"-24.00 dB\" .. \"12.00 dB\"" } },
+        { "cv_t318_gmmode_b", { "\"GM Mode\"", "off/on", "1 (Transient)" } },
+        { "cv_t318_os_s", { "\"OS :Off\", \"OS :1\", \"OS :2\", \"OS :3\"", "", "" } },
+    };
+    for (const auto& c : cases)
+    {
+        juce::String line;
+        for (const auto& l : lines)
+            if (l.startsWith (juce::String (c.id) + " "))
+                line = l;
+        ASSERT_TRUE (line.isNotEmpty()) << c.id;
+        for (const char* fragment : c.fragments)
+            EXPECT_TRUE (line.contains (fragment)) << c.id << " lacks " << fragment << "\n" << line;
+    }
+}
+
+TEST_F (RenderTool, OutputFormatFollowsTheExtension)
+{
+    struct Case { const char* name; const char* formatName; };
+    const Case cases[] = { { "out.wav", "WAV" }, { "out.aiff", "AIFF" }, { "out.AIF", "AIFF" }, { "out.flac", "FLAC" } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto out = dir.getChildFile (c.name);
+        const auto run = render ({ "sine", out.getFullPathName(), "--seconds", "0.25", "--rate", "44100" });
+        ASSERT_EQ (run.exitCode, 0) << run.output;
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (out));
+        ASSERT_NE (reader, nullptr);
+        EXPECT_TRUE (reader->getFormatName().startsWith (c.formatName)) << reader->getFormatName();
+        EXPECT_EQ (reader->lengthInSamples, 11025);
+        EXPECT_EQ (reader->bitsPerSample, 24u);
+    }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "presets/ProcessorFactory.h"
 #include "processor/PluginProcessor.h"
 
 #include <memory>
@@ -11,7 +12,7 @@ inline std::unique_ptr<t318::PluginProcessor> makeProcessor (juce::AudioProcesso
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
     juce::AudioProcessor::setTypeOfNextNewPlugin (type);
-    auto processor = std::make_unique<t318::PluginProcessor>();
+    auto processor = t318::presets::createProcessor();
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     return processor;
 }

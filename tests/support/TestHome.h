@@ -13,5 +13,6 @@ inline void wipeHome()
     for (const auto& child : home().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*", juce::File::FollowSymlinks::no))
         child.deleteRecursively();
     home().getChildFile (".config").deleteRecursively();
+    home().getChildFile (".local").deleteRecursively();   // the trash
 }
 } // namespace support

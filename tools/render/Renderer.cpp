@@ -2,6 +2,7 @@
 
 #include "DemoSignal.h"
 
+#include "presets/ProcessorFactory.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SafeXml.h"
 
@@ -131,21 +132,21 @@ namespace
     public:
         explicit OutputFile (const juce::File& target) : finalFile (target), temporary (target, juce::TemporaryFile::useHiddenFile) {}
 
-        void write (const juce::AudioBuffer<float>& audio, double sampleRate, int bits)
+        void write (juce::AudioFormat& format, const juce::AudioBuffer<float>& audio, double sampleRate, int bits)
         {
             if (! finalFile.getParentDirectory().isDirectory())
                 fail ("output folder does not exist: " + finalFile.getParentDirectory().getFullPathName());
 
-            juce::WavAudioFormat wav;
             auto stream = temporary.getFile().createOutputStream();
             if (stream == nullptr)
                 fail ("cannot write output file: " + finalFile.getFullPathName());
 
             std::unique_ptr<juce::OutputStream> outStream (stream.release());
-            std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (outStream.get(), sampleRate,
-                                                                                  (unsigned int) audio.getNumChannels(), bits, {}, 0));
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (outStream.get(), sampleRate,
+                                                                                    (unsigned int) audio.getNumChannels(), bits, {}, 0));
             if (writer == nullptr)
-                fail ("cannot create a " + juce::String (bits) + "-bit WAV writer");
+                fail ("cannot create a " + juce::String (bits) + "-bit " + format.getFormatName() + " writer at "
+                      + juce::String (sampleRate) + " Hz");
             outStream.release();   // the writer owns the stream now
 
             if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
@@ -210,17 +211,21 @@ namespace
 
 juce::String usage()
 {
-    return "Usage: t318-render INPUT OUTPUT.wav [options]\n"
+    return "Usage: t318-render INPUT OUTPUT [options]\n"
+           "       t318-render --list\n"
            "  INPUT               an audio file (WAV, AIFF, FLAC) or a signal: "
         + syntheticSignalNames().joinIntoString (", ") + "\n"
-           "  --set ID=VALUE      set a parameter; VALUE is a number or the parameter's own text (\"3:1\", \"Limit\", \"-6 dB\")\n"
+           "  OUTPUT              a .wav, .aif/.aiff or .flac file (the extension picks the format)\n"
+           "  --set NAME=VALUE    set a parameter by its ID or its name (\"Ratio=3:1\", \"Trim Out=-10 dB\");\n"
+           "                      VALUE is a number or the parameter's own text (\"3:1\", \"Limit\", \"-6 dB\")\n"
+           "  --list              print every parameter: ID, name, range, default and texts\n"
            "  --preset FILE       load a preset or host state block first\n"
            "  --sidechain FILE    external key (mono or stereo, same sample rate)\n"
            "  --rate HZ           sample rate of a synthetic signal (default 48000)\n"
            "  --seconds S         length of a synthetic signal (default 8)\n"
            "  --block N           block size (default 512)\n"
            "  --precision P       float or double (default float)\n"
-           "  --bits B            24 (integer) or 32 (float) output (default 24)\n"
+           "  --bits B            24 (integer) or 32 (float, WAV only) output (default 24)\n"
            "  --no-progress       never draw the progress bar\n";
 }
 
@@ -249,7 +254,7 @@ Options parseArguments (const juce::StringArray& args)
             const auto assignment = nextValue (args, i);
             const auto id = assignment.upToFirstOccurrenceOf ("=", false, false).trim();
             if (! assignment.contains ("=") || id.isEmpty())
-                fail ("--set needs ID=VALUE, got '" + assignment + "'");
+                fail ("--set needs NAME=VALUE, got '" + assignment + "'");
             options.settings.set (id, assignment.fromFirstOccurrenceOf ("=", false, false));
             options.settingOrder.addIfNotAlreadyThere (id);
         }
@@ -292,10 +297,17 @@ Options parseArguments (const juce::StringArray& args)
             options.bitsPerSample = v.getIntValue();
         }
         else if (arg == "--no-progress") options.showProgress = false;
+        else if (arg == "--list")        options.listParameters = true;
         else if (arg.startsWith ("--"))  fail ("unknown option " + arg);
         else positional.add (arg);
     }
 
+    if (options.listParameters)
+    {
+        if (! positional.isEmpty())
+            fail ("--list takes no input or output");
+        return options;
+    }
     if (positional.size() != 2)
         fail ("expected an input and an output, got " + juce::String (positional.size()) + " arguments (see --help)");
     options.input = positional[0];
@@ -317,8 +329,86 @@ float readParameterValue (juce::RangedAudioParameter& parameter, const juce::Str
     fail ("parameter " + parameter.getParameterID() + " cannot read '" + text + "'");
 }
 
+juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& idOrName)
+{
+    const auto wanted = idOrName.trim();
+    for (auto* p : processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (parameter->getParameterID() == wanted)
+                return parameter;
+    for (auto* p : processor.getParameters())
+        if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
+            if (parameter->getName (1024).equalsIgnoreCase (wanted))
+                return parameter;
+    return nullptr;
+}
+
+juce::String listParameters()
+{
+    PluginProcessor processor { presets::installDefaultPreset };
+    juce::String list;
+    const auto column = [] (const juce::String& text, int width) { return text.paddedRight (' ', width) + "  "; };
+    list << column ("ID", 25) << column ("NAME", 13) << column ("RANGE", 28) << column ("DEFAULT", 13) << "TEXTS\n";
+    for (auto* p : processor.getParameters())
+    {
+        auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p);
+        if (parameter == nullptr)
+            continue;
+        const auto& range = parameter->getNormalisableRange();
+        const auto number = [] (float v) { return juce::String (v, 6, false).trimCharactersAtEnd ("0").trimCharactersAtEnd ("."); };
+        const auto textAt = [parameter] (float value) { return parameter->getText (parameter->convertTo0to1 (value), 1024); };
+        const bool isBool = parameter->isBoolean();
+
+        juce::String rangeText = isBool ? juce::String ("off/on") : number (range.start) + " to " + number (range.end);
+        if (! isBool && range.interval > 0.0f)
+            rangeText << " step " << number (range.interval);
+        if (! isBool && range.skew != 1.0f)
+            rangeText << " skew " << number (range.skew);
+
+        const float defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
+        const auto shownDefault = textAt (defaultValue).trim();
+        const auto defaultText = number (defaultValue) + (shownDefault.isEmpty() ? juce::String() : " (" + shownDefault + ")");
+
+        // Every step's text where there are few steps; otherwise the texts of the ends.
+        juce::StringArray texts;
+        const int steps = isBool ? 2 : (range.interval > 0.0f ? (int) std::lround ((range.end - range.start) / range.interval) + 1 : 0);
+        if (steps >= 2 && steps <= 16)
+            for (int s = 0; s < steps; ++s)
+                texts.add ("\"" + textAt (isBool ? (float) s : range.start + (float) s * range.interval) + "\"");
+        else
+            texts.add ("\"" + textAt (range.start) + "\" .. \"" + textAt (range.end) + "\"");
+
+        list << column (parameter->getParameterID(), 25) << column ("\"" + parameter->getName (1024) + "\"", 13)
+             << column (rangeText, 28) << column (defaultText, 13) << texts.joinIntoString (", ") << "\n";
+    }
+    return list;
+}
+
+std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& output, int bitsPerSample)
+{
+    const auto extension = output.getFileExtension().toLowerCase();
+    std::unique_ptr<juce::AudioFormat> format;
+    if (extension == ".wav")
+        format = std::make_unique<juce::WavAudioFormat>();
+    else if (extension == ".aif" || extension == ".aiff")
+        format = std::make_unique<juce::AiffAudioFormat>();
+    else if (extension == ".flac")
+        format = std::make_unique<juce::FlacAudioFormat>();
+    else
+        fail ("output must end in .wav, .aif, .aiff or .flac, got '" + output.getFileName() + "'");
+
+    if (bitsPerSample == 32 && extension != ".wav")
+        fail ("--bits 32 (float) is for WAV output only; " + format->getFormatName() + " takes --bits 24");
+    return format;
+}
+
 juce::String render (const Options& options)
 {
+    const juce::File outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
+    if (outputFile.isDirectory())
+        fail ("output is a folder: " + outputFile.getFullPathName());
+    const auto outputFormat = outputFormatFor (outputFile, options.bitsPerSample);
+
     // Input: a file or a synthetic signal.
     double sampleRate = options.sampleRate;
     juce::AudioBuffer<float> input;
@@ -351,12 +441,9 @@ juce::String render (const Options& options)
         }
     }
 
-    const juce::File outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
-    if (outputFile.isDirectory())
-        fail ("output is a folder: " + outputFile.getFullPathName());
 
     // The processor, set up as a host does.
-    PluginProcessor processor;
+    PluginProcessor processor { presets::installDefaultPreset };
     const int keyChannels = key.getNumChannels() > 0 ? key.getNumChannels() : 2;
     if (! processor.setBusesLayout (layoutFor (input.getNumChannels(), keyChannels)))
         fail ("the plug-in refuses a " + juce::String (input.getNumChannels()) + "-channel input");
@@ -374,9 +461,9 @@ juce::String render (const Options& options)
 
     for (const auto& id : options.settingOrder)
     {
-        auto* parameter = processor.getTreeState().getParameter (id);
+        auto* parameter = findParameter (processor, id);
         if (parameter == nullptr)
-            fail ("unknown parameter ID '" + id + "'");
+            fail ("unknown parameter '" + id + "': neither an ID nor a name (see --list)");
         parameter->setValueNotifyingHost (readParameterValue (*parameter, options.settings[id]));
     }
 
@@ -401,7 +488,7 @@ juce::String render (const Options& options)
         processAll<float> (processor, input, key, output, latency, options.blockSize, options.showProgress);
     processor.releaseResources();
 
-    OutputFile (outputFile).write (output, sampleRate, options.bitsPerSample);
+    OutputFile (outputFile).write (*outputFormat, output, sampleRate, options.bitsPerSample);
 
     Levels in, out;
     in.add (input, 0, input.getNumSamples());
@@ -412,7 +499,7 @@ juce::String render (const Options& options)
            << "  input:  " << options.input << " (" << input.getNumChannels() << " ch, " << sampleRate << " Hz, "
            << juce::String (input.getNumSamples() / sampleRate, 2) << " s)\n"
            << "  output: " << outputFile.getFullPathName() << " (" << options.bitsPerSample
-           << (options.bitsPerSample == 32 ? "-bit float" : "-bit") << " WAV)\n"
+           << (options.bitsPerSample == 32 ? "-bit float " : "-bit ") << outputFormat->getFormatName() << ")\n"
            << "  block " << options.blockSize << ", " << (options.doublePrecision ? "double" : "float") << " precision\n"
            << "  reported latency: " << latency << " samples (" << juce::String (1000.0 * latency / sampleRate, 2)
            << " ms), compensated in the output\n";

@@ -17,9 +17,9 @@ struct Options
 {
     juce::String input;                 /**< a file path or a synthetic signal name */
     juce::String sidechain;             /**< optional sidechain file */
-    juce::String output;                /**< output WAV path */
+    juce::String output;                /**< output path; its extension picks WAV, AIFF or FLAC */
     juce::String preset;                /**< optional state block to load */
-    juce::StringPairArray settings;     /**< ID -> value text, in the order given */
+    juce::StringPairArray settings;     /**< ID or name -> value text, in the order given */
     juce::StringArray settingOrder;
     double sampleRate = 48000.0;        /**< for synthetic signals */
     bool sampleRateGiven = false;
@@ -28,6 +28,7 @@ struct Options
     bool doublePrecision = false;
     int bitsPerSample = 24;             /**< 24 (integer) or 32 (float) */
     bool showProgress = true;
+    bool listParameters = false;        /**< print the parameters instead of rendering */
 };
 
 /** A command-line argument as text; throws RenderError when it is not UTF-8. */
@@ -42,6 +43,16 @@ juce::String usage();
 /** Normalised value of a parameter for a value text: a step's own text, a number, or a bool word.
     Throws RenderError when the parameter cannot read the text. */
 float readParameterValue (juce::RangedAudioParameter& parameter, const juce::String& text);
+
+/** A parameter by its ID or by its name as a host shows it (letter case ignored), or null. */
+juce::RangedAudioParameter* findParameter (juce::AudioProcessor& processor, const juce::String& idOrName);
+
+/** Every parameter with its ID, name, range, default and value texts, one per line. */
+juce::String listParameters();
+
+/** The format an output path asks for by its extension; throws RenderError for any other extension
+    and for a bit depth the format cannot hold. */
+std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& output, int bitsPerSample);
 
 /** Renders and returns the report to print. Throws RenderError on any failure; the output file
     then does not exist under its requested name. */

@@ -27,7 +27,7 @@ int main (int argc, char** argv)
     try
     {
         const auto options = t318::render::parseArguments (args);
-        std::cout << t318::render::render (options);
+        std::cout << (options.listParameters ? t318::render::listParameters() : t318::render::render (options));
         return 0;
     }
     catch (const t318::render::RenderError& e)

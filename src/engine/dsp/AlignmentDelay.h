@@ -41,9 +41,16 @@ public:
 
     void process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept
     {
+        process (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), numSamples);
+    }
+
+    /** Channel pointers, so a caller working on part of a buffer needs no AudioBuffer view (whose
+        destructor calls free on the audio thread). */
+    void process (double* const* channelData, int numChannels, int numSamples) noexcept
+    {
         if (capacity <= 0 || numSamples <= 0)
             return;
-        const int channels = juce::jmin (2, buffer.getNumChannels());
+        const int channels = juce::jmin (2, numChannels);
         const int start = writeIndex;
 
         // A block no longer than capacity - delay reads nothing it writes over, so it can go into the
@@ -53,7 +60,7 @@ public:
             const int readStart = (start - delay + capacity) % capacity;
             for (int ch = 0; ch < channels; ++ch)
             {
-                auto* data = buffer.getWritePointer (ch);
+                auto* data = channelData[ch];
                 auto* ring = rings[(size_t) ch].data();
                 copyIntoRing (ring, start, data, numSamples);
                 copyOutOfRing (ring, readStart, data, numSamples);
@@ -63,7 +70,7 @@ public:
         {
             for (int ch = 0; ch < channels; ++ch)
             {
-                auto* data = buffer.getWritePointer (ch);
+                auto* data = channelData[ch];
                 auto* ring = rings[(size_t) ch].data();
                 int w = start;
                 for (int i = 0; i < numSamples; ++i)

@@ -25,15 +25,21 @@ public:
 
     void process (juce::AudioBuffer<double>& buffer, int numSamples) noexcept
     {
+        process (buffer.getArrayOfWritePointers(), buffer.hasBeenCleared() ? 0 : buffer.getNumChannels(), numSamples);
+    }
+
+    /** Channel pointers, so a caller working on part of a buffer needs no AudioBuffer view. */
+    void process (double* const* channelData, int numChannels, int numSamples) noexcept
+    {
         const double from = current.load (std::memory_order_relaxed);
         const double to = target.load (std::memory_order_relaxed);
 
-        if (! buffer.hasBeenCleared() && numSamples > 0)
+        if (numSamples > 0)
         {
             const double step = (to - from) / numSamples;
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int ch = 0; ch < numChannels; ++ch)
             {
-                auto* data = buffer.getWritePointer (ch);
+                auto* data = channelData[ch];
                 if (from == to)
                     juce::FloatVectorOperations::multiply (data, to, numSamples);
                 else

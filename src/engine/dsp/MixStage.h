@@ -26,18 +26,17 @@ public:
     }
 
     /** main holds the delayed dry signal on entry and the blend on exit; wetSignal is the processed block. */
-    void process (juce::AudioBuffer<double>& main, const juce::AudioBuffer<double>& wetSignal, int numChannels, int numSamples) noexcept
+    void process (juce::dsp::AudioBlock<double> main, const juce::AudioBuffer<double>& wetSignal, int numChannels, int numSamples) noexcept
     {
         mixer.setWetMixProportion (wetProportion.load (std::memory_order_relaxed));
         for (int ch = 0; ch < numChannels; ++ch)
             wet.copyFrom (ch, 0, wetSignal, ch, 0, numSamples);
 
-        juce::dsp::AudioBlock<double> dryBlock (main.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+        const auto dryBlock = main.getSubsetChannelBlock (0, (size_t) numChannels).getSubBlock (0, (size_t) numSamples);
         juce::dsp::AudioBlock<double> wetBlock (wet.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
         mixer.pushDrySamples (dryBlock);
         mixer.mixWetSamples (wetBlock);
-        for (int ch = 0; ch < numChannels; ++ch)
-            main.copyFrom (ch, 0, wet, ch, 0, numSamples);
+        dryBlock.copyFrom (wetBlock);
     }
 
 private:

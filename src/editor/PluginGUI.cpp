@@ -1,0 +1,553 @@
+#include "editor/PluginGUI.h"
+
+#include "processor/ParameterIDs.h"
+#include "processor/UserSettings.h"
+
+namespace t318
+{
+namespace
+{
+    namespace b = layout::bounds;
+    using Box = layout::Box;
+
+    constexpr float vuSpeedMin = -100.0f, vuSpeedMax = 100.0f;
+
+    juce::Rectangle<float> r (const Box& box) { return box.toRectangle(); }
+
+    /** Knobs turned with a small image get a longer drag for a full sweep. */
+    bool isSmallKnob (int type) { return type == 7 || type == 8 || type == 9 || type == 11 || type == 12; }
+} // namespace
+
+//==============================================================================
+PluginGUI::Knob::Knob (int type, int mode, const Artwork& art, const juce::String& name)
+    : look (type, mode, [&art] (int t, int variant) { return art.knobStrip (t, variant); })
+{
+    slider.setName (name);
+    slider.setTitle (name);
+    slider.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
+    slider.setLookAndFeel (&look);
+}
+
+PluginGUI::Knob::~Knob() { slider.setLookAndFeel (nullptr); }
+
+PluginGUI::Switch::Switch (int type, int mode, const Artwork& art, const juce::String& name)
+    : look (type, mode, [&art] (int t) { return art.buttonStrip (t); })
+{
+    button.setName (name);
+    button.setLookAndFeel (&look);
+}
+
+PluginGUI::Switch::~Switch() { button.setLookAndFeel (nullptr); }
+
+//==============================================================================
+PluginGUI::PluginGUI (EditorFace& editorFace)
+    : face (editorFace),
+      parameters (face.getParameters()),
+      bypass (2, 0, artwork, ids::bypass),
+      polarity (3, 0, artwork, ids::polarityFlip),
+      sidechainKey (44, 0, artwork, ids::sidechainExternal),
+      abSlot (16, 0, artwork, helpKeys::compareSlots),
+      abCopy (17, LAFs::ButtonLAF::momentary, artwork, helpKeys::compareCopy),
+      air (40, 0, artwork, ids::air),
+      match (37, 0, artwork, ids::match),
+      gainMatchMode (39, 0, artwork, ids::gainMatchMode),
+      normHeft (42, 0, artwork, ids::heft),
+      normCaption (0, 0, artwork, ids::heft),
+      heftCaption (0, 0, artwork, ids::heft),
+      sidechainMode (43, 0, artwork, ids::sidechainMode),
+      stockDrive (41, 0, artwork, ids::stockDrive),
+      stockCaption (0, 0, artwork, ids::stockDrive),
+      driveCaption (0, 0, artwork, ids::stockDrive),
+      inOut (35, 0, artwork, "inout"),
+      infoDump (0, 0, artwork, ids::infoDump),
+      matchOffsetLabel (artwork.image ("match_label")),
+      matchLevelLabel (artwork.image ("match_label")),
+      oversampling (13, LAFs::SliderLAF::stepped, artwork, ids::oversampling),
+      hiss (14, LAFs::SliderLAF::stepped, artwork, ids::noise),
+      release (1, 0, artwork, ids::release),
+      output (2, 0, artwork, ids::output),
+      programWindow (3, 0, artwork, ids::programWindow),
+      ratio (4, 0, artwork, ids::ratio),
+      threshold (5, 0, artwork, ids::threshold),
+      vuSpeed (8, 0, artwork, ids::vuSpeedControl),
+      sidechainHighPass (17, 0, artwork, ids::sidechainHpf),
+      mix (7, 0, artwork, ids::dryMix),
+      link (9, 0, artwork, ids::link),
+      driveAmount (7, 0, artwork, ids::driveAmount),
+      trimIn (11, 0, artwork, ids::trimIn),
+      trimOut (12, 0, artwork, ids::trimOut),
+      ioMeter ([&f = face]
+               {
+                   const auto m = f.takeMeterReadings();
+                   return IOMeter::Levels { m.inputRmsDb, m.outputRmsDb, m.inputPeakDb, m.outputPeakDb };
+               },
+               [&f = face] { return f.getTrimInDb(); },
+               { artwork.strip ("needle_black"), artwork.strip ("needle_red"), artwork.strip ("arc_vu"), artwork.strip ("arc_peak") }),
+      grMeter ([&f = face] { return f.takeGainReduction(); }, [&f = face] { return f.getMainChannelCount(); },
+               { artwork.strip ("gr_column_1"), artwork.strip ("gr_column_2") }),
+      labelsSetting (face.getPresetsFolder(), ids::labelsSetting)
+{
+    setName ("panel");
+    setOpaque (true);
+
+    // Click areas of the shaped controls, so their images' corners pass clicks to what lies beneath.
+    for (auto* k : { &output, &programWindow, &ratio, &threshold, &release })
+    {
+        k->slider.setHitCircle (1.0f, 0.8f, 0.8f);
+        k->slider.setHitRectangle (k == &release ? juce::Rectangle<float> (0.32f, 0.7f, 0.36f, 0.15f)
+                                                 : juce::Rectangle<float> (0.2f, 0.85f, 0.6f, 0.15f));
+        k->slider.setHitMode (MSlider::circleAndRectangle);
+    }
+    for (auto* k : { &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
+    {
+        k->slider.setHitCircle (1.0f, 0.5f, 0.5f);
+        k->slider.setHitRectangle ({ 0.0f, 0.5f, 1.0f, 0.5f });
+        k->slider.setHitMode (MSlider::circleAndRectangle);
+    }
+    inOut.button.setHitCircle (1.0f, 1.0f, 0.5f);
+    normHeft.button.setHitCircle (1.0f, 0.5f, 0.5f);
+    stockDrive.button.setHitRectangle ({ 0.2f, 0.15f, 0.6f, 0.45f });
+    match.button.setIgnoresRightClicks (true);
+    // Their scales are printed around them: no value read-out.
+    for (auto* k : { &output, &programWindow, &ratio, &threshold })
+        k->look.setReadOut (false);
+    abCopy.button.setClickingTogglesState (true);
+
+    // Shift-drag on one trim (or the threshold) moves the other trim with it.
+    if (auto* trimOutParameter = parameters.getParameter (ids::trimOut))
+    {
+        shiftLinks.add (trimIn.slider, *trimOutParameter, -1.0f);
+        shiftLinks.add (threshold.slider, *trimOutParameter, 1.0f);
+    }
+    if (auto* trimInParameter = parameters.getParameter (ids::trimIn))
+        shiftLinks.add (trimOut.slider, *trimInParameter, -1.0f);
+
+    for (auto* s : { &bypass, &polarity, &sidechainKey, &air, &match, &gainMatchMode, &normHeft, &sidechainMode, &stockDrive, &infoDump })
+        buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, s->button.getName(), s->button));
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
+        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, k->slider.getName(), k->slider));
+
+    // The in/out switch is bypass the other way round, from the first paint on and whoever moves bypass.
+    if (auto* bypassParameter = parameters.getParameter (ids::bypass))
+    {
+        inOutAttachment = std::make_unique<juce::ParameterAttachment> (
+            *bypassParameter, [this] (float bypassed) { inOut.button.setToggleState (bypassed < 0.5f, juce::dontSendNotification); },
+            &face.getUndoManager());
+        inOutAttachment->sendInitialUpdate();
+    }
+
+    vuSpeed.slider.setRange (vuSpeedMin, vuSpeedMax, 1.0);
+    vuSpeed.slider.setDoubleClickReturnValue (true, 0.0);
+    vuSpeed.slider.setValue (face.getVuSpeed(), juce::dontSendNotification);
+    vuSpeed.slider.textFromValueFunction = [] (double v) { return juce::String (juce::roundToInt (v)); };
+    ioMeter.setVuSpeed (face.getVuSpeed());
+
+    addScale (release, layout::scale::release);
+    addScale (output, layout::scale::output);
+    addScale (programWindow, layout::scale::programWindow);
+    addScale (ratio, layout::scale::ratio);
+    addScale (threshold, layout::scale::threshold);
+
+    const std::pair<Switch*, float> captionTargets[] { { &normCaption, 0.0f }, { &heftCaption, 1.0f }, { &stockCaption, 0.0f }, { &driveCaption, 1.0f } };
+    for (auto [caption, value] : captionTargets)
+        caption->button.getProperties().set ("setsValue", value);
+
+    ioMeter.setName (helpKeys::meter);
+    grMeter.setName ("grmeter");
+
+    for (auto* s : { &bypass, &polarity, &sidechainKey, &abSlot, &abCopy, &air, &match, &gainMatchMode, &normHeft, &normCaption,
+                     &heftCaption, &sidechainMode, &stockDrive, &stockCaption, &driveCaption, &inOut })
+    {
+        addAndMakeVisible (s->button);
+        s->button.addListener (this);
+    }
+    addChildComponent (infoDump.button);
+    addChildComponent (matchOffsetLabel);
+    addChildComponent (matchLevelLabel);
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &vuSpeed, &sidechainHighPass,
+                     &mix, &link, &driveAmount, &trimIn, &trimOut })
+    {
+        addAndMakeVisible (k->slider);
+        k->slider.addListener (this);
+    }
+    for (auto& s : scaleButtons)
+    {
+        addAndMakeVisible (*s);
+        s->addListener (this);
+    }
+    addAndMakeVisible (ioMeter);
+    addAndMakeVisible (grMeter);
+    match.button.addMouseListener (this, false);
+
+    backgroundMain = artwork.image ("background_main");
+    peakFace = artwork.image ("face_peak");
+
+    match.look.setPulsing (match.button.getToggleState());
+    abSlot.button.setToggleState (face.getActiveCompareSlot() == 1, juce::dontSendNotification);
+    abCopy.look.selectPair (abSlot.button.getToggleState());
+    sidechainHighPass.look.setVariant (sidechainMode.button.getToggleState() ? 1 : 0);
+    sidechainHighPass.look.reloadFilmstrip();
+    matchOffsetLabel.setText ("GM: ---", juce::dontSendNotification);
+    matchLevelLabel.setText ("--- dBFS", juce::dontSendNotification);
+
+    setupFocusOrder();
+    syncState();
+    timerCallback (controlsTimer);
+    startTimer (controlsTimer, 100);
+    startTimer (syncTimer, 500);
+    startTimer (matchTimer, 30);
+}
+
+PluginGUI::~PluginGUI()
+{
+    stopTimer (controlsTimer);
+    stopTimer (syncTimer);
+    stopTimer (matchTimer);
+    match.button.removeMouseListener (this);
+    inOutAttachment.reset();
+    sliderAttachments.clear();
+    buttonAttachments.clear();
+}
+
+template <size_t N>
+void PluginGUI::addScale (Knob& knob, const std::array<layout::ScaleMark, N>& marks)
+{
+    for (const auto& mark : marks)
+    {
+        auto button = std::make_unique<ClickArea> (knob.slider.getName(), mark.value);
+        button->knob = &knob.slider;
+        button->designBounds = r (layout::scale::buttonFor (mark));
+        button->setWantsKeyboardFocus (false);
+        scaleButtons.push_back (std::move (button));
+    }
+}
+
+void PluginGUI::setupFocusOrder()
+{
+    // Reading order over the panel: top row, large knobs, then the small controls left to right.
+    juce::Component* order[] { &bypass.button, &polarity.button, &sidechainKey.button, &oversampling.slider, &hiss.slider,
+                               &abSlot.button, &abCopy.button, &air.button, &match.button, &gainMatchMode.button,
+                               &release.slider, &vuSpeed.slider, &output.slider, &normHeft.button, &programWindow.slider,
+                               &ratio.slider, &threshold.slider, &link.slider, &stockDrive.button, &driveAmount.slider,
+                               &inOut.button, &sidechainHighPass.slider, &sidechainMode.button, &mix.slider,
+                               &trimIn.slider, &trimOut.slider };
+    int index = 1;
+    for (auto* c : order)
+    {
+        c->setWantsKeyboardFocus (true);
+        c->setExplicitFocusOrder (index++);
+    }
+    for (auto* s : { &normCaption, &heftCaption, &stockCaption, &driveCaption, &infoDump })
+        s->button.setWantsKeyboardFocus (false);
+}
+
+juce::Component* PluginGUI::findControl (const juce::String& name) const
+{
+    for (auto* c : getChildren())
+        if (c->getName() == name && dynamic_cast<ClickArea*> (c) == nullptr && c->isShowing() == c->isVisible())
+            return c;
+    return nullptr;
+}
+
+//==============================================================================
+void PluginGUI::place (juce::Component& c, juce::Rectangle<float> design)
+{
+    const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
+    c.setBounds (juce::Rectangle<float> (design.getX() * sx, design.getY() * sy, design.getWidth() * sx, design.getHeight() * sy).toNearestInt());
+}
+
+void PluginGUI::placeKnob (Knob& k, juce::Rectangle<float> design, float imageWidth, float anchor)
+{
+    place (k.slider, design);
+    if (imageWidth > 0.0f)
+        k.look.setKnobImageWidth (imageWidth * (float) getWidth() / layout::canvasWidth, anchor);
+    const auto width = (float) k.slider.getWidth();
+    k.slider.setMouseDragSensitivity (juce::jmax (1, (int) ((isSmallKnob (k.look.getType()) ? 2.5f : 2.0f) * width)));
+}
+
+void PluginGUI::setPresetBrowser (presets::MPresetManager& browser)
+{
+    presetBrowser = &browser;
+    addAndMakeVisible (browser);
+    browser.toFront (false);
+    resized();
+}
+
+void PluginGUI::resized()
+{
+    mono = face.getMainChannelCount() == 1;
+    backgroundMono = mono ? artwork.image ("background_mono") : juce::Image();
+
+    if (presetBrowser != nullptr)
+        place (*presetBrowser, r (b::presetBrowser));
+
+    place (bypass.button, r (b::bypass));
+    place (polarity.button, r (b::polarity));
+    place (sidechainKey.button, r (b::sidechainKey));
+    place (abSlot.button, r (b::abSlot));
+    place (abCopy.button, r (b::abCopy));
+    place (air.button, r (b::air));
+    place (match.button, r (b::match));
+    place (gainMatchMode.button, r (b::gainMatchMode));
+    place (normHeft.button, r (b::normHeft));
+    place (normCaption.button, r (b::normCaption));
+    place (heftCaption.button, r (b::heftCaption));
+    place (sidechainMode.button, r (b::sidechainMode));
+    place (stockDrive.button, r (b::stockDrive));
+    place (stockCaption.button, r (b::stockCaption));
+    place (driveCaption.button, r (b::driveCaption));
+    place (inOut.button, r (b::inOut));
+
+    placeKnob (oversampling, r (b::oversampling));
+    placeKnob (hiss, r (b::hiss));
+    placeKnob (release, r (b::release));
+    placeKnob (output, r (b::output));
+    placeKnob (programWindow, r (b::programWindow));
+    placeKnob (ratio, r (b::ratio));
+    placeKnob (threshold, r (b::threshold));
+    placeKnob (vuSpeed, r (b::vuSpeed), layout::smallKnob::vuSpeed.imageWidth, layout::smallKnob::vuSpeed.anchor);
+    placeKnob (sidechainHighPass, r (b::sidechainHighPass));
+    placeKnob (mix, r (b::mix), layout::smallKnob::mix.imageWidth, layout::smallKnob::mix.anchor);
+    placeKnob (link, r (b::stereoLink), layout::smallKnob::stereoLink.imageWidth, layout::smallKnob::stereoLink.anchor);
+    placeKnob (driveAmount, r (b::driveAmount), layout::smallKnob::driveAmount.imageWidth, layout::smallKnob::driveAmount.anchor);
+    placeKnob (trimIn, r (b::trimIn), layout::smallKnob::trimIn.imageWidth, layout::smallKnob::trimIn.anchor);
+    placeKnob (trimOut, r (b::trimOut), layout::smallKnob::trimOut.imageWidth, layout::smallKnob::trimOut.anchor);
+
+    for (auto& s : scaleButtons)
+        place (*s, s->designBounds);
+
+    place (ioMeter, r (b::needleMeter));
+    auto grBounds = r (b::gainReductionMeter);
+    if (mono)
+        grBounds.setX (b::gainReductionMeterMonoX);
+    place (grMeter, grBounds);
+
+    renderBackground();
+}
+
+void PluginGUI::renderBackground()
+{
+    // The backgrounds are scaled once per size; each repaint then copies pixels instead of resampling the art.
+    const auto scale = juce::Component::getApproximateScaleFactorForComponent (this);
+    const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
+    if (w <= 0 || h <= 0)
+        return;
+
+    renderedBackground = juce::Image (juce::Image::RGB, w, h, true);
+    juce::Graphics g (renderedBackground);
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+    g.fillAll (juce::Colours::black);
+    const juce::Rectangle<float> all (0.0f, 0.0f, (float) w, (float) h);
+    if (backgroundMain.isValid())
+        g.drawImage (backgroundMain, all);
+    if (backgroundMono.isValid())
+        g.drawImage (backgroundMono, all);
+    if (panelMeterMode == 2 && peakFace.isValid())
+        g.drawImage (peakFace, { 0.0f, 0.0f, 381.0f * (float) w / layout::canvasWidth, 245.0f * (float) h / layout::canvasHeight });
+}
+
+void PluginGUI::paint (juce::Graphics& g)
+{
+    if (renderedBackground.isValid())
+        g.drawImage (renderedBackground, getLocalBounds().toFloat());
+    else
+        g.fillAll (juce::Colours::black);
+}
+
+//==============================================================================
+void PluginGUI::mouseDown (const juce::MouseEvent& e)
+{
+    const bool leftOrMiddle = e.mods.isLeftButtonDown() || e.mods.isMiddleButtonDown();
+    if (leftOrMiddle && e.eventComponent == &match.button)
+    {
+        matchPressed = true;
+        matchOnAtPress = match.button.getToggleState();
+        return;
+    }
+
+    const auto when = e.eventTime.toMilliseconds();
+    if (! leftOrMiddle || when == lastMeterClickTime || (e.originalComponent != this && e.originalComponent != &ioMeter))
+        return;
+
+    const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
+    const auto click = r (b::needleMeterClick);
+    const auto p = e.getEventRelativeTo (this).position;
+    if (! juce::Rectangle<float> (click.getX() * sx, click.getY() * sy, click.getWidth() * sx, click.getHeight() * sy).contains (p))
+        return;
+
+    lastMeterClickTime = when;
+    const int newPanelMode = panelMeterMode == 0 ? 2 : 0;
+    const int processorMode = newPanelMode == 2 ? 2 : 1;
+    face.setIoMeterMode (processorMode);
+    UserSettings::writeIoMeterMode (processorMode);
+    switchMeterFace (newPanelMode);
+}
+
+void PluginGUI::mouseUp (const juce::MouseEvent& e)
+{
+    if (e.eventComponent == &match.button)
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<PluginGUI> (this)]
+                                         {
+                                             if (safe != nullptr)
+                                                 safe->matchPressed = false;
+                                         });
+}
+
+void PluginGUI::switchMeterFace (int newPanelMode)
+{
+    panelMeterMode = newPanelMode;
+    ioMeter.setMode (newPanelMode);
+    renderBackground();
+    repaint();
+}
+
+void PluginGUI::buttonClicked (juce::Button* button)
+{
+    if (button == &abSlot.button)
+    {
+        const bool slotB = abSlot.button.getToggleState();
+        abCopy.look.selectPair (slotB);
+        face.switchCompareSlot (slotB ? 1 : 0);
+        if (presetBrowser != nullptr)
+            presetBrowser->refreshPresetBar();
+        repaint();
+    }
+    else if (button == &abCopy.button)
+    {
+        if (abCopy.button.getToggleState())
+            face.copyToOtherCompareSlot();
+    }
+    else if (button == &normCaption.button || button == &heftCaption.button || button == &stockCaption.button || button == &driveCaption.button)
+    {
+        auto& target = (button == &normCaption.button || button == &heftCaption.button) ? normHeft.button : stockDrive.button;
+        const bool on = (float) button->getProperties()["setsValue"] > 0.5f;
+        button->setToggleState (false, juce::dontSendNotification);
+        // Set even when it already is, so the click is one undo step and a host gesture either way.
+        target.setToggleState (! on, juce::dontSendNotification);
+        target.setToggleState (on, juce::sendNotificationSync);
+    }
+    else if (button == &sidechainMode.button)
+    {
+        const int variant = sidechainMode.button.getToggleState() ? 1 : 0;
+        if (variant != sidechainHighPass.look.getVariant())
+        {
+            sidechainHighPass.look.setVariant (variant);
+            sidechainHighPass.look.reloadFilmstrip();
+        }
+    }
+    else if (auto* area = dynamic_cast<ClickArea*> (button); area != nullptr && area->knob != nullptr)
+    {
+        area->knob->setValue (area->value, juce::sendNotificationAsync);
+    }
+    else if (button == &inOut.button)
+    {
+        if (inOutAttachment != nullptr)
+            inOutAttachment->setValueAsCompleteGesture (inOut.button.getToggleState() ? 0.0f : 1.0f);
+    }
+    else if (button == &match.button)
+    {
+        if (matchPressed && matchOnAtPress && ! match.button.getToggleState())
+            commitMatch();
+        matchPressed = false;
+    }
+}
+
+void PluginGUI::commitMatch()
+{
+    face.getUndoManager().beginNewTransaction();
+    face.commitMatchToTrimOut();
+}
+
+void PluginGUI::sliderValueChanged (juce::Slider* slider)
+{
+    if (slider == &vuSpeed.slider)
+    {
+        const auto speed = juce::roundToInt (vuSpeed.slider.getValue());
+        face.setVuSpeed (speed);
+        ioMeter.setVuSpeed (speed);
+    }
+}
+
+//==============================================================================
+void PluginGUI::timerCallback (int timerId)
+{
+    if (timerId == controlsTimer)
+    {
+        if (face.takeStateChanged())
+            face.notifyHostOfStateChange();
+        followMixLock();
+        link.slider.setVisible (face.getMainChannelCount() >= 2);
+        gainMatchMode.button.setVisible (match.button.getToggleState());
+        // Only a lit Match button pulses: an idle panel then repaints nothing on its own.
+        if (match.look.isPulsing() != match.button.getToggleState())
+            match.look.setPulsing (match.button.getToggleState());
+    }
+    else if (timerId == syncTimer)
+    {
+        syncState();
+    }
+    else if (timerId == matchTimer)
+    {
+        const bool matchOn = match.button.getToggleState();
+        matchOffsetLabel.setText (juce::String::formatted ("GM: %+.1f dB", face.getMatchOffsetDb()), juce::dontSendNotification);
+        matchOffsetLabel.setColour (juce::Label::textColourId, matchOn ? juce::Colours::white : juce::Colour (0xff808080));
+        const auto wet = face.getMatchWetLevelDb();
+        matchLevelLabel.setText (juce::String::formatted ("%+.1f dBFS", wet), juce::dontSendNotification);
+        matchLevelLabel.setColour (juce::Label::textColourId, juce::Colour (wet > 3.0f ? 0xffff0000 : wet > 0.0f ? 0xffffa500 : 0xffd3d3d3));
+    }
+}
+
+void PluginGUI::followMixLock()
+{
+    // Alt+Ctrl over the mix knob locks it (on Linux Ctrl plays the part of Command).
+    const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
+    const bool alt = mods.isAltDown(), ctrl = mods.isCtrlDown();
+    const auto pointer = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt();
+    if (alt && ctrl && mix.slider.getBounds().contains (pointer))
+    {
+        if (face.getKnobEnable (Param::dryMix) != 0 || mix.slider.isEnabled())
+        {
+            face.setKnobEnable (Param::dryMix, 0);
+            mix.slider.setAlpha (0.5f);
+            mix.slider.setEnabled (false);
+        }
+    }
+    else if (! alt && ! ctrl && face.getKnobEnable (Param::dryMix) == 0)
+    {
+        face.setKnobEnable (Param::dryMix, 1);
+        mix.slider.setAlpha (1.0f);
+        mix.slider.setEnabled (true);
+    }
+}
+
+bool PluginGUI::areReadOutsOn() const { return release.look.hasReadOut(); }
+
+void PluginGUI::showReadOuts (bool on)
+{
+    for (auto* k : { &release, &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
+        k->look.setReadOut (on);
+}
+
+void PluginGUI::syncState()
+{
+    const int wanted = face.getIoMeterMode() == 2 ? 2 : 0;
+    if (wanted != panelMeterMode)
+        switchMeterFace (wanted);
+
+    if (juce::roundToInt (vuSpeed.slider.getValue()) != face.getVuSpeed())
+    {
+        vuSpeed.slider.setValue (face.getVuSpeed(), juce::dontSendNotification);
+        ioMeter.setVuSpeed (face.getVuSpeed());
+    }
+
+    // Labels: 1 is OFF (read-outs only while Shift is held), anything else ON.
+    const bool labelsOff = labelsSetting.get() == "1";
+    const bool wantOn = ! labelsOff || juce::ModifierKeys::getCurrentModifiersRealtime().isShiftDown();
+    if (wantOn != areReadOutsOn())
+        showReadOuts (wantOn);
+
+    // Host state, A/B and other instances change the current preset without the browser knowing.
+    if (presetBrowser != nullptr)
+        presetBrowser->refreshPresetBar();
+}
+} // namespace t318

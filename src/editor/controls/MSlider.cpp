@@ -1,0 +1,37 @@
+#include "editor/controls/MSlider.h"
+
+namespace t318
+{
+MSlider::MSlider()
+{
+    // Reachable by Tab for the arrow keys, but a click does not take the host's keyboard focus away.
+    setWantsKeyboardFocus (true);
+    setMouseClickGrabsKeyboardFocus (false);
+}
+
+void MSlider::setHitCircle (float centreFactorX, float centreFactorY, float radiusFactor)
+{
+    area.cx = centreFactorX;
+    area.cy = centreFactorY;
+    area.r = radiusFactor;
+    hitMode = circleAndRectangle;
+}
+
+void MSlider::setHitRectangle (juce::Rectangle<float> fractions)
+{
+    area.rectangle = fractions;
+}
+
+void MSlider::setHitMode (HitMode mode)
+{
+    hitMode = mode;
+}
+
+bool MSlider::hitTest (int x, int y)
+{
+    if (hitMode == wholeBounds)
+        return Slider::hitTest (x, y);
+
+    return area.circleContains (x, y, getWidth(), getHeight()) || area.rectangleContains (x, y, getWidth(), getHeight());
+}
+} // namespace t318

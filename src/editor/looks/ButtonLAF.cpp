@@ -1,0 +1,185 @@
+#include "editor/looks/ButtonLAF.h"
+
+namespace t318::LAFs
+{
+namespace
+{
+    constexpr float pulsePhaseStep = 0.09424778f;   // one pulse per 2 s at 30 ms ticks
+    constexpr float twoPi = 6.2831855f;
+} // namespace
+
+ButtonLAF::ButtonLAF (int typeToUse, int modeToUse, StripProvider stripProvider)
+    : type (typeToUse), mode (modeToUse), strips (std::move (stripProvider))
+{
+    loadFrames();
+}
+
+ButtonLAF::~ButtonLAF()
+{
+    if (auto* b = button.getComponent())
+    {
+        b->removeMouseListener (this);
+        b->removeListener (this);
+        if (&b->getLookAndFeel() == this)
+            b->setLookAndFeel (nullptr);
+    }
+}
+
+void ButtonLAF::loadFrames()
+{
+    film = {};
+    if (type != 0 && type != textButtonType && strips)
+        film = strips (type);
+
+    const bool alternate = secondPair && type == copyButtonType && film.numFrames >= 4;
+    offFrame = alternate ? 2 : 0;
+    onFrame = alternate ? 3 : 1;
+}
+
+void ButtonLAF::selectPair (bool second)
+{
+    if (type != copyButtonType)
+        return;
+    secondPair = second;
+    loadFrames();
+    if (auto* b = button.getComponent())
+        b->repaint();
+}
+
+void ButtonLAF::setPulsing (bool shouldPulse)
+{
+    pulsing = shouldPulse;
+    if (pulsing)
+        startTimer (pulseTimer, pulsePeriodMs);
+    else
+        stopTimer (pulseTimer);
+
+    if (auto* b = button.getComponent())
+        b->repaint();
+}
+
+void ButtonLAF::setTextFont (const juce::Font& font)
+{
+    textFont = font;
+}
+
+float ButtonLAF::getPulseOpacity() const noexcept
+{
+    return juce::jlimit (0.0f, 1.0f, 0.5f * std::sin (pulsePhase) + 0.7f);
+}
+
+void ButtonLAF::attachTo (juce::Button& b)
+{
+    button = &b;
+    b.addMouseListener (this, true);
+    b.addListener (this);
+    firstPaint = false;
+}
+
+void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool, bool)
+{
+    if (firstPaint)
+        attachTo (b);
+
+    if (type == textButtonType)
+        drawText (g, b);
+
+    if (! film.isValid())
+        return;
+
+    const auto area = b.getLocalBounds().toFloat();
+    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
+
+    if (! b.getToggleState())
+    {
+        g.drawImage (film.frame (offFrame), area);
+        return;
+    }
+
+    if (pulsing)
+    {
+        g.drawImage (film.frame (offFrame), area);
+        g.setOpacity (getPulseOpacity());
+        g.drawImage (film.frame (onFrame), area);
+        g.setOpacity (1.0f);
+        return;
+    }
+
+    g.drawImage (film.frame (onFrame), area);
+}
+
+void ButtonLAF::drawText (juce::Graphics& g, juce::Button& b) const
+{
+    const auto w = (float) b.getWidth();
+    const auto h = (float) b.getHeight();
+    const auto body = b.getLocalBounds().toFloat();
+    const auto corner = 0.3f * h;
+
+    g.setColour (juce::Colour (0xffd3d3d3).withAlpha ((juce::uint8) 0xe6));
+    g.fillRoundedRectangle (body, corner);
+
+    // Lit from above like the panel: a sheen on the upper half, a shade at the foot, a white lip and a dark rim.
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.3f), 0.0f, 0.0f,
+                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.55f * h, false));
+    g.fillRoundedRectangle (body.reduced (1.0f), juce::jmax (0.0f, corner - 1.0f));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.0f), 0.0f, 0.6f * h,
+                                             juce::Colours::black.withAlpha (0.12f), 0.0f, h, false));
+    g.fillRoundedRectangle (body.reduced (1.0f), juce::jmax (0.0f, corner - 1.0f));
+    g.setColour (juce::Colours::white.withAlpha (0.42f));
+    g.drawHorizontalLine (1, body.getX() + corner, body.getRight() - corner);
+    g.setColour (juce::Colour (0xff15171a).withAlpha (0.6f));
+    g.drawRoundedRectangle (body.reduced (0.5f), corner, 1.0f);
+
+    g.setColour (juce::Colours::black.withAlpha (b.isEnabled() ? (juce::uint8) 0xff : (juce::uint8) 0x66));
+    g.setFont (textFont.withHeight (0.8f * h));
+    g.drawFittedText (b.getButtonText(),
+                      juce::Rectangle<float> (0.025f * w, 0.0f, 0.95f * w, h).toNearestInt(),
+                      juce::Justification::centred, 1);
+}
+
+void ButtonLAF::startRelease()
+{
+    releaseDueMs = juce::Time::getMillisecondCounter() + (juce::uint32) releaseDelayMs;
+    startTimer (releaseTimer, releaseDelayMs);
+}
+
+void ButtonLAF::mouseUp (const juce::MouseEvent&)
+{
+    if (mode == momentary)
+        startRelease();
+}
+
+void ButtonLAF::buttonClicked (juce::Button* b)
+{
+    // Keyboard and accessibility presses click without a mouse release; they must let go as well.
+    if (mode == momentary && b->getToggleState() && ! isTimerRunning (releaseTimer))
+        startRelease();
+}
+
+void ButtonLAF::timerCallback (int timerId)
+{
+    if (timerId == releaseTimer)
+    {
+        // JUCE 7's timer thread can fire a newly started timer early (by as long as it last slept or was held up).
+        const auto now = juce::Time::getMillisecondCounter();
+        if (now < releaseDueMs)
+        {
+            startTimer (releaseTimer, (int) (releaseDueMs - now));
+            return;
+        }
+        stopTimer (releaseTimer);
+        if (auto* b = button.getComponent())
+            b->setToggleState (false, juce::dontSendNotification);
+    }
+    else if (timerId == pulseTimer)
+    {
+        pulsePhase += pulsePhaseStep;
+        if (pulsePhase > twoPi)
+            pulsePhase -= twoPi;
+
+        // Only a lit button shows the pulse, so an unlit one costs no repaint.
+        if (auto* b = button.getComponent(); b != nullptr && b->getToggleState())
+            b->repaint();
+    }
+}
+} // namespace t318::LAFs

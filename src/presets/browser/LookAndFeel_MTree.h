@@ -1,0 +1,16 @@
+#pragma once
+
+#include "presets/browser/MTreeView.h"
+
+namespace t318::presets
+{
+/** The folder tree's look: white triangles for the open/close buttons and no connecting lines. */
+class LookAndFeel_MTree : public juce::LookAndFeel_V4   // MTreeView::LookAndFeelMethods through V4
+{
+public:
+    void drawTreeviewPlusMinusBox (juce::Graphics&, const juce::Rectangle<float>& area, juce::Colour backgroundColour,
+                                   bool isOpen, bool isMouseOver) override;
+    bool areLinesDrawnForTreeView (juce::TreeView&) override { return false; }
+    int getTreeViewIndentSize (juce::TreeView&) override { return 18; }
+};
+} // namespace t318::presets

@@ -1,0 +1,25 @@
+#include "presets/browser/MListBox.h"
+
+namespace t318::presets
+{
+MListBox::MListBox (juce::ListBoxModel* model) : juce::ListBox ("File List", model) {}
+
+void MListBox::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::black);
+    g.fillAll (juce::Colours::darkgrey.withAlpha ((juce::uint8) 0x4c));
+}
+
+void MListBox::paintOverChildren (juce::Graphics& g)
+{
+    g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x80));
+    g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, 1.1f * (float) getWidth(), (float) getHeight()), 1.0f);
+}
+
+bool MListBox::keyPressed (const juce::KeyPress& key)
+{
+    if (onKeyPress)
+        onKeyPress (key);
+    return true;
+}
+} // namespace t318::presets

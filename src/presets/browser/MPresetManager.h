@@ -1,0 +1,123 @@
+#pragma once
+
+#include "editor/looks/Artwork.h"
+#include "editor/looks/ButtonLAF.h"
+#include "presets/PresetManager.h"
+#include "presets/browser/LookAndFeel_MTree.h"
+#include "presets/browser/MListBox.h"
+#include "presets/browser/MListBoxModel.h"
+#include "presets/browser/MTreeView.h"
+#include "presets/browser/MTreeViewItem.h"
+#include "presets/browser/SaveAsInlinePanel.h"
+#include "presets/browser/TreeEditorLAF.h"
+#include "presets/browser/WarningInlinePanel.h"
+
+namespace t318::presets
+{
+/** The preset bar (the current preset between two arrows, with the red modified dot) and, opened from it,
+    the preset browser: folder tree, preset list, six buttons and the inline panels. A view over the
+    PresetManager and the preset operations, which hold every file rule. */
+class MPresetManager : public juce::Component,
+                       public juce::DragAndDropContainer,
+                       public juce::Button::Listener,
+                       public juce::KeyListener,
+                       public juce::MultiTimer,
+                       private FolderDropTarget
+{
+public:
+    using WarningInlinePanel = presets::WarningInlinePanel;
+    using SaveAsInlinePanel = presets::SaveAsInlinePanel;
+
+    enum TimerId { redDotTimer = 0 };
+
+    /** strips supplies the button images (the panel's artwork; synthetic strips in tests). */
+    MPresetManager (PluginProcessor& processor, LAFs::ButtonLAF::StripProvider strips);
+    explicit MPresetManager (PluginProcessor& processor);
+    ~MPresetManager() override;
+
+    PresetManager& getPresetManager() noexcept { return manager; }
+
+    /** Called after the browser loaded a preset into the processor, so the panel can follow its state. */
+    std::function<void()> onPresetLoaded;
+
+    void setBrowserVisible (bool show);
+    bool isBrowserOpen() const { return closeButton.isVisible(); }
+    void rebuildTree (const juce::File& folderToSelect, bool = false);
+    void refreshPresetBar();
+    void stepPreset (int delta);
+
+    MTreeView& getTree() noexcept { return tree; }
+    MListBox& getList() noexcept { return list; }
+    MListBoxModel& getModel() noexcept { return model; }
+    juce::ToggleButton& getPresetNameButton() noexcept { return presetNameButton; }
+    juce::ToggleButton& getPreviousButton() noexcept { return previousButton; }
+    juce::ToggleButton& getNextButton() noexcept { return nextButton; }
+    juce::ToggleButton& getNewFolderButton() noexcept { return newFolderButton; }
+    juce::ToggleButton& getSaveButton() noexcept { return saveButton; }
+    juce::ToggleButton& getSaveAsButton() noexcept { return saveAsButton; }
+    juce::ToggleButton& getRenameButton() noexcept { return renameButton; }
+    juce::ToggleButton& getDeleteButton() noexcept { return deleteButton; }
+    juce::ToggleButton& getCloseButton() noexcept { return closeButton; }
+    WarningInlinePanel& getOverwritePanel() noexcept { return overwritePanel; }
+    WarningInlinePanel& getDeletePanel() noexcept { return deletePanel; }
+    WarningInlinePanel& getRenameNoticePanel() noexcept { return renameNoticePanel; }
+    SaveAsInlinePanel& getSaveAsPanel() noexcept { return saveAsPanel; }
+    SaveAsInlinePanel& getRenamePanel() noexcept { return renamePanel; }
+
+    void paint (juce::Graphics&) override;
+    void paintOverChildren (juce::Graphics&) override;
+    void resized() override;
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyPressed (const juce::KeyPress&, juce::Component*) override { return false; }
+    void timerCallback (int timerID) override;
+    void buttonClicked (juce::Button*) override;
+
+private:
+    bool loadPreset (const juce::File& file);
+    void folderSelected (const juce::File& folder);
+    void updateDeleteEnablement();
+    void showListSelection();
+    void openAtCurrentPreset();
+    void stepWithArrow (int delta);
+    void beginRename();
+    void handle (const OperationResult& result, WarningInlinePanel& panel);
+    void showMessage (const OperationResult& result);
+    void afterChange (const OperationResult& result);
+    void commitSaveAs (const juce::String& name);
+    void commitRename (const juce::String& name);
+    void overwriteNow();
+    bool listKey (const juce::KeyPress&);
+    bool treeKey (const juce::KeyPress&);
+    int presetBarHeight() const { return presetNameButton.getHeight(); }
+
+    bool canDropOnFolder (const juce::var& description, const juce::File& folder, bool copy) override;
+    void dropOnFolder (const juce::var& description, const juce::File& folder, bool copy) override;
+    bool canImportInto (const juce::StringArray& files, const juce::File& folder) override;
+    void importInto (const juce::StringArray& files, const juce::File& folder) override;
+
+    PluginProcessor& processor;
+    Artwork artwork;
+    LAFs::ButtonLAF::StripProvider strips;
+    PresetManager manager;
+    const juce::File favouritesPath;
+
+    LookAndFeel_MTree treeLook;
+    TreeEditorLAF editorLook;
+    MTreeView tree;
+    std::unique_ptr<SuperRootItem> superRoot;
+    MListBoxModel model;
+    MListBox list;
+
+    juce::ToggleButton presetNameButton, previousButton, nextButton;
+    juce::ToggleButton newFolderButton, saveButton, saveAsButton, renameButton, deleteButton, closeButton;
+    std::vector<std::unique_ptr<LAFs::ButtonLAF>> looks;
+
+    WarningInlinePanel overwritePanel, deletePanel, renameNoticePanel;
+    SaveAsInlinePanel saveAsPanel, renamePanel;
+
+    float veilAlpha = 0.0f;
+    int lastIndent = -1;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)
+};
+} // namespace t318::presets

@@ -1,0 +1,173 @@
+#include "editor/looks/Artwork.h"
+#include "editor/looks/Typefaces.h"
+
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+
+namespace
+{
+struct Case
+{
+    const char* what;
+    std::function<t318::Filmstrip (const t318::Artwork&)> lookUp;
+    int width, height, frames;
+};
+
+// The pixel sizes and frame counts the looks, meters and panel cut the images by.
+const std::vector<Case>& cases()
+{
+    using A = t318::Artwork;
+    auto knob = [] (int type, int variant = 0) { return [=] (const A& a) { return a.knobStrip (type, variant); }; };
+    auto button = [] (int type) { return [=] (const A& a) { return a.buttonStrip (type); }; };
+    auto named = [] (const char* name) { return [=] (const A& a) { return a.strip (name); }; };
+    static const std::vector<Case> table {
+        { "knob 1 release", knob (1), 276, 52808, 161 },
+        { "knob 2 output", knob (2), 278, 3608, 11 },
+        { "knob 3 program window", knob (3), 276, 1968, 6 },
+        { "knob 4 ratio", knob (4), 299, 1968, 6 },
+        { "knob 5 threshold", knob (5), 278, 2608, 8 },
+        { "knob 7 drive amount and mix", knob (7), 37, 2997, 81 },
+        { "knob 8 VU speed", knob (8), 45, 4545, 101 },
+        { "knob 9 stereo link", knob (9), 38, 3078, 81 },
+        { "knob 11 trim in", knob (11), 54, 5454, 101 },
+        { "knob 12 trim out", knob (12), 54, 5353, 101 },
+        { "switch 13 oversampling", knob (13), 47, 152, 4 },
+        { "switch 14 hiss", knob (14), 89, 114, 3 },
+        { "knob 17 sidechain FB", knob (17, 1), 73, 5913, 81 },
+        { "knob 17 sidechain FF", knob (17, 0), 73, 5913, 81 },
+        { "button 2 bypass", button (2), 60, 76, 2 },
+        { "button 3 polarity", button (3), 60, 76, 2 },
+        { "button 16 A/B", button (16), 96, 76, 2 },
+        { "button 17 copy", button (17), 64, 152, 4 },
+        { "button 18 settings", button (18), 46, 76, 2 },
+        { "button 21 previous", button (21), 22, 76, 2 },
+        { "button 22 next", button (22), 22, 76, 2 },
+        { "button 35 in/out", button (35), 186, 360, 2 },
+        { "button 37 Match", button (37), 89, 76, 2 },
+        { "button 39 gain-match mode", button (39), 120, 76, 2 },
+        { "button 40 air", button (40), 65, 76, 2 },
+        { "button 41 Stock/Drive", button (41), 171, 322, 2 },
+        { "button 42 Norm/Heft", button (42), 99, 200, 2 },
+        { "button 43 sidechain FF/FB", button (43), 62, 158, 2 },
+        { "button 44 sidechain INT/EXT", button (44), 58, 76, 2 },
+        { "black needle", named ("needle_black"), 240, 22648, 149 },
+        { "red needle", named ("needle_red"), 240, 22648, 149 },
+        { "VU arc", named ("arc_vu"), 155, 4218, 111 },
+        { "PEAK arc", named ("arc_peak"), 155, 4218, 111 },
+        { "gain-reduction column 1", named ("gr_column_1"), 104, 6307, 17 },
+        { "gain-reduction column 2", named ("gr_column_2"), 104, 6307, 17 },
+        { "main background", named ("background_main"), 1530, 1124, 1 },
+        { "mono background", named ("background_mono"), 1530, 1124, 1 },
+        { "PEAK face overlay", named ("face_peak"), 762, 490, 1 },
+        { "Match label background", named ("match_label"), 120, 38, 1 },
+        { "about-box logo", named ("about_logo"), 348, 400, 1 },
+        { "application icon", named ("app_icon"), 256, 256, 1 },
+    };
+    return table;
+}
+} // namespace
+
+TEST (Artwork, EveryImageHasItsSizeAndFrameCount)
+{
+    const t318::Artwork artwork;
+    for (const auto& c : cases())
+    {
+        SCOPED_TRACE (c.what);
+        const auto strip = c.lookUp (artwork);
+        ASSERT_TRUE (strip.isValid());
+        EXPECT_EQ (strip.strip.getWidth(), c.width);
+        EXPECT_EQ (strip.strip.getHeight(), c.height);
+        EXPECT_EQ (strip.numFrames, c.frames);
+        EXPECT_EQ (strip.frameHeight() * c.frames, c.height);
+        EXPECT_EQ (strip.frame (c.frames - 1).getHeight(), c.height / c.frames);
+    }
+    // Every image the store knows is in the table above.
+    EXPECT_EQ (t318::Artwork::names().size(), (int) cases().size());
+}
+
+TEST (Artwork, UnknownTypesAndNamesGiveNothing)
+{
+    const t318::Artwork artwork;
+    for (int type : { 0, 6, 10, 15, 16, 33 })
+        EXPECT_FALSE (artwork.knobStrip (type).isValid()) << type;
+    for (int type : { 0, 1, 33, 36, 45 })
+        EXPECT_FALSE (artwork.buttonStrip (type).isValid()) << type;
+    EXPECT_FALSE (artwork.image ("knob01").isValid());
+    EXPECT_FALSE (artwork.strip ("../background_main").isValid());
+}
+
+TEST (Artwork, FramesShareTheStripsPixels)
+{
+    const t318::Artwork artwork;
+    const auto strip = artwork.knobStrip (1);
+    ASSERT_TRUE (strip.isValid());
+    const auto h = strip.frameHeight();
+    auto pixels = strip.strip;   // BitmapData wants a non-const image
+    for (int index : { 0, 80, 160 })
+    {
+        const juce::Image::BitmapData frame (strip.frame (index), juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData inStrip (pixels, 0, index * h, strip.frameWidth(), h,
+                                               juce::Image::BitmapData::readOnly);
+        EXPECT_EQ (frame.data, inStrip.data) << index;
+    }
+    // Out-of-range indices clamp to the ends.
+    const juce::Image::BitmapData last (strip.frame (500), juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData lastInStrip (pixels, 0, 160 * h, strip.frameWidth(), h,
+                                               juce::Image::BitmapData::readOnly);
+    EXPECT_EQ (last.data, lastInStrip.data);
+}
+
+TEST (Artwork, SecondHolderSharesTheDecodedImages)
+{
+    const t318::Artwork first;
+    const auto a = first.buttonStrip (37);
+    const auto bytesAfterFirst = first.decodedBytes();
+    EXPECT_GE (bytesAfterFirst, (std::size_t) 89 * 76 * 4);
+
+    const t318::Artwork second;
+    const auto b = second.buttonStrip (37);
+    EXPECT_EQ (a.strip.getPixelData(), b.strip.getPixelData());
+    EXPECT_EQ (second.decodedBytes(), bytesAfterFirst);
+}
+
+TEST (Artwork, ImagesAreNotBlank)
+{
+    // A generator fault that leaves an image empty still has the right size: look at the pixels.
+    const t318::Artwork artwork;
+    for (const auto& name : t318::Artwork::names())
+    {
+        SCOPED_TRACE (name);
+        const auto image = artwork.image (name);
+        ASSERT_TRUE (image.isValid());
+        int opaque = 0;
+        for (int y = 0; y < image.getHeight(); y += 3)
+            for (int x = 0; x < image.getWidth(); x += 3)
+                opaque += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        EXPECT_GT (opaque, 0);
+    }
+}
+
+TEST (Typefaces, EmbeddedFacesLoad)
+{
+    const auto sans = t318::Typefaces::panelSans();
+    const auto narrow = t318::Typefaces::condensed();
+    ASSERT_NE (sans, nullptr);
+    ASSERT_NE (narrow, nullptr);
+    EXPECT_EQ (sans->getName(), "Inter");
+    EXPECT_EQ (narrow->getName(), "Roboto Condensed");
+    EXPECT_EQ (sans, t318::Typefaces::panelSans());   // loaded once
+
+    // A condensed face sets the same text narrower.
+    const juce::Font wide (sans), slim (narrow);
+    EXPECT_LT (slim.withHeight (20.0f).getStringWidthFloat ("Gain Reduction"),
+               wide.withHeight (20.0f).getStringWidthFloat ("Gain Reduction"));
+}
+
+TEST (Typefaces, InstalledAsTheDefaultSans)
+{
+    juce::LookAndFeel_V4 lookAndFeel;
+    t318::Typefaces::installAsDefaultSans (lookAndFeel);
+    EXPECT_EQ (lookAndFeel.getTypefaceForFont (juce::Font (14.0f))->getName(), "Inter");
+}

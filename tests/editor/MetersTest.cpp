@@ -1,0 +1,200 @@
+// The needle and gain-reduction meters fed by a running processor (or a known reduction), on a real window.
+#include "EditorHarness.h"
+#include "editor/meters/GRMeter.h"
+#include "editor/meters/IOMeter.h"
+#include "support/Processors.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace editortest;
+using t318::GRMeter;
+using t318::IOMeter;
+
+namespace
+{
+/** A processor playing a sine in 10 ms blocks on its own thread, paced like a host's audio thread, while
+    the message loop runs the meter. */
+struct PlayingProcessor
+{
+    explicit PlayingProcessor (float peakDbfs, int channels = 2)
+        : processor (support::prepared (44100.0, blockSize, channels, channels)), amplitude (juce::Decibels::decibelsToGain (peakDbfs, -200.0f))
+    {
+    }
+
+    /** Runs the audio thread for the given time while pumping the message loop. */
+    void play (int milliseconds)
+    {
+        std::atomic<bool> running { true };
+        std::thread audio ([this, &running]
+                           {
+                               juce::AudioBuffer<float> block (4, blockSize);
+                               juce::MidiBuffer midi;
+                               auto next = juce::Time::getMillisecondCounterHiRes();
+                               while (running)
+                               {
+                                   block.clear();
+                                   for (int i = 0; i < blockSize; ++i, ++sample)
+                                   {
+                                       const auto v = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) sample / 44100.0);
+                                       block.setSample (0, i, v);
+                                       block.setSample (1, i, v);
+                                   }
+                                   processor->processBlock (block, midi);
+                                   next += 10.0;
+                                   juce::Thread::sleep (juce::jmax (0, (int) (next - juce::Time::getMillisecondCounterHiRes())));
+                               }
+                           });
+        pump (milliseconds);
+        running = false;
+        audio.join();
+    }
+
+    IOMeter::Levels read()
+    {
+        const auto m = processor->getEditorFace().takeMeterReadings();
+        return { m.inputRmsDb, m.outputRmsDb, m.inputPeakDb, m.outputPeakDb };
+    }
+
+    static constexpr int blockSize = 441;
+    std::unique_ptr<t318::PluginProcessor> processor;
+    float amplitude;
+    juce::int64 sample = 0;
+};
+
+IOMeter::Images needleImages()
+{
+    return { solidStrip (149, 4, 4), solidStrip (149, 4, 4), solidStrip (111, 4, 4), solidStrip (111, 4, 4) };
+}
+} // namespace
+
+TEST (IOMeter, NeedleAndArcFramesForKnownLevels)
+{
+    struct Case
+    {
+        const char* name;
+        float sinePeakDbfs;
+        int face;
+        int needleFrame, arcFrame;
+        const char* number;
+    };
+    const Case cases[] {
+        { "silence on VU", -200.0f, IOMeter::vuFace, 4, 3, "-60.00" },
+        { "silence on PEAK", -200.0f, IOMeter::peakFace, 0, 0, "-60.00" },
+        { "-18 dBFS sine on VU reads 0 VU", -18.0f, IOMeter::vuFace, 97, 72, nullptr },
+        { "-12 dBFS on PEAK sits mid-scale", -12.0f, IOMeter::peakFace, 74, 55, "-12.00" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        PlayingProcessor playing (c.sinePeakDbfs);
+        Window window (200, 120);
+        IOMeter meter ([&] { return playing.read(); }, [] { return 0.0f; }, needleImages());
+        meter.setMode (c.face);
+        meter.setVuSpeed (100);   // the fastest needles settle within the run
+        meter.setBounds (0, 0, 120, 76);
+        window.addAndMakeVisible (meter);
+
+        playing.play (2500);
+        EXPECT_EQ (meter.getDisplay().blackNeedle, c.needleFrame);
+        EXPECT_EQ (meter.getDisplay().arc, c.arcFrame);
+        if (c.number != nullptr)
+        {
+            EXPECT_EQ (meter.getDisplay().inputNumber, c.number);
+        }
+        EXPECT_EQ (shownFrame (meter, { 60, 10 }), c.needleFrame) << "the painted needle";
+    }
+}
+
+TEST (IOMeter, ArcFollowsTrimInWhileTheNeedleIgnoresIt)
+{
+    PlayingProcessor playing (-24.0f);
+    Window window (200, 120);
+    IOMeter meter ([&] { return playing.read(); }, [] { return 6.0f; }, needleImages());
+    meter.setVuSpeed (100);
+    meter.setMode (IOMeter::peakFace);
+    meter.setBounds (0, 0, 120, 76);
+    window.addAndMakeVisible (meter);
+    playing.play (1500);
+
+    EXPECT_EQ (meter.getDisplay().blackNeedle, t318::meters::frameForPosition (IOMeter::peakPos (-24.0f), 149));
+    EXPECT_EQ (meter.getDisplay().arc, t318::meters::frameForPosition (IOMeter::peakPos (-18.0f), 111));
+}
+
+TEST (IOMeter, NumbersHoldThenFallAndTurnRedFromMinus3)
+{
+    float level = -2.0f;
+    Window window (200, 120);
+    IOMeter meter ([&] { return IOMeter::Levels { -100.0f, -100.0f, level, -100.0f }; }, [] { return 0.0f; }, needleImages());
+    meter.setMode (IOMeter::peakFace);
+    meter.setBounds (0, 0, 120, 76);
+    window.addAndMakeVisible (meter);
+
+    pump (200);
+    EXPECT_EQ (meter.getDisplay().inputNumber, "-2.00");
+    EXPECT_TRUE (meter.getDisplay().inputRed);
+
+    level = -30.0f;
+    pump (700);
+    EXPECT_EQ (meter.getDisplay().inputNumber, "-2.00") << "held for a second";
+    pump (800);
+    EXPECT_LT (meter.getDisplay().inputNumber.getFloatValue(), -3.0f) << "then falling";
+    EXPECT_FALSE (meter.getDisplay().inputRed);
+
+    meter.setMode (IOMeter::vuFace);
+    EXPECT_EQ (meter.getDisplay().inputNumber, "-60.00") << "a face change restarts the numbers";
+}
+
+TEST (IOMeter, VuSpeedSetsTheBallistics)
+{
+    struct Case
+    {
+        int speed;
+        double attack, release;
+    };
+    const Case cases[] { { -100, 0.853588, 0.878514 }, { -50, 0.815840, 0.853588 }, { 0, 0.752051, 0.815840 },
+                         { 50, 0.621935, 0.752051 }, { 100, 0.240567, 0.621935 } };
+    for (const auto& c : cases)
+    {
+        IOMeter meter ({}, {}, {});
+        meter.setVuSpeed (c.speed);
+        t318::meters::NeedleSmoother smoother (meter.getAttackTime(), meter.getReleaseTime());
+        EXPECT_NEAR (smoother.getAttack(), c.attack, 1e-6) << c.speed;
+        EXPECT_NEAR (smoother.getRelease(), c.release, 1e-6) << c.speed;
+    }
+}
+
+TEST (GRMeter, ColumnsAndNumbersForKnownReductions)
+{
+    struct Case
+    {
+        const char* name;
+        float reductionDb;
+        int channels;
+        int frame;
+        const char* number;
+    };
+    const Case cases[] {
+        { "none", 0.0f, 2, 0, "0.0" },
+        { "25 dB lights all 16 segments", 25.0f, 2, 16, "25.0" },
+        { "60 dB holds 50", 60.0f, 2, 16, "50.0" },
+        { "10 dB lights half", 10.0f, 2, 8, "10.0" },
+        { "mono", 10.0f, 1, 8, "10.0" },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        Window window (200, 200);
+        GRMeter meter ([&] { return std::pair<float, float> { -c.reductionDb, -c.reductionDb }; }, [&] { return c.channels; },
+                       { solidStrip (17, 4, 14), solidStrip (17, 4, 14) });
+        meter.setBounds (0, 0, 107, 186);
+        window.addAndMakeVisible (meter);
+        pump (1500);
+
+        EXPECT_EQ (meter.getDisplay().frame1, c.frame);
+        EXPECT_EQ (meter.getDisplay().number1, c.number);
+        EXPECT_EQ (meter.getDisplay().twoColumns, c.channels != 1);
+        EXPECT_EQ (shownFrame (meter, { 20, 40 }), c.frame);
+        EXPECT_EQ (shownFrame (meter, { 80, 40 }), c.channels == 1 ? -1 : c.frame) << "second column";
+    }
+}

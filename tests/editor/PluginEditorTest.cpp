@@ -1,0 +1,531 @@
+// The whole editor on a real X window over a real processor, driven by real mouse and key events.
+#include "EditorHarness.h"
+#include "editor/PluginEditor.h"
+#include "editor/WindowSizing.h"
+#include "presets/PresetLibrary.h"
+#include "processor/Locations.h"
+#include "processor/ParameterIDs.h"
+#include "processor/UserSettings.h"
+#include "support/Processors.h"
+#include "support/TestHome.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace editortest;
+using t318::PluginEditor;
+
+namespace
+{
+namespace ids = t318::ids;
+
+/** A prepared processor with its editor open as a window of its own, its top left at the screen's origin. */
+struct OpenEditor
+{
+    explicit OpenEditor (int channels = 2, std::function<void (t318::PluginProcessor&)> beforeOpening = {})
+        : processor (support::prepared (44100.0, 441, channels, channels))
+    {
+        if (beforeOpening)
+            beforeOpening (*processor);
+        juce::Desktop::setMousePosition ({ 1270, 1015 });
+        editor.reset (dynamic_cast<PluginEditor*> (processor->createEditorIfNeeded()));
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->toFront (true);
+        mouse = std::make_unique<Mouse> (*editor);
+        pump (150);
+    }
+
+    ~OpenEditor() { close(); }
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+        mouse.reset();
+        editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    float plain (const juce::String& id) const
+    {
+        auto* p = processor->getTreeState().getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    void set (const juce::String& id, float value) { support::set (*processor, id, value); }
+
+    juce::Component& control (const juce::String& name)
+    {
+        auto* c = editor->getPanel().findControl (name);
+        EXPECT_NE (c, nullptr) << name;
+        return *c;
+    }
+
+    juce::Point<float> centreOf (juce::Component& c) { return mouse->at (c, c.getLocalBounds().getCentre().toFloat()); }
+
+    /** Presses keys on the focused component as the X11 layer does. */
+    void key (const juce::KeyPress& k) { editor->getPeer()->handleKeyPress (k); }
+
+    /** Opens the settings menu with a click and picks the item n steps down with the keyboard. */
+    void chooseMenuItem (int stepsDown)
+    {
+        const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+        mouse->click (centreOf (editor->getSettingsButton()));
+        ASSERT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }), 0.0) << "no menu opened";
+        auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+        pump (50);
+        for (int i = 0; i < stepsDown; ++i)
+            menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+        menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (100);
+    }
+
+    std::unique_ptr<t318::PluginProcessor> processor;
+    std::unique_ptr<PluginEditor> editor;
+    std::unique_ptr<Mouse> mouse;
+};
+
+/** Plays a steady sine through the processor on a thread paced like a host's audio thread. */
+struct AudioThread
+{
+    AudioThread (t318::PluginProcessor& p, float peakDbfs) : processor (p), amplitude (juce::Decibels::decibelsToGain (peakDbfs))
+    {
+        thread = std::thread ([this]
+                              {
+                                  juce::AudioBuffer<float> block (4, 441);
+                                  juce::MidiBuffer midi;
+                                  juce::int64 n = 0;
+                                  while (running)
+                                  {
+                                      for (int i = 0; i < block.getNumSamples(); ++i, ++n)
+                                      {
+                                          const auto v = amplitude * (float) std::sin (0.1424758 * (double) n);   // ~1 kHz
+                                          for (int ch = 0; ch < 4; ++ch)
+                                              block.setSample (ch, i, ch < 2 ? v : 0.0f);
+                                      }
+                                      processor.processBlock (block, midi);
+                                      juce::Thread::sleep (10);
+                                  }
+                              });
+    }
+    ~AudioThread() { stop(); }
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    t318::PluginProcessor& processor;
+    float amplitude;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+/** Counts the host notices of state changes outside the parameters. */
+struct HostListener : juce::AudioProcessorListener
+{
+    void audioProcessorParameterChanged (juce::AudioProcessor*, int index, float) override { parameterChanges.add (index); }
+    void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails& details) override
+    {
+        if (details.nonParameterStateChanged)
+            ++stateNotices;
+    }
+    std::atomic<int> stateNotices { 0 };
+    juce::Array<int, juce::CriticalSection> parameterChanges;
+};
+
+juce::String extraOf (const juce::File& preset, const juce::String& id)
+{
+    if (auto xml = t318::presets::readPresetXml (preset))
+        for (auto* child : xml->getChildIterator())
+            if (child->hasTagName ("EXTRA") && child->getStringAttribute ("id") == id)
+                return child->getStringAttribute ("value");
+    return "missing";
+}
+
+void writePreset (const juce::File& file, const juce::String& extras = {})
+{
+    file.getParentDirectory().createDirectory();
+    auto xml = juce::parseXML ("<T318><PARAM id=\"cv_t318_rls_s\" value=\"220\"/>" + extras + "</T318>");
+    juce::MemoryBlock block;
+    juce::AudioProcessor::copyXmlToBinary (*xml, block);
+    ASSERT_TRUE (t318::presets::writePresetData (file, block));
+}
+} // namespace
+
+//==============================================================================
+TEST (EditorWindow, SizeRules)
+{
+    namespace ws = t318::windowSizing;
+    struct Case
+    {
+        const char* name;
+        int storedW, storedH;
+        juce::Rectangle<int> display;
+        juce::Point<int> expected;
+    };
+    const Case cases[] {
+        { "nothing stored", 0, 0, { 0, 0, 1920, 1080 }, { 765, 562 } },
+        { "width only", 1000, -1, { 0, 0, 1920, 1080 }, { 1000, 735 } },
+        { "height only", 0, 735, { 0, 0, 1920, 1080 }, { 1000, 735 } },
+        { "too wide for a 1200 px display", 1600, 0, { 0, 0, 1200, 1000 }, { 1080, 793 } },
+        { "too tall for the display", 1400, 1029, { 0, 0, 2560, 800 }, { 980, 720 } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        EXPECT_EQ (ws::fitToDisplay (ws::storedSize (c.storedW, c.storedH), c.display), c.expected);
+    }
+
+    const auto small = ws::limitsFor ({ 0, 0, 800, 600 });
+    EXPECT_EQ (small.minimum, juce::Point<int> (720, 540)) << "below the design size only when 90 % of the display is";
+    const auto large = ws::limitsFor ({ 0, 0, 1920, 1080 });
+    EXPECT_EQ (large.minimum, juce::Point<int> (765, 562));
+    EXPECT_EQ (large.maximum, juce::Point<int> (1728, 972));
+}
+
+TEST (EditorWindow, OpensAtTheStoredSizeWithinTheDisplayAndStoresItOnClose)
+{
+    // The test display is 1280 x 1024: 90 % is 1152 x 921.
+    struct Case
+    {
+        const char* name;
+        juce::String width, height;
+        int expectedW, expectedH;
+    };
+    const Case cases[] { { "fresh", "-", "-", 765, 562 }, { "width 1000", "1000", "-", 1000, 735 }, { "1600 wide", "1600", "1175", 1152, 846 } };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        OpenEditor e (2, [&] (t318::PluginProcessor& p)
+                      {
+                          auto& face = p.getEditorFace();
+                          face.setStoredValue (ids::windowWidth, c.width == "-" ? juce::var (0) : juce::var (c.width.getIntValue()));
+                          face.setStoredValue (ids::windowHeight, c.height == "-" ? juce::var (0) : juce::var (c.height.getIntValue()));
+                      });
+        EXPECT_EQ (e.editor->getWidth(), c.expectedW);
+        EXPECT_EQ (e.editor->getHeight(), c.expectedH);
+        auto* constrainer = e.editor->getConstrainer();
+        EXPECT_EQ (constrainer->getMinimumWidth(), 765);
+        EXPECT_EQ (constrainer->getMaximumWidth(), 1152);
+        EXPECT_EQ (constrainer->getMaximumHeight(), 921);
+
+        e.editor->setSize (900, 661);
+        e.close();
+        EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowWidth), "900");
+        EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowHeight), "661");
+    }
+}
+
+TEST (EditorWindow, HostFindsTheParameterUnderTheMouse)
+{
+    OpenEditor e;
+    auto& release = e.control (ids::release);
+    EXPECT_EQ (e.editor->getControlParameterIndex (release), e.processor->getTreeState().getParameter (ids::release)->getParameterIndex());
+    EXPECT_EQ (e.editor->getControlParameterIndex (e.editor->getPanel()), -1);
+}
+
+//==============================================================================
+TEST (HelpBar, ShowsTheHoveredControlWithin100msAndKeepsItWhileDragging)
+{
+    t318::UserSettings::tooltipsOn = 0;
+    OpenEditor e;
+    auto& release = e.control (ids::release);
+    const auto onKnob = e.mouse->at (release, { release.getWidth() * 0.5f, release.getHeight() * 0.4f });
+    // The pointer itself moves on the X server (the help bar reads where it is), then the window hears of it.
+    juce::Desktop::setMousePosition (e.editor->localPointToGlobal (onKnob).roundToInt());
+    e.mouse->moveTo (onKnob);
+    pump (250);
+    EXPECT_EQ (e.editor->getHelpText(), "") << "nothing while the switch is off";
+
+    t318::UserSettings::tooltipsOn = 1;
+    const auto releaseText = e.processor->getTooltipForParamID (ids::release);
+    const auto took = pumpUntil ([&] { return e.editor->getHelpText() == releaseText; }, 1000);
+    EXPECT_GE (took, 0.0) << "hovered: " << e.editor->getHoveredName() << " at " << juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toString() << " knob " << release.getScreenBounds().toString();
+    EXPECT_LE (took, 150.0) << "one 100 ms tick; hovered: " << e.editor->getHoveredName() << " at " << juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toString();
+
+    e.mouse->press (onKnob);
+    e.mouse->dragTo ({ 20.0f, 540.0f });
+    pump (300);
+    EXPECT_EQ (e.editor->getHelpText(), releaseText) << "kept while the button is held";
+    juce::Desktop::setMousePosition (e.editor->localPointToGlobal (juce::Point<int> (20, 540)));
+    e.mouse->release();
+    EXPECT_GE (pumpUntil ([&] { return e.editor->getHelpText().isEmpty(); }, 1000), 0.0) << "the panel itself has no text";
+    t318::UserSettings::tooltipsOn = 0;
+}
+
+TEST (HelpBar, ClickInTheBandTogglesItAndClosesTheAboutBoxFirst)
+{
+    t318::UserSettings::tooltipsOn = 0;
+    OpenEditor e;
+    const juce::Point<float> band { 30.0f, 550.0f };
+    e.mouse->click (band);
+    EXPECT_EQ (t318::UserSettings::tooltipsOn.load(), 1);
+    e.mouse->click (band);
+    EXPECT_EQ (t318::UserSettings::tooltipsOn.load(), 0);
+
+    e.chooseMenuItem (1);   // About
+    ASSERT_GE (pumpUntil ([&] { return e.editor->getAboutBox().isVisible(); }), 0.0);
+    EXPECT_FALSE (e.editor->getPanel().isVisible());
+    EXPECT_TRUE (e.editor->getAboutBox().getText().startsWith ("T318 Sable Arc v1.0.12\n\nBuild date: "));
+    e.mouse->click (band);
+    EXPECT_GE (pumpUntil ([&] { return ! e.editor->getAboutBox().isVisible() && e.editor->getPanel().isVisible(); }), 0.0);
+    EXPECT_EQ (t318::UserSettings::tooltipsOn.load(), 0) << "that click only closed the box";
+}
+
+//==============================================================================
+TEST (Panel, ScaleValuesAndCaptionsSetTheirKnobs)
+{
+    OpenEditor e;
+    struct Case
+    {
+        juce::String id;
+        float printed;
+    };
+    const Case cases[] { { ids::release, 400.0f }, { ids::release, 40.0f }, { ids::output, -12.0f }, { ids::output, 8.0f },
+                         { ids::programWindow, 5.0f }, { ids::ratio, 3.0f }, { ids::threshold, -25.0f }, { ids::threshold, 10.0f } };
+    EXPECT_EQ (e.editor->getPanel().getScaleButtons().size(), 42u);
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.id + " " + juce::String (c.printed));
+        juce::Component* target = nullptr;
+        for (auto& b : e.editor->getPanel().getScaleButtons())
+            if (b->getName() == c.id && b->value == c.printed)
+                target = b.get();
+        ASSERT_NE (target, nullptr);
+        e.mouse->click (e.centreOf (*target));
+        EXPECT_GE (pumpUntil ([&] { return std::abs (e.plain (c.id) - c.printed) < 1e-3f; }, 1000), 0.0) << e.plain (c.id);
+    }
+
+    // The printed Drive caption sets Drive even when it already is; the switch itself toggles.
+    auto& stockDrive = e.control (ids::stockDrive);
+    const auto driveCaption = e.mouse->at (stockDrive, { stockDrive.getWidth() + 10.0f, stockDrive.getHeight() * 0.35f });
+    for (int i = 0; i < 2; ++i)
+    {
+        e.mouse->click (driveCaption);
+        pump (20);
+        EXPECT_EQ (e.plain (ids::stockDrive), 1.0f) << "click " << i;
+    }
+    e.mouse->click (e.mouse->at (stockDrive, { stockDrive.getWidth() * 0.5f, stockDrive.getHeight() * 0.35f }));
+    pump (20);
+    EXPECT_EQ (e.plain (ids::stockDrive), 0.0f);
+}
+
+TEST (Panel, InOutSwitchMirrorsBypassEveryWay)
+{
+    OpenEditor e (2, [] (t318::PluginProcessor& p) { support::set (p, ids::bypass, 1.0f); });
+    auto& inOut = e.editor->getPanel().getInOutSwitch();
+    EXPECT_FALSE (inOut.getToggleState()) << "bypassed before the editor opened: the switch shows out at once";
+
+    e.mouse->click (e.centreOf (e.control (ids::bypass)));
+    pump (50);
+    EXPECT_EQ (e.plain (ids::bypass), 0.0f);
+    EXPECT_TRUE (inOut.getToggleState());
+
+    e.mouse->click (e.centreOf (inOut));
+    pump (50);
+    EXPECT_FALSE (inOut.getToggleState());
+    EXPECT_EQ (e.plain (ids::bypass), 1.0f) << "the switch turned out, bypass on";
+
+    // Host automation on the audio thread.
+    std::thread host ([&] { e.set (ids::bypass, 0.0f); });
+    host.join();
+    EXPECT_GE (pumpUntil ([&] { return inOut.getToggleState(); }, 1000), 0.0);
+}
+
+TEST (Panel, MatchOffCommitsTheOffsetIntoTrimOutClampedAtItsMaximum)
+{
+    struct Case
+    {
+        const char* name;
+        float output, trimOutBefore;
+    };
+    for (const auto& c : { Case { "inside the range", -6.0f, 0.0f }, Case { "clamped at +12 dB", -12.0f, 10.0f } })
+    {
+        SCOPED_TRACE (c.name);
+        OpenEditor e;
+        e.set (ids::output, c.output);   // the processed signal sits below the dry one: a positive offset
+        e.set (ids::trimOut, c.trimOutBefore);
+        AudioThread audio (*e.processor, -18.0f);
+        pump (300);
+
+        auto& match = e.control (ids::match);
+        e.mouse->click (e.centreOf (match));
+        pump (2500);
+        EXPECT_EQ (e.plain (ids::match), 1.0f);
+        EXPECT_EQ (e.plain (ids::trimOut), c.trimOutBefore) << "turning Match on commits nothing";
+
+        audio.stop();
+        pump (100);
+        const auto offset = e.processor->getEditorFace().getMatchOffsetDb();
+        EXPECT_GT (offset, 1.5f);
+        EXPECT_LT (offset, 6.0f);
+        e.mouse->click (e.centreOf (match));
+        pump (50);
+        EXPECT_EQ (e.plain (ids::match), 0.0f);
+        EXPECT_NEAR (e.plain (ids::trimOut), juce::jmin (12.0f, c.trimOutBefore + offset), 0.011f);
+    }
+}
+
+TEST (Panel, MeterClickSwitchesFacesAndRemembersTheChoice)
+{
+    OpenEditor e;
+    auto& meter = e.editor->getPanel().getIOMeter();
+    ASSERT_EQ (meter.getMode(), t318::IOMeter::vuFace);
+    e.mouse->click (e.centreOf (meter));
+    EXPECT_EQ (meter.getMode(), t318::IOMeter::peakFace);
+    EXPECT_EQ (e.processor->getIoMeterMode(), 2);
+    EXPECT_EQ (t318::UserSettings::ioMeterModeDefault.load(), 2);
+    EXPECT_EQ (e.processor->getTooltipForParamID ("tt_meter").substring (0, 4), "Peak");
+    e.mouse->click (e.centreOf (meter));
+    EXPECT_EQ (meter.getMode(), t318::IOMeter::vuFace);
+    EXPECT_EQ (e.processor->getIoMeterMode(), 1);
+}
+
+TEST (Panel, MonoLayout)
+{
+    for (int channels : { 1, 2 })
+    {
+        SCOPED_TRACE (channels);
+        OpenEditor e (channels);
+        auto& panel = e.editor->getPanel();
+        EXPECT_EQ (panel.isMono(), channels == 1);
+        pump (150);
+        EXPECT_EQ (e.control (ids::link).isVisible(), channels == 2);
+        EXPECT_EQ (panel.getGRMeter().getX(), channels == 1 ? 575 : 548);
+        EXPECT_EQ (panel.getGRMeter().getDisplay().twoColumns, channels == 2);
+    }
+}
+
+//==============================================================================
+TEST (SettingsMenu, SetDefaultSizeStoresTheCurrentSizeAndTellsTheHost)
+{
+    support::wipeHome();
+    const auto root = t318::locations::presetLibraryRoot();
+    const auto defaultPreset = root.getChildFile ("Default.T318Preset");
+    OpenEditor e;
+    writePreset (defaultPreset);   // a Default preset without size entries
+    HostListener host;
+    e.processor->addListener (&host);
+
+    e.editor->setSize (1000, 735);
+    e.chooseMenuItem (6);   // Set Default Size
+    EXPECT_EQ (extraOf (defaultPreset, ids::windowWidth), "1000");
+    EXPECT_EQ (extraOf (defaultPreset, ids::windowHeight), "735");
+    EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowWidth), "1000");
+    EXPECT_GE (pumpUntil ([&] { return host.stateNotices > 0; }, 1000), 0.0) << "the host marks its project modified";
+    EXPECT_FALSE (host.parameterChanges.contains (e.processor->getTreeState().getParameter (ids::infoDump)->getParameterIndex()))
+        << "no automation written for it";
+    e.processor->removeListener (&host);
+}
+
+TEST (SettingsMenu, LabelsSwitchRewritesEveryPresetAndShowsItOnThePanel)
+{
+    support::wipeHome();
+    const auto root = t318::locations::presetLibraryRoot();
+    OpenEditor e;
+    const auto defaultPreset = root.getChildFile ("Default.T318Preset");
+    const auto kick = root.getChildFile ("Drums/Kick.T318Preset");
+    writePreset (defaultPreset, "<EXTRA id=\"cv_t318_glbl_btn\" value=\"2\"/>");
+    writePreset (kick);
+    root.getChildFile ("Broken.T318Preset").replaceWithText ("garbage");
+    EXPECT_GE (pumpUntil ([&] { return e.editor->getPanel().areReadOutsOn(); }), 0.0);
+
+    const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+    e.chooseMenuItem (3);   // Labels are ON
+    EXPECT_EQ (extraOf (defaultPreset, ids::labelsSetting), "1");
+    EXPECT_EQ (extraOf (kick, ids::labelsSetting), "1") << "every preset, not only Default";
+    EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::labelsSetting), "1");
+    EXPECT_FALSE (e.editor->getPanel().areReadOutsOn()) << "labels OFF: read-outs only with Shift";
+    EXPECT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }), 0.0)
+        << "the unreadable file is reported";
+    bool alertShown = false;
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= windowsBefore;)
+        alertShown = alertShown || dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)) != nullptr;
+    EXPECT_TRUE (alertShown);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pump (500);
+
+    e.chooseMenuItem (3);   // Labels are OFF
+    EXPECT_EQ (extraOf (kick, ids::labelsSetting), "2");
+    EXPECT_GE (pumpUntil ([&] { return e.editor->getPanel().areReadOutsOn(); }, 600), 0.0);
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    pump (50);
+}
+
+TEST (Panel, PresetBrowserOpensFromTheBarAndLoadsIntoThePanel)
+{
+    support::wipeHome();
+    const auto root = t318::locations::presetLibraryRoot();
+    OpenEditor e;
+    e.set (ids::ratio, 0.0f);   // a preset at Limit, then back to the default
+    juce::MemoryBlock block;
+    e.processor->getPresetState (block);
+    const auto limit = root.getChildFile ("Limit.T318Preset");
+    ASSERT_TRUE (t318::presets::writePresetData (limit, block));
+    e.set (ids::ratio, 5.0f);
+    pump (100);
+
+    auto& browser = e.editor->getPresetBrowser();
+    EXPECT_FALSE (browser.isBrowserOpen());
+    e.mouse->click (e.centreOf (browser.getPresetNameButton()));
+    ASSERT_GE (pumpUntil ([&] { return browser.isBrowserOpen(); }), 0.0) << "the name plate opens the browser";
+
+    auto& list = browser.getList();
+    browser.getModel().setFolder (root);
+    list.updateContent();
+    const int row = browser.getModel().indexOf (limit);
+    ASSERT_GE (row, 0);
+    e.mouse->click (e.mouse->at (list, list.getRowPosition (row, true).getCentre().toFloat()));
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::ratio) == 0.0f; }), 0.0) << "the row loads its preset";
+    EXPECT_GE (pumpUntil ([&] { return browser.getPresetNameButton().getButtonText() == "Limit"; }), 0.0);
+    auto& ratioKnob = dynamic_cast<juce::Slider&> (e.control (ids::ratio));
+    EXPECT_EQ (ratioKnob.getValue(), 0.0) << "the panel follows the loaded preset";
+
+    // Closed again, the browser's region passes clicks on to the panel beneath it.
+    e.mouse->click (e.centreOf (browser.getPresetNameButton()));
+    ASSERT_GE (pumpUntil ([&] { return ! browser.isBrowserOpen(); }), 0.0);
+    auto& meterSpeed = e.control (ids::vuSpeedControl);
+    const auto inBrowserRegion = browser.getScreenBounds().getIntersection (meterSpeed.getScreenBounds());
+    ASSERT_FALSE (inBrowserRegion.isEmpty()) << "a control under the browser's region";
+    EXPECT_EQ (e.editor->getComponentAt (e.editor->getLocalPoint (nullptr, inBrowserRegion.getCentre())), &meterSpeed);
+}
+
+//==============================================================================
+TEST (Keyboard, UndoRedoOneGesturePerStepAndArrowKeysStepTheFocusedKnob)
+{
+    OpenEditor e;
+    auto& release = e.control (ids::release);
+    const float before = e.plain (ids::release);
+    const auto grip = e.mouse->at (release, { release.getWidth() * 0.5f, release.getHeight() * 0.4f });
+    e.mouse->press (grip);
+    e.mouse->dragTo (grip + juce::Point<float> (0.0f, -60.0f), 12);
+    e.mouse->release();
+    pump (600);   // the tree takes the value on its own timer
+    const float after = e.plain (ids::release);
+    ASSERT_GT (after, before + 10.0f);
+
+    const auto ctrl = juce::ModifierKeys::ctrlModifier;
+    e.key (juce::KeyPress ('z', juce::ModifierKeys (ctrl), 0));
+    EXPECT_GE (pumpUntil ([&] { return std::abs (e.plain (ids::release) - before) < 0.05f; }, 1000), 0.0) << "the whole drag undone in one step";
+    e.key (juce::KeyPress ('z', juce::ModifierKeys (ctrl | juce::ModifierKeys::shiftModifier), 0));
+    EXPECT_GE (pumpUntil ([&] { return std::abs (e.plain (ids::release) - after) < 0.05f; }, 1000), 0.0) << "Ctrl+Shift+Z";
+    e.key (juce::KeyPress ('z', juce::ModifierKeys (ctrl), 0));
+    pumpUntil ([&] { return std::abs (e.plain (ids::release) - before) < 0.05f; }, 1000);
+    e.key (juce::KeyPress ('y', juce::ModifierKeys (ctrl), 0));
+    EXPECT_GE (pumpUntil ([&] { return std::abs (e.plain (ids::release) - after) < 0.05f; }, 1000), 0.0) << "Ctrl+Y";
+
+    // The arrows step the focused knob, Tab moves on in the panel's order. (Xvfb without a window manager
+    // gives the window no input focus, so the click cannot hand it to the knob: it is given here.)
+    if (! release.hasKeyboardFocus (false))
+        release.grabKeyboardFocus();
+    ASSERT_TRUE (release.hasKeyboardFocus (false));
+    const float stepped = e.plain (ids::release);
+    e.key (juce::KeyPress (juce::KeyPress::upKey));
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::release) > stepped; }, 1000), 0.0);
+    e.key (juce::KeyPress (juce::KeyPress::tabKey));
+    EXPECT_TRUE (e.control (ids::vuSpeedControl).hasKeyboardFocus (false));
+}

@@ -1,0 +1,588 @@
+// The preset bar and browser on a real X server, driven by real mouse and key events through the window's
+// peer, against a real preset library in the test's temporary HOME; each test checks the files on disk.
+#include "EditorHarness.h"
+#include "presets/PresetLibrary.h"
+#include "presets/browser/MPresetManager.h"
+#include "processor/ParameterIDs.h"
+#include "support/Processors.h"
+#include "support/TestHome.h"
+
+using namespace editortest;
+using t318::presets::MPresetManager;
+
+namespace
+{
+const juce::String ext { ".T318Preset" };
+
+juce::File reviewFolder()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("T318_REVIEW_DIR", {});
+    return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+juce::StringArray namesIn (const juce::File& folder, int what = juce::File::findFiles)
+{
+    juce::StringArray names;
+    for (const auto& f : folder.findChildFiles (what, false, "*", juce::File::FollowSymlinks::no))
+        names.add (f.getFileName());
+    names.sort (true);
+    return names;
+}
+
+juce::AlertWindow* openAlert()
+{
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* alert = dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            return alert;
+    return nullptr;
+}
+} // namespace
+
+class PresetBrowser : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        support::wipeHome();
+        processor = support::makeProcessor();
+        root = processor->getPresetsFolder();
+        for (auto folder : { "Drums", "Vocals", "Bus 10", "Bus 2", ".cache" })
+            root.getChildFile (folder).createDirectory();
+        makePreset (root, "Lead");
+        for (auto name : { "Kick", "Snare", "Toms" })
+            makePreset (root.getChildFile ("Drums"), name);
+        makePreset (root.getChildFile ("Vocals"), "Airy");
+
+        window = std::make_unique<Window> (765, 562);
+        browser = std::make_unique<MPresetManager> (*processor, [] (int) { return solidStrip (2, 30, 20); });
+        browser->setBounds (window->getLocalBounds());
+        window->addAndMakeVisible (*browser);
+        mouse = std::make_unique<Mouse> (*window);
+        pump (30);
+    }
+
+    void TearDown() override
+    {
+        if (auto* alert = openAlert())
+            alert->exitModalState (0);
+        pump (30);
+        mouse.reset();
+        browser.reset();
+        window.reset();
+        processor.reset();
+        // Nothing the user did not delete is lost: the untouched presets are all still there.
+        for (const auto& f : untouched)
+            EXPECT_TRUE (f.existsAsFile()) << f.getFullPathName();
+    }
+
+    juce::File makePreset (const juce::File& folder, const juce::String& name)
+    {
+        const auto file = folder.getChildFile (name + ext);
+        juce::MemoryBlock block;
+        processor->getPresetState (block);
+        EXPECT_TRUE (t318::presets::writePresetData (file, block));
+        return file;
+    }
+
+    void click (juce::Component& c) { mouse->click (mouse->at (c, c.getLocalBounds().toFloat().getCentre())); pump (20); }
+
+    void openBrowser()
+    {
+        click (browser->getPresetNameButton());
+        ASSERT_TRUE (browser->isBrowserOpen());
+    }
+
+    /** Clicks the tree's node of the folder (its text, right of the open/close button). */
+    void clickFolder (const juce::String& name)
+    {
+        auto& tree = browser->getTree();
+        for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+        {
+            auto* item = dynamic_cast<t318::presets::MTreeViewItem*> (tree.getItemOnRow (row));
+            const bool match = item->isLibraryRoot ? name == "Presets" : juce::File (item->path).getFileName() == name;
+            if (match || (name == "Favorites" && item->getUniqueName() == "virtual:FAVORITES"))
+            {
+                const auto area = item->getItemPosition (true);
+                mouse->click (mouse->at (tree, { (float) area.getX() + 40.0f, (float) area.getCentreY() }));
+                pump (20);
+                return;
+            }
+        }
+        FAIL() << "no node " << name;
+    }
+
+    juce::StringArray treeRows()
+    {
+        juce::StringArray rows;
+        auto& tree = browser->getTree();
+        for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+        {
+            auto* item = dynamic_cast<t318::presets::MTreeViewItem*> (tree.getItemOnRow (row));
+            rows.add (item->getUniqueName() == "virtual:FAVORITES" ? "Favorites"
+                      : item->isLibraryRoot                       ? "Presets"
+                                                                  : juce::File (item->path).getFileName());
+        }
+        return rows;
+    }
+
+    juce::StringArray listRows()
+    {
+        juce::StringArray rows;
+        for (int i = 0; i < browser->getModel().getNumRows(); ++i)
+            rows.add (browser->getModel().getFile (i).getFileNameWithoutExtension());
+        return rows;
+    }
+
+    void clickRow (int row, bool onStar = false)
+    {
+        auto& list = browser->getList();
+        const auto area = list.getRowPosition (row, true).toFloat();
+        const auto x = onStar ? area.getX() + (float) t318::presets::MListBoxModel::starArea ((int) area.getHeight()).getCentreX()
+                              : area.getCentreX();
+        mouse->click (mouse->at (list, { x, area.getCentreY() }));
+        pump (20);
+    }
+
+    void key (const juce::KeyPress& k)
+    {
+        window->getPeer()->handleKeyPress (k);
+        pump (10);
+    }
+
+    void type (const juce::String& text)
+    {
+        for (auto c : text)
+            key (juce::KeyPress (c, {}, c));
+    }
+
+    void changeParameter()
+    {
+        auto* param = processor->getTreeState().getParameter (t318::ids::dryMix);
+        param->setValueNotifyingHost (param->getValue() > 0.5f ? 0.2f : 0.8f);
+    }
+
+    std::unique_ptr<t318::PluginProcessor> processor;
+    juce::File root;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<MPresetManager> browser;
+    std::unique_ptr<Mouse> mouse;
+    juce::Array<juce::File> untouched;
+};
+
+TEST_F (PresetBrowser, OpensOnTheLibraryWithHiddenFoldersLeftOutInNaturalOrder)
+{
+    EXPECT_FALSE (browser->getTree().isVisible());
+    openBrowser();
+    EXPECT_EQ (treeRows(), juce::StringArray ({ "Favorites", "Presets", "Bus 2", "Bus 10", "Drums", "Vocals" }));
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Default", "Lead" }));
+
+    clickFolder ("Drums");
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Kick", "Snare", "Toms" }));
+
+    // Clicking the name display again closes it.
+    click (browser->getPresetNameButton());
+    EXPECT_FALSE (browser->isBrowserOpen());
+}
+
+TEST_F (PresetBrowser, RowClickLoadsAndStarsMakeFavourites)
+{
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (1);
+    EXPECT_EQ (browser->getPresetNameButton().getButtonText(), "Snare");
+    EXPECT_EQ (processor->getExtraValue (t318::ids::presetName, "EXTRA").toString(), "Drums/Snare");
+
+    clickRow (2, true);
+    EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (root.getChildFile ("Drums/Toms" + ext)));
+
+    clickFolder ("Favorites");
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Toms" }));
+    EXPECT_FALSE (browser->getNewFolderButton().isEnabled());
+
+    // Unmarking in the favourites view takes the row away at once; the preset itself stays.
+    clickRow (0, true);
+    EXPECT_TRUE (listRows().isEmpty());
+    EXPECT_TRUE (root.getChildFile ("Drums/Toms" + ext).existsAsFile());
+}
+
+TEST_F (PresetBrowser, ArrowsStepInsideTheFolderAndDoNothingAtEitherEnd)
+{
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (0);
+    click (browser->getCloseButton());
+
+    // An edit after the load must survive a press of the left arrow on the first preset.
+    changeParameter();
+    const auto edited = processor->getTreeState().getParameter (t318::ids::dryMix)->getValue();
+    click (browser->getPreviousButton());
+    EXPECT_EQ (browser->getPresetNameButton().getButtonText(), "Kick");
+    EXPECT_FLOAT_EQ (processor->getTreeState().getParameter (t318::ids::dryMix)->getValue(), edited);
+
+    click (browser->getNextButton());
+    click (browser->getNextButton());
+    EXPECT_EQ (browser->getPresetNameButton().getButtonText(), "Toms");
+    changeParameter();
+    const auto editedAgain = processor->getTreeState().getParameter (t318::ids::dryMix)->getValue();
+    click (browser->getNextButton());
+    EXPECT_EQ (browser->getPresetNameButton().getButtonText(), "Toms");
+    EXPECT_FLOAT_EQ (processor->getTreeState().getParameter (t318::ids::dryMix)->getValue(), editedAgain);
+    click (browser->getPreviousButton());
+    EXPECT_EQ (browser->getPresetNameButton().getButtonText(), "Snare");
+}
+
+TEST_F (PresetBrowser, DownOnTheLastRowKeepsTheEditsAndRightInTheTreeLoadsRowZero)
+{
+    openBrowser();
+    clickFolder ("Drums");
+    // The tree has the focus after the click: Right with nothing selected in the list loads row 0.
+    browser->getTree().grabKeyboardFocus();
+    key (juce::KeyPress (juce::KeyPress::rightKey));
+    EXPECT_EQ (browser->getPresetNameButton().getButtonText(), "Kick");
+    EXPECT_EQ (browser->getList().getSelectedRow(), 0);
+
+    key (juce::KeyPress (juce::KeyPress::downKey));
+    key (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (browser->getPresetNameButton().getButtonText(), "Toms");
+    changeParameter();
+    const auto edited = processor->getTreeState().getParameter (t318::ids::dryMix)->getValue();
+    key (juce::KeyPress (juce::KeyPress::downKey));
+    EXPECT_EQ (browser->getList().getSelectedRow(), 2);
+    EXPECT_FLOAT_EQ (processor->getTreeState().getParameter (t318::ids::dryMix)->getValue(), edited);
+}
+
+TEST_F (PresetBrowser, SaveAsWritesTheNamedPresetWithItsDescription)
+{
+    openBrowser();
+    clickFolder ("Vocals");
+    click (browser->getSaveAsButton());
+    auto& panel = browser->getSaveAsPanel();
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_TRUE (panel.getNameEditor().hasKeyboardFocus (false));
+
+    type ("Breathy");   // replaces the selected name
+    click (panel.getDescriptionEditor());
+    type ("Soft top end");
+    EXPECT_EQ (panel.getCounter().getText(), juce::String (175 - 12));
+    click (panel.getConfirmButton());
+
+    const auto file = root.getChildFile ("Vocals/Breathy" + ext);
+    ASSERT_TRUE (file.existsAsFile());
+    EXPECT_EQ (t318::presets::readPresetDescription (file), "Soft top end");
+    EXPECT_FALSE (browser->isBrowserOpen());
+    EXPECT_EQ (namesIn (root.getChildFile ("Vocals")), juce::StringArray ("Airy.T318Preset", "Breathy.T318Preset"));
+}
+
+TEST_F (PresetBrowser, DescriptionRefusesThe176thCharacter)
+{
+    openBrowser();
+    click (browser->getSaveAsButton());
+    auto& panel = browser->getSaveAsPanel();
+    click (panel.getDescriptionEditor());
+    type (juce::String::repeatedString ("a", 175));
+    EXPECT_EQ (panel.getCounter().getText(), "0");
+    type ("b");
+    EXPECT_EQ (panel.getDescription().length(), 175);
+    EXPECT_FALSE (panel.getDescription().containsChar ('b'));
+
+    // "Save as" again closes the panel and nothing was written.
+    click (browser->getSaveAsButton());
+    EXPECT_FALSE (panel.isVisible());
+    EXPECT_EQ (namesIn (root), juce::StringArray ("Default.T318Preset", "Lead.T318Preset"));
+}
+
+TEST_F (PresetBrowser, SaveAsksBeforeOverwritingAndCtrlSOverwritesAtOnce)
+{
+    const auto kick = root.getChildFile ("Drums/Kick" + ext);
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (0);
+    changeParameter();
+    juce::MemoryBlock before;
+    kick.loadFileAsData (before);
+
+    click (browser->getSaveButton());
+    auto& panel = browser->getOverwritePanel();
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getMessage(), "Overwrite the preset 'Kick'?");
+    click (panel.getCancelButton());
+    juce::MemoryBlock afterCancel;
+    kick.loadFileAsData (afterCancel);
+    EXPECT_EQ (afterCancel, before);
+
+    click (browser->getSaveButton());
+    click (panel.getConfirmButton());
+    juce::MemoryBlock afterConfirm;
+    kick.loadFileAsData (afterConfirm);
+    EXPECT_NE (afterConfirm, before);
+    EXPECT_FALSE (browser->isBrowserOpen());
+
+    // Ctrl+S with the focus on a browser button overwrites without asking; in the list it does nothing.
+    openBrowser();
+    changeParameter();
+    browser->getList().grabKeyboardFocus();
+    key (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 's'));
+    juce::MemoryBlock afterListCtrlS;
+    kick.loadFileAsData (afterListCtrlS);
+    EXPECT_EQ (afterListCtrlS, afterConfirm);
+
+    browser->getSaveButton().grabKeyboardFocus();
+    key (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 's'));
+    juce::MemoryBlock afterCtrlS;
+    kick.loadFileAsData (afterCtrlS);
+    EXPECT_NE (afterCtrlS, afterConfirm);
+    EXPECT_FALSE (browser->getOverwritePanel().isVisible());
+}
+
+TEST_F (PresetBrowser, RenameAPresetAndAFolderAndTheFavouritesFollow)
+{
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (1, true);   // Snare becomes a favourite
+    clickRow (1);
+    click (browser->getRenameButton());
+    auto& panel = browser->getRenamePanel();
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getName(), "Snare");
+    type ("Rim");
+    key (juce::KeyPress (juce::KeyPress::returnKey));
+
+    const auto rim = root.getChildFile ("Drums/Rim" + ext);
+    EXPECT_TRUE (rim.existsAsFile());
+    EXPECT_FALSE (root.getChildFile ("Drums/Snare" + ext).exists());
+    EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (rim));
+
+    // With no preset selected, Rename acts on the folder.
+    clickFolder ("Drums");
+    click (browser->getRenameButton());
+    EXPECT_EQ (panel.getName(), "Drums");
+    type ("Kit");
+    click (panel.getConfirmButton());
+    EXPECT_TRUE (root.getChildFile ("Kit/Rim" + ext).existsAsFile());
+    EXPECT_FALSE (root.getChildFile ("Drums").exists());
+    EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (root.getChildFile ("Kit/Rim" + ext)));
+    EXPECT_TRUE (treeRows().contains ("Kit"));
+}
+
+TEST_F (PresetBrowser, DeleteMovesThePresetToTheTrashWithItsInfo)
+{
+    untouched = { root.getChildFile ("Drums/Kick" + ext), root.getChildFile ("Drums/Toms" + ext) };
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (1);
+    click (browser->getDeleteButton());
+    auto& panel = browser->getDeletePanel();
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_EQ (panel.getMessage(), "Delete preset 'Snare'?");
+    click (panel.getConfirmButton());
+
+    const auto trash = support::home().getChildFile (".local/share/Trash");
+    EXPECT_FALSE (root.getChildFile ("Drums/Snare" + ext).exists());
+    EXPECT_TRUE (trash.getChildFile ("files/Snare" + ext).existsAsFile());
+    EXPECT_TRUE (trash.getChildFile ("info/Snare" + ext + ".trashinfo").existsAsFile());
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Kick", "Toms" }));
+}
+
+TEST_F (PresetBrowser, DeletingAFolderThatIsNotEmptyAsksOnTwoLines)
+{
+    openBrowser();
+    clickFolder ("Drums");
+    click (browser->getDeleteButton());
+    auto& panel = browser->getDeletePanel();
+    ASSERT_TRUE (panel.isVisible());
+    EXPECT_FALSE (panel.getMessage().containsChar ('\r'));
+    EXPECT_TRUE (panel.getMessage().contains ("\n It is not empty"));
+    click (panel.getConfirmButton());
+    EXPECT_FALSE (root.getChildFile ("Drums").exists());
+    EXPECT_TRUE (support::home().getChildFile (".local/share/Trash/files/Drums/Kick" + ext).existsAsFile());
+    EXPECT_FALSE (treeRows().contains ("Drums"));
+}
+
+TEST_F (PresetBrowser, NewFolderIsMadeAndOpensItsNameForEditing)
+{
+    openBrowser();
+    clickFolder ("Vocals");
+    click (browser->getNewFolderButton());
+    EXPECT_TRUE (root.getChildFile ("Vocals/New Folder").isDirectory());
+    auto& panel = browser->getRenamePanel();
+    ASSERT_TRUE (panel.isVisible());
+    type ("Doubles");
+    key (juce::KeyPress (juce::KeyPress::returnKey));
+    EXPECT_TRUE (root.getChildFile ("Vocals/Doubles").isDirectory());
+    EXPECT_FALSE (root.getChildFile ("Vocals/New Folder").exists());
+    EXPECT_TRUE (treeRows().contains ("Doubles"));
+}
+
+TEST_F (PresetBrowser, AFailureShowsAWarningMessageBox)
+{
+    root.getChildFile ("Drums/Rim" + ext).create();
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (1);
+    click (browser->getRenameButton());
+    type ("Toms");
+    key (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (50);
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Rename Preset");
+    EXPECT_TRUE (root.getChildFile ("Drums/Snare" + ext).existsAsFile());
+    EXPECT_TRUE (root.getChildFile ("Drums/Toms" + ext).existsAsFile());
+}
+
+TEST_F (PresetBrowser, RedDotAfterAnEditAndGoneAfterASave)
+{
+    auto& presetState = browser->getPresetManager();
+    // What the editor's paint does with the loaded flag.
+    auto editorPaint = [&presetState]
+    {
+        if (presetState.takePresetLoadedFlag())
+            presetState.clearModifiedMarker();
+    };
+    auto dotShown = [this]
+    {
+        const auto corner = browser->getPresetNameButton().getPosition() + juce::Point<int> (3, 3);
+        const auto pixel = browser->createComponentSnapshot (browser->getLocalBounds(), true, 1.0f).getPixelAt (corner.x, corner.y);
+        return pixel.getRed() > 200 && pixel.getGreen() < 60 && pixel.getBlue() < 60;
+    };
+
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (0);
+    editorPaint();
+    pump (1300);   // the change watch starts again one second after a load
+    EXPECT_FALSE (dotShown());
+
+    changeParameter();
+    ASSERT_GE (pumpUntil ([this] { return processor->isRedDotShown(); }, 3000), 0.0);
+    pump (600);
+    EXPECT_TRUE (dotShown());
+
+    click (browser->getSaveButton());
+    click (browser->getOverwritePanel().getConfirmButton());
+    editorPaint();
+    pump (600);
+    EXPECT_FALSE (processor->isRedDotShown());
+    EXPECT_FALSE (dotShown());
+}
+
+// Drags from the list and the tree start in a window of their own on Linux (juce::ListBox and juce::TreeView
+// always allow dragging to other windows); the X server's crossing events then end an injected drag, so
+// moving and copying by drag is checked on the operations themselves (PresetOperationsTest).
+
+TEST_F (PresetBrowser, FilesFromOutsideAreImportedIntoTheFolderUnderThePointer)
+{
+    const auto outside = support::home().getChildFile ("Downloads");
+    outside.createDirectory();
+    const auto incoming = makePreset (outside, "Shared");
+    const auto foreign = outside.getChildFile ("notes.txt");
+    foreign.replaceWithText ("x");
+    openBrowser();
+
+    auto& tree = browser->getTree();
+    const auto* node = tree.getItemOnRow (5);   // Vocals
+    const auto at = node->getItemPosition (true).getCentre();
+    // The peer hands the files to the component under the pointer, as the X drag and drop does.
+    auto dropFiles = [&] (const juce::File& file)
+    {
+        juce::ComponentPeer::DragInfo info;
+        info.files = { file.getFullPathName() };
+        info.position = window->getLocalPoint (&tree, at);
+        window->getPeer()->handleDragMove (info);
+        pump (20);
+        window->getPeer()->handleDragDrop (info);
+    };
+    dropFiles (incoming);
+    pump (100);
+    EXPECT_TRUE (root.getChildFile ("Vocals/Shared" + ext).existsAsFile());
+    EXPECT_TRUE (incoming.existsAsFile());   // always a copy
+
+    dropFiles (foreign);
+    pump (100);
+    EXPECT_FALSE (root.getChildFile ("Vocals/notes.txt").exists());
+}
+
+//==============================================================================
+// The browser open on a library of a few folders and twenty presets with favourites, each inline panel
+// and a failure message, as PNGs for a look by eye: T318_REVIEW_DIR=out/screenshots (make screenshots).
+TEST_F (PresetBrowser, Screenshots)
+{
+    if (reviewFolder() == juce::File())
+        GTEST_SKIP() << "T318_REVIEW_DIR not set";
+    reviewFolder().createDirectory();
+
+    // The panel's real button artwork in place of the test strips.
+    browser.reset();
+    browser = std::make_unique<MPresetManager> (*processor);
+    browser->setBounds (window->getLocalBounds());
+    window->addAndMakeVisible (*browser);
+
+    for (auto name : { "Glue", "Gentle Bus", "Parallel Smash", "Vocal Ride", "Vocal Level", "Master 2 dB", "Master Warm",
+                       "Bass Even", "Room Crush", "Piano Soft", "Synth Pump", "Drum Bus 2", "Drum Bus 10", "Acoustic" })
+        makePreset (root.getChildFile ("Drums"), name);
+    auto& favourites = browser->getPresetManager().getFavourites();
+    favourites.add (root.getChildFile ("Drums/Glue" + ext));
+    favourites.add (root.getChildFile ("Drums/Master Warm" + ext));
+    favourites.add (root.getChildFile ("Vocals/Airy" + ext));
+
+    auto shoot = [this] (const juce::String& name)
+    {
+        pump (80);
+        const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
+        const auto file = reviewFolder().getChildFile (name);
+        file.deleteFile();
+        juce::FileOutputStream out (file);
+        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+        juce::PNGImageFormat().writeImageToStream (image, out);
+    };
+
+    shoot ("browser-closed.png");
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (3);
+    shoot ("browser-open.png");
+
+    click (browser->getSaveAsButton());
+    auto& saveAs = browser->getSaveAsPanel();
+    click (saveAs.getDescriptionEditor());
+    type ("Slow attack, auto release: holds the kit together without dulling the snare.");
+    shoot ("browser-save-as.png");
+    click (saveAs.getCancelButton());
+
+    click (browser->getRenameButton());
+    shoot ("browser-rename.png");
+    click (browser->getRenamePanel().getCancelButton());
+
+    click (browser->getSaveButton());
+    shoot ("browser-overwrite.png");
+    click (browser->getOverwritePanel().getCancelButton());
+
+    clickFolder ("Drums");
+    click (browser->getDeleteButton());
+    shoot ("browser-delete-folder.png");
+    click (browser->getDeletePanel().getCancelButton());
+
+    clickFolder ("Presets");
+    clickRow (0);
+    click (browser->getRenameButton());
+    shoot ("browser-rename-notice.png");
+    click (browser->getRenameNoticePanel().getConfirmButton());
+
+    clickFolder ("Favorites");
+    shoot ("browser-favourites.png");
+
+    // A failure: renaming onto a name that is taken.
+    clickFolder ("Drums");
+    clickRow (1);
+    click (browser->getRenameButton());
+    type ("Glue");
+    key (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (200);
+    if (auto* alert = openAlert())
+    {
+        const auto image = alert->createComponentSnapshot (alert->getLocalBounds(), true, 1.0f);
+        reviewFolder().getChildFile ("browser-failure-message.png").deleteFile();
+        juce::FileOutputStream fresh (reviewFolder().getChildFile ("browser-failure-message.png"));
+        juce::PNGImageFormat().writeImageToStream (image, fresh);
+    }
+}

@@ -1,0 +1,210 @@
+// The whole editor with music playing through its processor, as PNG files for review (make screenshots).
+// Runs only when T318_SCREENSHOT_DIR names a folder.
+#include "EditorHarness.h"
+#include "editor/PluginEditor.h"
+#include "processor/Locations.h"
+#include "processor/ParameterIDs.h"
+#include "processor/UserSettings.h"
+#include "support/Processors.h"
+
+#include <atomic>
+#include <thread>
+
+using namespace editortest;
+
+namespace
+{
+juce::File screenshotFolder()
+{
+    const auto path = juce::SystemStats::getEnvironmentVariable ("T318_SCREENSHOT_DIR", {});
+    return path.isEmpty() ? juce::File() : juce::File::getCurrentWorkingDirectory().getChildFile (path);
+}
+
+void save (const juce::Image& image, const juce::String& name)
+{
+    const auto file = screenshotFolder().getChildFile (name);
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream out (file);
+    ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+    juce::PNGImageFormat().writeImageToStream (image, out);
+}
+
+/** A four-on-the-floor loop with bass and chords at mix level, played in real time on its own thread. */
+struct Music
+{
+    explicit Music (juce::AudioProcessor& p) : processor (p)
+    {
+        thread = std::thread ([this] { run(); });
+    }
+    ~Music()
+    {
+        running = false;
+        thread.join();
+    }
+
+    void run()
+    {
+        constexpr double rate = 44100.0, beat = 0.5;
+        juce::AudioBuffer<float> block (juce::jmax (processor.getTotalNumInputChannels(), 2), 441);
+        juce::MidiBuffer midi;
+        juce::Random noise (7);
+        juce::int64 n = 0;
+        while (running)
+        {
+            block.clear();
+            for (int i = 0; i < block.getNumSamples(); ++i, ++n)
+            {
+                const double t = (double) n / rate;
+                const double inBeat = std::fmod (t, beat);
+                const int beatIndex = (int) (t / beat);
+                const double kick = std::sin (2.0 * juce::MathConstants<double>::pi * (45.0 + 90.0 * std::exp (-inBeat * 30.0)) * inBeat) * std::exp (-inBeat * 9.0);
+                const double snare = (beatIndex % 2 == 1 ? (noise.nextDouble() * 2.0 - 1.0) * std::exp (-inBeat * 18.0) * 0.5 : 0.0);
+                static constexpr double roots[] { 55.0, 55.0, 43.65, 49.0 };
+                const double root = roots[(beatIndex / 4) % 4];
+                const double bass = 0.35 * std::sin (2.0 * juce::MathConstants<double>::pi * root * t) * (0.6 + 0.4 * std::exp (-inBeat * 4.0));
+                double chord = 0.0;
+                for (double ratio : { 4.0, 5.04, 5.99 })
+                    chord += 0.07 * std::sin (2.0 * juce::MathConstants<double>::pi * root * ratio * t + ratio);
+                const float left = (float) (0.45 * (kick + bass + chord) + 0.25 * snare);
+                const float right = (float) (0.45 * (kick + bass + chord * 0.8) + 0.22 * snare);
+                block.setSample (0, i, left);
+                if (block.getNumChannels() > 1 && processor.getMainBusNumInputChannels() > 1)
+                    block.setSample (1, i, right);
+            }
+            processor.processBlock (block, midi);
+            juce::Thread::sleep (10);
+        }
+    }
+
+    juce::AudioProcessor& processor;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+struct Shot
+{
+    Shot (int channels, int width, int height, int meterMode)
+        : processor (support::prepared (44100.0, 441, channels, channels))
+    {
+        support::set (*processor, t318::ids::threshold, -5.0f);   // a few dB of reduction: the LEDs move
+        support::set (*processor, t318::ids::ratio, 3.0f);
+        support::set (*processor, t318::ids::release, 148.0f);
+        processor->setIoMeterMode (meterMode);
+        auto& face = processor->getEditorFace();
+        face.setStoredValue (t318::ids::windowWidth, width);
+        face.setStoredValue (t318::ids::windowHeight, height);
+        juce::Desktop::setMousePosition ({ 1270, 1015 });
+        editor.reset (dynamic_cast<t318::PluginEditor*> (processor->createEditorIfNeeded()));
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        music = std::make_unique<Music> (*processor);
+        pump (2500);
+    }
+
+    ~Shot()
+    {
+        music.reset();
+        editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    juce::Image take() { return editor->createComponentSnapshot (editor->getLocalBounds(), true, 1.0f); }
+
+    /** The editor with the newest window over it (a menu or a message box is a window of its own and may
+        reach past the editor), drawn on one canvas. */
+    juce::Image takeWithTopWindow()
+    {
+        auto image = take();
+        auto* top = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+        if (top == nullptr || top == editor.get())
+            return image;
+        const auto all = editor->getScreenBounds().getUnion (top->getScreenBounds());
+        juce::Image canvas (juce::Image::RGB, all.getWidth(), all.getHeight(), true);
+        juce::Graphics g (canvas);
+        g.drawImageAt (image, editor->getScreenX() - all.getX(), editor->getScreenY() - all.getY());
+        g.drawImageAt (top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f), top->getScreenX() - all.getX(),
+                       top->getScreenY() - all.getY());
+        return canvas;
+    }
+
+    std::unique_ptr<t318::PluginProcessor> processor;
+    std::unique_ptr<t318::PluginEditor> editor;
+    std::unique_ptr<Music> music;
+};
+} // namespace
+
+TEST (Screenshots, EditorWithMusic)
+{
+    if (screenshotFolder() == juce::File())
+        GTEST_SKIP() << "set T318_SCREENSHOT_DIR to write the screenshots";
+
+    t318::UserSettings::tooltipsOn = 0;
+    struct Case
+    {
+        const char* name;
+        int channels, width, height, meterMode;
+    };
+    const Case cases[] { { "stereo-765x562-vu", 2, 765, 562, 1 }, { "stereo-765x562-peak", 2, 765, 562, 2 },
+                         { "stereo-1148x843-vu", 2, 1148, 843, 1 }, { "stereo-1148x843-peak", 2, 1148, 843, 2 },
+                         { "mono-765x562-vu", 1, 765, 562, 1 }, { "mono-1148x843-peak", 1, 1148, 843, 2 } };
+    for (const auto& c : cases)
+    {
+        Shot shot (c.channels, c.width, c.height, c.meterMode);
+        save (shot.take(), juce::String (c.name) + ".png");
+    }
+
+    {
+        t318::UserSettings::tooltipsOn = 1;
+        Shot shot (2, 765, 562, 1);
+        Mouse mouse (*shot.editor);
+        auto* ratio = shot.editor->getPanel().findControl (t318::ids::ratio);
+        const auto onRatio = mouse.at (*ratio, { ratio->getWidth() * 0.5f, ratio->getHeight() * 0.4f });
+        juce::Desktop::setMousePosition (shot.editor->localPointToGlobal (onRatio).roundToInt());
+        mouse.moveTo (onRatio);
+        pump (400);
+        save (shot.take(), "help-bar-765x562.png");
+        t318::UserSettings::tooltipsOn = 0;
+    }
+    {
+        Shot shot (2, 1148, 843, 1);
+        Mouse mouse (*shot.editor);
+        const int before = juce::Desktop::getInstance().getNumComponents();
+        auto& settings = shot.editor->getSettingsButton();
+        mouse.click (mouse.at (settings, settings.getLocalBounds().getCentre().toFloat()));
+        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
+        pump (300);
+        save (shot.takeWithTopWindow(), "settings-menu-1148x843.png");
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (100);
+
+        shot.editor->handleMenuResult (t318::PluginEditor::aboutItem);
+        pump (400);
+        save (shot.take(), "about-1148x843.png");
+    }
+    {
+        // A failure message: the Labels switch meets a preset file it cannot read.
+        const auto root = t318::locations::presetLibraryRoot();
+        Shot shot (2, 765, 562, 1);
+        root.getChildFile ("Broken.T318Preset").replaceWithText ("not a preset");
+        const int before = juce::Desktop::getInstance().getNumComponents();
+        shot.editor->handleMenuResult (t318::PluginEditor::labelsItem);
+        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
+        pump (300);
+        save (shot.takeWithTopWindow(), "failure-message-765x562.png");
+        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        root.getChildFile ("Broken.T318Preset").deleteFile();
+        pump (100);
+    }
+    {
+        // The preset browser opened from the bar's name plate, over the panel.
+        Shot shot (2, 1148, 843, 1);
+        Mouse mouse (*shot.editor);
+        auto& name = shot.editor->getPresetBrowser().getPresetNameButton();
+        mouse.click (mouse.at (name, name.getLocalBounds().getCentre().toFloat()));
+        pumpUntil ([&] { return shot.editor->getPresetBrowser().isBrowserOpen(); });
+        pump (300);
+        save (shot.take(), "browser-in-panel-1148x843.png");
+    }
+}

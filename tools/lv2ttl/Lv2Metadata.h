@@ -1,0 +1,43 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <stdexcept>
+
+namespace t318::lv2ttl
+{
+/** A generated file no longer looks as this rewrite expects (another JUCE): the build must stop. */
+struct UnexpectedTurtle : std::runtime_error
+{
+    using std::runtime_error::runtime_error;
+};
+
+/** The metadata the plug-in's bundle states beyond what JUCE's LV2 client writes. */
+struct ProductFacts
+{
+    juce::String licenseUri;       /**< doap:license */
+    juce::String sidechainGroup;   /**< label of the second input group */
+    juce::String productName;      /**< doap:name, also in the manifest */
+};
+
+/** A number as Turtle reads a decimal (always with a point, so never an xsd:integer). */
+juce::String turtleDecimal (double value);
+
+/** The units:unit of a parameter, or empty when its value has no unit. */
+juce::String unitOf (const juce::String& parameterID);
+
+/** The dsp.ttl that JUCE generated, made valid and complete: parameters with decimal ranges, units
+    and scale points from the parameter's own texts (no port properties, which only ports may carry);
+    the compressor class, licence, project and mailto: maintainer; the sidechain ports flagged,
+    optional and named, in a group labelled as the host shows it; the class of the UI it names, so the
+    file validates on its own. Throws UnexpectedTurtle. */
+juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioProcessorParameter*>& parameters,
+                         const ProductFacts& facts);
+
+/** manifest.ttl without JUCE's program preset (an empty name whose state property nothing defines), and
+    with the plug-in's doap:name, which a plug-in description needs even where it is read on its own. */
+juce::String rewriteManifest (const juce::String& manifest, const ProductFacts& facts);
+
+/** ui.ttl with ui:noUserResize out of the extension data and opts:interface out of the features. */
+juce::String rewriteUi (const juce::String& ui);
+} // namespace t318::lv2ttl
