@@ -22,6 +22,7 @@ foreach (module IN LISTS T318_ENGINE_JUCE_MODULES)
         message (FATAL_ERROR "T318Engine: ${module} has no module sources to compile")
     endif()
     target_sources (t318_juce_base PRIVATE ${module_sources})
+    set (T318_${module}_SOURCES "${module_sources}")   # for build tools that compile their own copy
     set_target_properties (${module} PROPERTIES INTERFACE_SOURCES "")
 endforeach()
 target_link_libraries (t318_juce_base

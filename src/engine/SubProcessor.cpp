@@ -9,6 +9,13 @@ namespace
         for (int ch = 0; ch < numChannels; ++ch)
             juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), gain, numSamples);
     }
+
+    template <typename From, typename To>
+    void convert (const From* in, To* out, int numSamples) noexcept
+    {
+        for (int i = 0; i < numSamples; ++i)
+            out[i] = static_cast<To> (in[i]);
+    }
 } // namespace
 
 SubProcessor::SubProcessor()
