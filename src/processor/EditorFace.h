@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineParameters.h"
+#include "processor/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -9,16 +10,6 @@
 namespace t318
 {
 class PluginProcessor;
-
-/** Names of the editor's help-bar entries that are not parameters. */
-namespace helpKeys
-{
-inline constexpr const char* preset = "tt_preset";
-inline constexpr const char* compareSlots = "tt_ab";
-inline constexpr const char* compareCopy = "tt_abcopy";
-inline constexpr const char* meter = "tt_meter";
-inline constexpr const char* menu = "tt_menu";
-} // namespace helpKeys
 
 /** All the editor may see and do of its processor. Everything here runs on the message thread unless a
     note says otherwise; the processor never calls back into the editor. */

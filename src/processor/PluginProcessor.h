@@ -112,7 +112,8 @@ public:
     /** The normalised value of the gain-reduction parameter for a reduction in dB (>= 0). */
     static float gainReductionParameterValue (float reductionDb, bool vst3) noexcept;
 
-    /** The help-bar text for a control name (defined in HelpTexts.cpp). */
+    /** The help-bar text for a control name under the current settings; the loaded preset's note, when it has
+        one, stands in for the preset bar's own text. Empty for names without one. */
     juce::String getTooltipForParamID (const juce::String& paramID) const;
 
     //==============================================================================
