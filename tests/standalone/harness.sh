@@ -59,32 +59,52 @@ harness_init() {   # harness_init BUILD_DIR
 
 harness_cleanup() {
     local pid
-    for pid in "$music_pid" "$app_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
-    done
-    for pid in "$jack_pid" "$x_pid"; do
-        [ -n "$pid" ] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    for pid in "$music_pid" "$app_pid" "$jack_pid" "$x_pid"; do
+        if [ -n "$pid" ]; then
+            kill "$pid" 2>/dev/null || true
+            wait "$pid" 2>/dev/null || true
+        fi
     done
     if [ -n "${keep_work:-}" ]; then echo "work folder kept: $work"; else rm -rf "$work"; fi
     return 0
 }
 
-# Up to N tenths of a second for a command to succeed.
+# Up to N tenths of a second for a command to succeed; a command's status 2 means it never will.
 wait_until() {   # wait_until TENTHS COMMAND...
-    local tries=$1
+    local tries=$1 status
     shift
-    while ! "$@" 2> /dev/null; do
+    while true; do
+        status=0
+        "$@" 2> /dev/null || status=$?
+        [ "$status" -eq 0 ] && return 0
+        [ "$status" -eq 2 ] && return 2
         tries=$((tries - 1))
         [ "$tries" -le 0 ] && return 1
         sleep 0.1
     done
 }
 
+# Its own X server on the first free display from :200 up. Never :0: processes without DISPLAY (the
+# hosted plug-ins of other tests running beside this one) connect there and fail when this server ends.
 start_x() {
-    Xvfb -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-    x_pid=$!
-    wait_until 100 test -s "$work/display" || harness_fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    local n
+    for n in $(seq 200 299); do
+        rm -f "$work/display"
+        Xvfb ":$n" -displayfd 3 -screen 0 "${screen_size}x24" -nolisten tcp -noreset 3> "$work/display" > "$work/xvfb.log" 2>&1 &
+        x_pid=$!
+        wait_until 100 xvfb_ready && break
+        kill "$x_pid" 2>/dev/null || true
+        wait "$x_pid" 2>/dev/null || true
+        x_pid=""
+    done
+    [ -n "$x_pid" ] || harness_fail "no Xvfb could start: $(cat "$work/xvfb.log")"
     export DISPLAY=":$(head -n 1 "$work/display")"
+}
+
+# Ready once it names its display; gone at once when the display is taken.
+xvfb_ready() {
+    kill -0 "$x_pid" 2>/dev/null || return 2
+    test -s "$work/display"
 }
 
 start_jack() {
@@ -234,7 +254,10 @@ start_music() {
 }
 
 stop_music() {
-    [ -n "$music_pid" ] && kill "$music_pid" 2>/dev/null && wait "$music_pid" 2>/dev/null
+    if [ -n "$music_pid" ]; then
+        kill "$music_pid" 2>/dev/null || true
+        wait "$music_pid" 2>/dev/null || true
+    fi
     music_pid=""
 }
 
@@ -266,11 +289,11 @@ quit_app() {   # quit_app close|TERM|INT
     while kill -0 "$app_pid" 2>/dev/null && [ "$tries" -gt 0 ]; do sleep 0.1; tries=$((tries - 1)); done
     if kill -0 "$app_pid" 2>/dev/null; then
         kill -KILL "$app_pid"
-        wait "$app_pid" 2>/dev/null
+        wait "$app_pid" 2>/dev/null || true
         app_status="still running after 10 s"
     else
-        wait "$app_pid"
-        app_status=$?
+        app_status=0
+        wait "$app_pid" || app_status=$?
     fi
     app_pid=""
 }
