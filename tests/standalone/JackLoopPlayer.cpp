@@ -3,8 +3,8 @@
 // script can tell that the music really passes through the plug-in. It reconnects whenever the ports
 // appear again (the app may quit and start again while it plays).
 //   t318-jack-loop FILE --to PORT PORT [--from PORT PORT] [--report FILE]
-// The report file is rewritten every second: "peak_db", "rms_db" (of the returned signal over that second)
-// and "connected" (how many of the ports are connected), one "key value" a line.
+// The report file is rewritten every second: "report" (its number), "peak_db", "rms_db" (of the returned
+// signal over that second) and "connected" (how many of the ports are connected), one "key value" a line.
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <jack/jack.h>
@@ -133,13 +133,14 @@ private:
     std::atomic<juce::int64> returnFrames { 0 };
 };
 
-void writeReport (const juce::File& file, float peakDb, float rmsDb, int connected)
+void writeReport (const juce::File& file, int number, float peakDb, float rmsDb, int connected)
 {
     if (file == juce::File())
         return;
     // Whole or not at all: a reader never sees half a report.
     juce::TemporaryFile temporary (file);
-    temporary.getFile().replaceWithText (juce::String::formatted ("peak_db %.2f\nrms_db %.2f\nconnected %d\n", peakDb, rmsDb, connected), false, false, "\n");
+    temporary.getFile().replaceWithText (juce::String::formatted ("report %d\npeak_db %.2f\nrms_db %.2f\nconnected %d\n", number, peakDb, rmsDb, connected),
+                                         false, false, "\n");
     temporary.overwriteTargetFileWithTemporary();
 }
 
@@ -207,7 +208,7 @@ int main (int argc, char** argv)
     sigaction (SIGINT, &action, nullptr);
 
     auto nextReport = juce::Time::getMillisecondCounter() + 1000;
-    int connected = 0;
+    int connected = 0, reports = 0;
     while (! quitRequested.load (std::memory_order_relaxed))
     {
         connected = player->connect (to, from);
@@ -215,7 +216,7 @@ int main (int argc, char** argv)
         {
             nextReport += 1000;
             const auto [peakDb, rmsDb] = player->takeReturnLevels();
-            writeReport (report, peakDb, rmsDb, connected);
+            writeReport (report, ++reports, peakDb, rmsDb, connected);
         }
         std::this_thread::sleep_for (std::chrono::milliseconds (100));
     }

@@ -4,7 +4,7 @@
 # resized, clicked and typed into with xdotool and photographed with ImageMagick's import.
 #
 # Positions are on the editor's 765 x 562 design canvas and scaled to the editor's size on screen.
-#   . harness.sh; harness_init BUILD_DIR; start_x; start_jack; start_app; start_music; ...
+#   . "$(dirname "$0")/harness.sh"; harness_init BUILD_DIR; start_x; start_jack; start_app; start_music; ...
 
 screen_size=2560x1600   # 200 % of the design size fits inside 90 % of it
 canvas_w=765
@@ -14,8 +14,6 @@ app_name="T318 Sable Arc"
 
 harness_fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# Installs Debian packages the caller needs when they are missing (the opt-in targets; `make setup`
-# installs what `make test` needs).
 harness_install() {
     local missing=() p
     for p in "$@"; do
@@ -34,9 +32,13 @@ harness_need() {   # harness_need COMMAND...
     for c in "$@"; do command -v "$c" > /dev/null || harness_fail "$c is missing (make setup installs it)"; done
 }
 
-harness_init() {   # harness_init BUILD_DIR
+# Installs the given packages when missing (the opt-in targets; `make setup` installs what `make test`
+# needs), checks the binaries and tools and makes the temporary HOME.
+harness_init() {   # harness_init BUILD_DIR [PACKAGE...]
     local build
     build=$(realpath "$1")
+    shift
+    [ $# -gt 0 ] && harness_install "$@"
     app="$build/T318_artefacts/Release/Standalone/$app_name"
     loop="$build/tests/t318-jack-loop"
     render="$build/tools/render/t318-render"
@@ -263,16 +265,23 @@ stop_music() {
 
 report_value() { sed -n "s/^$1 //p" "$work/loop.report" 2>/dev/null; }
 
-# Waits until the app sends the music back: all four ports connected and a peak above -40 dBFS in the
-# last second. Sets returned_peak.
-music_returns() {
+# Waits until the app sends the music back: a report with all four ports connected, then a whole second
+# after it (the next report, so none of it is from an earlier run of the app) with a peak above -40 dBFS.
+# Sets returned_peak.
+all_connected() {
     [ "$(report_value connected)" = 4 ] || return 1
+    connected_report=$(report_value report)
+}
+
+music_returns() {
+    [ "$(report_value connected)" = 4 ] && [ "$(report_value report)" -gt "$connected_report" ] || return 1
     returned_peak=$(report_value peak_db)
     awk -v p="$returned_peak" 'BEGIN { exit !(p > -40) }'
 }
 
 wait_for_music() {
-    wait_until 100 music_returns || harness_fail "no music comes back from the app (last report: $(tr '\n' ' ' < "$work/loop.report" 2>/dev/null))"
+    wait_until 100 all_connected && wait_until 30 music_returns \
+        || harness_fail "no music comes back from the app (last report: $(tr '\n' ' ' < "$work/loop.report" 2>/dev/null))"
 }
 
 # Quits the app by its window's close button (JUCE's title bar: the rightmost button, 1.2 title bars

@@ -8,8 +8,7 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 . "$here/harness.sh"
 
-harness_install xvfb jackd2 xdotool
-harness_init "${1:-build}"
+harness_init "${1:-build}" xvfb jackd2 xdotool
 runs=${2:-10}
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
