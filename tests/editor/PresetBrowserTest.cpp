@@ -1,11 +1,20 @@
 // The preset bar and browser on a real X server, driven by real mouse and key events through the window's
-// peer, against a real preset library in the test's temporary HOME; each test checks the files on disk.
+// peer (drags with the X server's own pointer), against a real preset library in the test's temporary HOME;
+// each test checks the files on disk, and after each the library and the favourites store still hold
+// everything the user did not delete or move.
 #include "EditorHarness.h"
+#include "RealPointer.h"
+#include "editor/PluginEditor.h"
+#include "editor/looks/Typefaces.h"
+#include "presets/Favourites.h"
 #include "presets/PresetLibrary.h"
 #include "presets/browser/MPresetManager.h"
 #include "processor/ParameterIDs.h"
 #include "support/Processors.h"
 #include "support/TestHome.h"
+
+#include <utility>
+#include <vector>
 
 using namespace editortest;
 using t318::presets::MPresetManager;
@@ -29,6 +38,16 @@ juce::StringArray namesIn (const juce::File& folder, int what = juce::File::find
     return names;
 }
 
+/** Every file and folder below the root, as paths relative to it. */
+juce::StringArray listing (const juce::File& root)
+{
+    juce::StringArray paths;
+    for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        paths.add (f.getRelativePathFrom (root) + (f.isDirectory() ? "/" : ""));
+    paths.sort (false);
+    return paths;
+}
+
 juce::AlertWindow* openAlert()
 {
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
@@ -36,6 +55,72 @@ juce::AlertWindow* openAlert()
             return alert;
     return nullptr;
 }
+
+/** What the library and the favourites store held when a test began. Afterwards every entry must still be
+    there (a folder a folder, a preset still a loadable preset), at its new place when the user moved or
+    renamed it; only what the user deleted may be gone. */
+class LibraryWatch
+{
+public:
+    void take (const juce::File& libraryRoot)
+    {
+        entries.clear();
+        for (const auto& f : libraryRoot.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+            entries.push_back ({ f, f.isDirectory() });
+        favourites = t318::presets::Favourites().getPaths();
+    }
+
+    void userDeleted (const juce::File& f) { deleted.add (f); }
+    /** In the order the user did them: a preset renamed, then its folder moved. */
+    void userMoved (const juce::File& from, const juce::File& to) { moves.push_back ({ from, to }); }
+
+    void check() const
+    {
+        for (const auto& entry : entries)
+        {
+            const auto now = whereNow (entry.file);
+            if (now == juce::File())
+                continue;
+            if (entry.isFolder)
+                EXPECT_TRUE (now.isDirectory()) << "folder lost: " << now.getFullPathName();
+            else if (entry.file.hasFileExtension (ext))
+                EXPECT_NE (t318::presets::readPresetXml (now), nullptr) << "preset lost or broken: " << now.getFullPathName();
+            else
+                EXPECT_TRUE (now.existsAsFile()) << "file lost: " << now.getFullPathName();
+        }
+
+        const auto stored = t318::presets::Favourites().getPaths();
+        for (const auto& path : favourites)
+        {
+            const auto now = whereNow (juce::File (path));
+            EXPECT_TRUE (now == juce::File() || stored.contains (now.getFullPathName())) << "favourite lost: " << now.getFullPathName();
+        }
+    }
+
+private:
+    struct Entry
+    {
+        juce::File file;
+        bool isFolder;
+    };
+
+    /** Where an entry should be now; a default File when the user deleted it. */
+    juce::File whereNow (juce::File f) const
+    {
+        for (const auto& [from, to] : moves)
+            if (f == from || f.isAChildOf (from))
+                f = f == from ? to : to.getChildFile (f.getRelativePathFrom (from));
+        for (const auto& gone : deleted)
+            if (f == gone || f.isAChildOf (gone))
+                return {};
+        return f;
+    }
+
+    std::vector<Entry> entries;
+    juce::StringArray favourites;
+    juce::Array<juce::File> deleted;
+    std::vector<std::pair<juce::File, juce::File>> moves;
+};
 } // namespace
 
 class PresetBrowser : public testing::Test
@@ -44,6 +129,8 @@ protected:
     void SetUp() override
     {
         support::wipeHome();
+        // The editor makes the embedded Inter the default sans-serif; the browser here stands alone.
+        t318::Typefaces::installAsDefaultSans (juce::LookAndFeel::getDefaultLookAndFeel());
         processor = support::makeProcessor();
         root = processor->getPresetsFolder();
         for (auto folder : { "Drums", "Vocals", "Bus 10", "Bus 2", ".cache" })
@@ -52,6 +139,13 @@ protected:
         for (auto name : { "Kick", "Snare", "Toms" })
             makePreset (root.getChildFile ("Drums"), name);
         makePreset (root.getChildFile ("Vocals"), "Airy");
+        {
+            t318::presets::Favourites favourites;
+            favourites.add (root.getChildFile ("Drums/Snare" + ext));
+            favourites.add (root.getChildFile ("Vocals/Airy" + ext));
+            favourites.flush();
+        }
+        watch.take (root);
 
         window = std::make_unique<Window> (765, 562);
         browser = std::make_unique<MPresetManager> (*processor, [] (int) { return solidStrip (2, 30, 20); });
@@ -67,12 +161,10 @@ protected:
             alert->exitModalState (0);
         pump (30);
         mouse.reset();
-        browser.reset();
+        browser.reset();   // the favourites store saves what is still waiting
         window.reset();
         processor.reset();
-        // Nothing the user did not delete is lost: the untouched presets are all still there.
-        for (const auto& f : untouched)
-            EXPECT_TRUE (f.existsAsFile()) << f.getFullPathName();
+        watch.check();
     }
 
     juce::File makePreset (const juce::File& folder, const juce::String& name)
@@ -92,23 +184,12 @@ protected:
         ASSERT_TRUE (browser->isBrowserOpen());
     }
 
-    /** Clicks the tree's node of the folder (its text, right of the open/close button). */
+    /** Clicks the tree's node of the folder ("Presets" for the root, "Favorites"), on its text. */
     void clickFolder (const juce::String& name)
     {
         auto& tree = browser->getTree();
-        for (int row = 0; row < tree.getNumRowsInTree(); ++row)
-        {
-            auto* item = dynamic_cast<t318::presets::MTreeViewItem*> (tree.getItemOnRow (row));
-            const bool match = item->isLibraryRoot ? name == "Presets" : juce::File (item->path).getFileName() == name;
-            if (match || (name == "Favorites" && item->getUniqueName() == "virtual:FAVORITES"))
-            {
-                const auto area = item->getItemPosition (true);
-                mouse->click (mouse->at (tree, { (float) area.getX() + 40.0f, (float) area.getCentreY() }));
-                pump (20);
-                return;
-            }
-        }
-        FAIL() << "no node " << name;
+        mouse->click (mouse->at (tree, onNode (name).toFloat()));
+        pump (20);
     }
 
     juce::StringArray treeRows()
@@ -143,6 +224,63 @@ protected:
         pump (20);
     }
 
+    /** A point on the text of a folder's node ("Presets" for the root), in the tree's coordinates. */
+    juce::Point<int> onNode (const juce::String& name)
+    {
+        auto& tree = browser->getTree();
+        for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+        {
+            auto* item = dynamic_cast<t318::presets::MTreeViewItem*> (tree.getItemOnRow (row));
+            const bool favourites = item->getUniqueName() == "virtual:FAVORITES";
+            if (favourites ? name == "Favorites" : item->isLibraryRoot ? name == "Presets" : juce::File (item->path).getFileName() == name)
+                // The row itself: an open node's position takes in its sub-folders too.
+                return item->getItemPosition (true).getPosition() + juce::Point<int> (40, item->getItemHeight() / 2);
+        }
+        ADD_FAILURE() << "no node " << name;
+        return {};
+    }
+
+    juce::Point<int> onRow (int row) { return browser->getList().getRowPosition (row, true).getCentre(); }
+
+    /** Drags with the X server's pointer from a point of a component onto a point of the tree, with Shift
+        held from the middle of the way; gives the tree as it looked while the pointer rested on the target. */
+    juce::Image drag (juce::Component& from, juce::Point<int> start, juce::Point<int> onTree, bool shift)
+    {
+        auto& tree = browser->getTree();
+        RealPointer pointer;
+        EXPECT_TRUE (pointer.isAvailable()) << "no XTest on this X server";
+        pointer.moveTo (from, start);
+        pointer.press();
+        pointer.dragTo (from, start + juce::Point<int> (0, 10), 4);
+        pointer.setShift (shift);
+        pointer.dragTo (tree, onTree);
+        pump (80);
+        auto seen = tree.createComponentSnapshot (tree.getLocalBounds(), true, 1.0f);
+        pointer.release();
+        pointer.setShift (false);
+        pointer.park();
+        pump (150);   // the tree is read again after the drop
+        // The injected clicks that follow are stamped after the server's: an earlier stamp at the same
+        // place would make the next click a double click.
+        mouse = std::make_unique<Mouse> (*window);
+        return seen;
+    }
+
+    /** Pixels of the tree in the drop mark's amber (nothing else in the tree is amber; the favourites'
+        yellow has as much green as red). */
+    static int markedPixels (const juce::Image& tree)
+    {
+        int n = 0;
+        for (int y = 0; y < tree.getHeight(); ++y)
+            for (int x = 0; x < tree.getWidth(); ++x)
+            {
+                const auto c = tree.getPixelAt (x, y);
+                if (c.getRed() > 110 && c.getRed() - c.getGreen() > 35 && c.getGreen() - c.getBlue() > 30)
+                    ++n;
+            }
+        return n;
+    }
+
     void key (const juce::KeyPress& k)
     {
         window->getPeer()->handleKeyPress (k);
@@ -166,7 +304,7 @@ protected:
     std::unique_ptr<Window> window;
     std::unique_ptr<MPresetManager> browser;
     std::unique_ptr<Mouse> mouse;
-    juce::Array<juce::File> untouched;
+    LibraryWatch watch;
 };
 
 TEST_F (PresetBrowser, OpensOnTheLibraryWithHiddenFoldersLeftOutInNaturalOrder)
@@ -193,15 +331,17 @@ TEST_F (PresetBrowser, RowClickLoadsAndStarsMakeFavourites)
     EXPECT_EQ (processor->getExtraValue (t318::ids::presetName, "EXTRA").toString(), "Drums/Snare");
 
     clickRow (2, true);
-    EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (root.getChildFile ("Drums/Toms" + ext)));
+    const auto toms = root.getChildFile ("Drums/Toms" + ext).getFullPathName();
+    EXPECT_GE (pumpUntil ([&toms] { return t318::presets::Favourites().getPaths().contains (toms); }), 0.0) << "not in the store on disk";
 
+    // The favourites of every folder, by name.
     clickFolder ("Favorites");
-    EXPECT_EQ (listRows(), juce::StringArray ({ "Toms" }));
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Airy", "Snare", "Toms" }));
     EXPECT_FALSE (browser->getNewFolderButton().isEnabled());
 
     // Unmarking in the favourites view takes the row away at once; the preset itself stays.
-    clickRow (0, true);
-    EXPECT_TRUE (listRows().isEmpty());
+    clickRow (2, true);
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Airy", "Snare" }));
     EXPECT_TRUE (root.getChildFile ("Drums/Toms" + ext).existsAsFile());
 }
 
@@ -338,8 +478,7 @@ TEST_F (PresetBrowser, RenameAPresetAndAFolderAndTheFavouritesFollow)
 {
     openBrowser();
     clickFolder ("Drums");
-    clickRow (1, true);   // Snare becomes a favourite
-    clickRow (1);
+    clickRow (1);   // Snare, a favourite
     click (browser->getRenameButton());
     auto& panel = browser->getRenamePanel();
     ASSERT_TRUE (panel.isVisible());
@@ -351,6 +490,7 @@ TEST_F (PresetBrowser, RenameAPresetAndAFolderAndTheFavouritesFollow)
     EXPECT_TRUE (rim.existsAsFile());
     EXPECT_FALSE (root.getChildFile ("Drums/Snare" + ext).exists());
     EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (rim));
+    watch.userMoved (root.getChildFile ("Drums/Snare" + ext), rim);
 
     // With no preset selected, Rename acts on the folder.
     clickFolder ("Drums");
@@ -362,11 +502,13 @@ TEST_F (PresetBrowser, RenameAPresetAndAFolderAndTheFavouritesFollow)
     EXPECT_FALSE (root.getChildFile ("Drums").exists());
     EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (root.getChildFile ("Kit/Rim" + ext)));
     EXPECT_TRUE (treeRows().contains ("Kit"));
+    watch.userMoved (root.getChildFile ("Drums"), root.getChildFile ("Kit"));
 }
 
 TEST_F (PresetBrowser, DeleteMovesThePresetToTheTrashWithItsInfo)
 {
-    untouched = { root.getChildFile ("Drums/Kick" + ext), root.getChildFile ("Drums/Toms" + ext) };
+    const auto snare = root.getChildFile ("Drums/Snare" + ext);
+    watch.userDeleted (snare);
     openBrowser();
     clickFolder ("Drums");
     clickRow (1);
@@ -381,6 +523,7 @@ TEST_F (PresetBrowser, DeleteMovesThePresetToTheTrashWithItsInfo)
     EXPECT_TRUE (trash.getChildFile ("files/Snare" + ext).existsAsFile());
     EXPECT_TRUE (trash.getChildFile ("info/Snare" + ext + ".trashinfo").existsAsFile());
     EXPECT_EQ (listRows(), juce::StringArray ({ "Kick", "Toms" }));
+    EXPECT_FALSE (browser->getPresetManager().getFavourites().contains (snare));   // a deleted favourite goes
 }
 
 TEST_F (PresetBrowser, DeletingAFolderThatIsNotEmptyAsksOnTwoLines)
@@ -390,6 +533,7 @@ TEST_F (PresetBrowser, DeletingAFolderThatIsNotEmptyAsksOnTwoLines)
     click (browser->getDeleteButton());
     auto& panel = browser->getDeletePanel();
     ASSERT_TRUE (panel.isVisible());
+    watch.userDeleted (root.getChildFile ("Drums"));
     EXPECT_FALSE (panel.getMessage().containsChar ('\r'));
     EXPECT_TRUE (panel.getMessage().contains ("\n It is not empty"));
     click (panel.getConfirmButton());
@@ -466,9 +610,79 @@ TEST_F (PresetBrowser, RedDotAfterAnEditAndGoneAfterASave)
     EXPECT_FALSE (dotShown());
 }
 
-// Drags from the list and the tree start in a window of their own on Linux (juce::ListBox and juce::TreeView
-// always allow dragging to other windows); the X server's crossing events then end an injected drag, so
-// moving and copying by drag is checked on the operations themselves (PresetOperationsTest).
+TEST_F (PresetBrowser, DraggingPresetsOntoAFolderMovesThemAndShiftCopies)
+{
+    openBrowser();
+    clickFolder ("Drums");
+
+    // Snare, a favourite, moves into Vocals and stays a favourite there; the list shows where it went.
+    const auto seen = drag (browser->getList(), onRow (1), onNode ("Vocals"), false);
+    EXPECT_GT (markedPixels (seen), 200) << "the folder under the pointer was not marked";
+    const auto moved = root.getChildFile ("Vocals/Snare" + ext);
+    EXPECT_TRUE (moved.existsAsFile());
+    EXPECT_FALSE (root.getChildFile ("Drums/Snare" + ext).exists());
+    EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (moved));
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Airy", "Snare" }));
+    watch.userMoved (root.getChildFile ("Drums/Snare" + ext), moved);
+
+    // Shift held at the drop copies: Kick lands in Bus 2 and stays in Drums.
+    clickFolder ("Drums");
+    drag (browser->getList(), onRow (0), onNode ("Bus 2"), true);
+    EXPECT_TRUE (root.getChildFile ("Bus 2/Kick" + ext).existsAsFile());
+    EXPECT_EQ (namesIn (root.getChildFile ("Drums")), juce::StringArray ({ "Kick.T318Preset", "Toms.T318Preset" }));
+}
+
+TEST_F (PresetBrowser, DraggingAFolderOntoAnotherMovesItAndShiftCopiesIt)
+{
+    openBrowser();
+    drag (browser->getTree(), onNode ("Vocals"), onNode ("Drums"), false);
+    EXPECT_TRUE (root.getChildFile ("Drums/Vocals/Airy" + ext).existsAsFile());
+    EXPECT_FALSE (root.getChildFile ("Vocals").exists());
+    EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (root.getChildFile ("Drums/Vocals/Airy" + ext)));
+    watch.userMoved (root.getChildFile ("Vocals"), root.getChildFile ("Drums/Vocals"));
+    // The tree, read again, shows the folder dropped on opened.
+    EXPECT_EQ (treeRows(), juce::StringArray ({ "Favorites", "Presets", "Bus 2", "Bus 10", "Drums", "Vocals" }));
+
+    drag (browser->getTree(), onNode ("Bus 2"), onNode ("Bus 10"), true);
+    EXPECT_TRUE (root.getChildFile ("Bus 10/Bus 2").isDirectory());
+    EXPECT_TRUE (root.getChildFile ("Bus 2").isDirectory());
+}
+
+TEST_F (PresetBrowser, RefusedDropsShowNoMarkAndChangeNothing)
+{
+    root.getChildFile ("Drums/Kit").createDirectory();
+    openBrowser();
+    clickFolder ("Drums");
+    browser->getTree().grabKeyboardFocus();
+    key (juce::KeyPress (juce::KeyPress::returnKey));   // opens Drums
+    ASSERT_TRUE (treeRows().contains ("Kit"));
+    const auto before = listing (root);
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Image()> run;
+    };
+    auto& tree = browser->getTree();
+    const Case cases[] = {
+        { "a folder onto itself", [&] { return drag (tree, onNode ("Drums"), onNode ("Drums") + juce::Point<int> (30, 0), false); } },
+        { "a folder into its own sub-folder", [&] { return drag (tree, onNode ("Drums"), onNode ("Kit"), false); } },
+        { "a folder copied into its own sub-folder", [&] { return drag (tree, onNode ("Drums"), onNode ("Kit"), true); } },
+        { "the library root", [&] { return drag (tree, onNode ("Presets"), onNode ("Bus 10"), false); } },
+        { "the Default preset out of the root", [&]
+          {
+              clickFolder ("Presets");
+              return drag (browser->getList(), onRow (0), onNode ("Bus 10"), false);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (markedPixels (c.run()), 0);
+        EXPECT_EQ (listing (root), before);
+        EXPECT_EQ (openAlert(), nullptr);
+    }
+}
 
 TEST_F (PresetBrowser, FilesFromOutsideAreImportedIntoTheFolderUnderThePointer)
 {

@@ -11,6 +11,7 @@ namespace
     constexpr float referenceWidth = 382.5f, referenceHeight = 281.0f;
     const juce::Colour listGround = juce::Colours::black.withAlpha ((juce::uint8) 0xe6);
     const juce::Colour thumb = juce::Colour (0xff808080).withAlpha ((juce::uint8) 0xe6);
+    const juce::Colour dropMark { 0xffe9a23b };   // the amber of the panel's reduction LEDs
 
     void colourScrollBars (juce::Viewport* viewport)
     {
@@ -75,6 +76,7 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     addChildComponent (tree);
     addChildComponent (list);
     tree.setColour (juce::TreeView::backgroundColourId, listGround);
+    tree.setColour (juce::TreeView::dragAndDropIndicatorColourId, dropMark);
     list.setColour (juce::ListBox::backgroundColourId, listGround);
     colourScrollBars (tree.getViewport());
     colourScrollBars (list.getViewport());
@@ -494,9 +496,17 @@ void MPresetManager::dropOnFolder (const juce::var& description, const juce::Fil
     {
         result = dropFolder (manager, juce::File (description.getProperty ("path", {}).toString()), folder, copy);
     }
+    afterDrop (result, folder);
+}
+
+void MPresetManager::afterDrop (const OperationResult& result, const juce::File& folder)
+{
+    // The list shows the folder dropped on at once; the drop runs inside the tree's own drag handling,
+    // so its nodes are rebuilt afterwards.
+    if (folder.isDirectory())
+        folderSelected (folder);
     if (result.kind == OperationResult::Kind::messageBox)
         showMessage (result);
-    // The drop runs inside the tree's own drag handling: rebuild its nodes afterwards.
     tree.refreshEntireTreeAsyncSelect (folder);
 }
 
@@ -507,10 +517,7 @@ bool MPresetManager::canImportInto (const juce::StringArray& files, const juce::
 
 void MPresetManager::importInto (const juce::StringArray& files, const juce::File& folder)
 {
-    const auto result = importFiles (manager, files, folder);
-    if (result.kind == OperationResult::Kind::messageBox)
-        showMessage (result);
-    tree.refreshEntireTreeAsyncSelect (folder);
+    afterDrop (importFiles (manager, files, folder), folder);
 }
 
 //==============================================================================
