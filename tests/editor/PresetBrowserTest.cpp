@@ -148,10 +148,12 @@ protected:
         watch.take (root);
 
         window = std::make_unique<Window> (765, 562);
-        browser = std::make_unique<MPresetManager> (*processor, [] (int) { return solidStrip (2, 30, 20); });
+        ownBrowser = std::make_unique<MPresetManager> (*processor, [] (int) { return solidStrip (2, 30, 20); });
+        browser = ownBrowser.get();
         browser->setBounds (window->getLocalBounds());
         window->addAndMakeVisible (*browser);
-        mouse = std::make_unique<Mouse> (*window);
+        top = window.get();
+        mouse = std::make_unique<Mouse> (*top);
         pump (30);
     }
 
@@ -161,7 +163,8 @@ protected:
             alert->exitModalState (0);
         pump (30);
         mouse.reset();
-        browser.reset();   // the favourites store saves what is still waiting
+        editor.reset();
+        ownBrowser.reset();   // the favourites store saves what is still waiting
         window.reset();
         processor.reset();
         watch.check();
@@ -262,7 +265,7 @@ protected:
         pump (150);   // the tree is read again after the drop
         // The injected clicks that follow are stamped after the server's: an earlier stamp at the same
         // place would make the next click a double click.
-        mouse = std::make_unique<Mouse> (*window);
+        mouse = std::make_unique<Mouse> (*top);
         return seen;
     }
 
@@ -283,7 +286,7 @@ protected:
 
     void key (const juce::KeyPress& k)
     {
-        window->getPeer()->handleKeyPress (k);
+        top->getPeer()->handleKeyPress (k);
         pump (10);
     }
 
@@ -302,7 +305,10 @@ protected:
     std::unique_ptr<t318::PluginProcessor> processor;
     juce::File root;
     std::unique_ptr<Window> window;
-    std::unique_ptr<MPresetManager> browser;
+    std::unique_ptr<MPresetManager> ownBrowser;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    MPresetManager* browser = nullptr;   // the fixture's own, or the one on an editor's panel
+    juce::Component* top = nullptr;      // the window the events go to
     std::unique_ptr<Mouse> mouse;
     LibraryWatch watch;
 };
@@ -716,87 +722,194 @@ TEST_F (PresetBrowser, FilesFromOutsideAreImportedIntoTheFolderUnderThePointer)
     EXPECT_FALSE (root.getChildFile ("Vocals/notes.txt").exists());
 }
 
+TEST_F (PresetBrowser, TheEditorGivesTheBrowserItsEmbeddedTypeface)
+{
+    // As a host process starts: no typeface of ours installed until an editor opens.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
+    ASSERT_NE (juce::Font().getTypefacePtr()->getName(), t318::Typefaces::panelSans()->getName());
+
+    editor.reset (processor->createEditorIfNeeded());
+    // Every text the browser draws asks for the default sans-serif.
+    EXPECT_EQ (juce::Font().getTypefacePtr()->getName(), t318::Typefaces::panelSans()->getName());
+    EXPECT_TRUE (t318::Typefaces::panelSans()->getName().startsWith ("Inter"));
+}
+
+TEST_F (PresetBrowser, ConfirmAndCancelShowTheirMarks)
+{
+    // The panel's typeface has no ✔ or ✘; a missing glyph would draw the same box on both buttons.
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (0);
+    click (browser->getSaveButton());
+    auto& panel = browser->getOverwritePanel();
+    ASSERT_TRUE (panel.isVisible());
+    auto dark = [] (juce::Component& c)
+    {
+        // The middle of the key, inside its dark rim.
+        const auto middle = c.getLocalBounds().reduced (c.getWidth() / 5, c.getHeight() / 6);
+        const auto image = c.createComponentSnapshot (middle, true, 1.0f);
+        std::vector<bool> pixels;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                pixels.push_back (image.getPixelAt (x, y).getBrightness() < 0.3f);
+        return pixels;
+    };
+    const auto tick = dark (panel.getConfirmButton()), cross = dark (panel.getCancelButton());
+    ASSERT_EQ (tick.size(), cross.size());
+    int inTick = 0, inCross = 0, different = 0;
+    for (size_t i = 0; i < tick.size(); ++i)
+    {
+        inTick += tick[i] ? 1 : 0;
+        inCross += cross[i] ? 1 : 0;
+        different += tick[i] != cross[i] ? 1 : 0;
+    }
+    EXPECT_GT (inTick, 60);
+    EXPECT_GT (inCross, 60);
+    EXPECT_GT (different, (inTick + inCross) / 2) << "both buttons show the same shape";
+}
+
 //==============================================================================
-// The browser open on a library of a few folders and twenty presets with favourites, each inline panel
-// and a failure message, as PNGs for a look by eye: T318_REVIEW_DIR=out/screenshots (make screenshots).
+// The browser as the user meets it, on the panel of a real editor (its typeface, its message boxes) at the
+// design size and at 150 %: open on a library of a few folders and twenty presets with favourites, each inline
+// panel, a drag over a folder and a failure message, as PNGs for a look by eye:
+// T318_REVIEW_DIR=out/screenshots (make screenshots).
 TEST_F (PresetBrowser, Screenshots)
 {
     if (reviewFolder() == juce::File())
         GTEST_SKIP() << "T318_REVIEW_DIR not set";
     reviewFolder().createDirectory();
 
-    // The panel's real button artwork in place of the test strips.
-    browser.reset();
-    browser = std::make_unique<MPresetManager> (*processor);
-    browser->setBounds (window->getLocalBounds());
-    window->addAndMakeVisible (*browser);
+    mouse.reset();
+    ownBrowser.reset();
+    window.reset();
 
-    for (auto name : { "Glue", "Gentle Bus", "Parallel Smash", "Vocal Ride", "Vocal Level", "Master 2 dB", "Master Warm",
-                       "Bass Even", "Room Crush", "Piano Soft", "Synth Pump", "Drum Bus 2", "Drum Bus 10", "Acoustic" })
-        makePreset (root.getChildFile ("Drums"), name);
-    auto& favourites = browser->getPresetManager().getFavourites();
-    favourites.add (root.getChildFile ("Drums/Glue" + ext));
-    favourites.add (root.getChildFile ("Drums/Master Warm" + ext));
-    favourites.add (root.getChildFile ("Vocals/Airy" + ext));
-
-    auto shoot = [this] (const juce::String& name)
+    const auto drums = root.getChildFile ("Drums");
+    for (auto name : { "Glue", "Gentle Bus", "Parallel Smash", "Room Crush", "Master 2 dB", "Master Warm", "Bass Even",
+                       "Piano Soft", "Synth Pump", "Drum Bus 2", "Drum Bus 10", "Acoustic", "Overheads", "Snare Crack" })
+        makePreset (drums, name);
+    makePreset (root.getChildFile ("Vocals"), "Breathy");
+    t318::presets::writePresetDescription (drums.getChildFile ("Glue" + ext), "Slow attack, auto release: holds the kit together.");
     {
-        pump (80);
-        const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
-        const auto file = reviewFolder().getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    };
+        t318::presets::Favourites favourites;
+        favourites.add (drums.getChildFile ("Glue" + ext));
+        favourites.add (drums.getChildFile ("Master Warm" + ext));
+        favourites.flush();
+    }
+    watch.take (root);
 
-    shoot ("browser-closed.png");
-    openBrowser();
-    clickFolder ("Drums");
-    clickRow (3);
-    shoot ("browser-open.png");
-
-    click (browser->getSaveAsButton());
-    auto& saveAs = browser->getSaveAsPanel();
-    click (saveAs.getDescriptionEditor());
-    type ("Slow attack, auto release: holds the kit together without dulling the snare.");
-    shoot ("browser-save-as.png");
-    click (saveAs.getCancelButton());
-
-    click (browser->getRenameButton());
-    shoot ("browser-rename.png");
-    click (browser->getRenamePanel().getCancelButton());
-
-    click (browser->getSaveButton());
-    shoot ("browser-overwrite.png");
-    click (browser->getOverwritePanel().getCancelButton());
-
-    clickFolder ("Drums");
-    click (browser->getDeleteButton());
-    shoot ("browser-delete-folder.png");
-    click (browser->getDeletePanel().getCancelButton());
-
-    clickFolder ("Presets");
-    clickRow (0);
-    click (browser->getRenameButton());
-    shoot ("browser-rename-notice.png");
-    click (browser->getRenameNoticePanel().getConfirmButton());
-
-    clickFolder ("Favorites");
-    shoot ("browser-favourites.png");
-
-    // A failure: renaming onto a name that is taken.
-    clickFolder ("Drums");
-    clickRow (1);
-    click (browser->getRenameButton());
-    type ("Glue");
-    key (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (200);
-    if (auto* alert = openAlert())
+    for (const auto& size : { juce::Point<int> (765, 562), juce::Point<int> (1148, 843) })
     {
-        const auto image = alert->createComponentSnapshot (alert->getLocalBounds(), true, 1.0f);
-        reviewFolder().getChildFile ("browser-failure-message.png").deleteFile();
-        juce::FileOutputStream fresh (reviewFolder().getChildFile ("browser-failure-message.png"));
-        juce::PNGImageFormat().writeImageToStream (image, fresh);
+        const auto suffix = "-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
+        auto& face = processor->getEditorFace();
+        face.setStoredValue (t318::ids::windowWidth, size.x);
+        face.setStoredValue (t318::ids::windowHeight, size.y);
+        juce::Desktop::setMousePosition ({ 1270, 1015 });
+        editor.reset (processor->createEditorIfNeeded());
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        top = editor.get();
+        browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
+        mouse = std::make_unique<Mouse> (*top);
+        pump (300);
+
+        auto shoot = [this, &suffix] (const juce::String& name)
+        {
+            pump (120);
+            // A message box is a window of its own, drawn over the editor where it stands.
+            auto image = top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f);
+            if (auto* alert = openAlert())
+            {
+                juce::Graphics g (image);
+                g.drawImageAt (alert->createComponentSnapshot (alert->getLocalBounds(), true, 1.0f),
+                               alert->getScreenX() - top->getScreenX(), alert->getScreenY() - top->getScreenY());
+            }
+            const auto file = reviewFolder().getChildFile ("browser-" + name + suffix);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        };
+
+        openBrowser();
+        clickFolder ("Drums");
+        clickRow (3);
+        shoot ("open");
+
+        click (browser->getSaveAsButton());
+        click (browser->getSaveAsPanel().getDescriptionEditor());
+        type ("Fast attack on the room mics, 4:1, blended in under the kit.");
+        shoot ("save-as");
+        click (browser->getSaveAsPanel().getCancelButton());
+
+        clickRow (browser->getModel().indexOf (drums.getChildFile ("Glue" + ext)));   // with a description
+        click (browser->getRenameButton());
+        shoot ("rename");
+        click (browser->getRenamePanel().getCancelButton());
+
+        click (browser->getSaveButton());
+        shoot ("overwrite");
+        click (browser->getOverwritePanel().getCancelButton());
+
+        clickFolder ("Drums");
+        click (browser->getDeleteButton());
+        shoot ("delete-folder");
+        click (browser->getDeletePanel().getCancelButton());
+
+        clickFolder ("Presets");
+        clickRow (0);
+        click (browser->getRenameButton());
+        shoot ("rename-notice");
+        click (browser->getRenameNoticePanel().getConfirmButton());
+
+        clickFolder ("Favorites");
+        shoot ("favourites");
+
+        {
+            // A preset on its way to a folder, the folder marked.
+            auto& list = browser->getList();
+            RealPointer pointer;
+            clickFolder ("Drums");
+            pointer.moveTo (list, onRow (2));
+            pointer.press();
+            pointer.dragTo (list, onRow (2) + juce::Point<int> (0, 10), 4);
+            pointer.dragTo (browser->getTree(), onNode ("Vocals"));
+            pump (200);
+            auto image = top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f);
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            {
+                auto* c = juce::Desktop::getInstance().getComponent (i);
+                if (c != top && c->isVisible() && c->getName().isEmpty() && dynamic_cast<juce::AlertWindow*> (c) == nullptr)
+                {
+                    juce::Graphics g (image);
+                    g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f), c->getScreenX(), c->getScreenY());
+                }
+            }
+            const auto file = reviewFolder().getChildFile ("browser-drag" + suffix);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            juce::PNGImageFormat().writeImageToStream (image, out);
+            pointer.moveTo (list, onRow (2));   // back where it started: the drop goes nowhere
+            pointer.release();
+            pointer.park();
+            pump (300);
+            mouse = std::make_unique<Mouse> (*top);
+        }
+
+        // A failure: renaming onto a name that is taken.
+        clickFolder ("Drums");
+        clickRow (1);
+        click (browser->getRenameButton());
+        type ("Glue");
+        key (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (200);
+        ASSERT_NE (openAlert(), nullptr);
+        shoot ("failure-message");
+        openAlert()->exitModalState (0);
+        pump (100);
+
+        mouse.reset();
+        editor->removeFromDesktop();
+        editor.reset();
     }
 }

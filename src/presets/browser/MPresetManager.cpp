@@ -1,6 +1,7 @@
 #include "presets/browser/MPresetManager.h"
 
 #include "presets/PresetLibrary.h"
+#include "presets/browser/BrowserLook.h"
 #include "presets/PresetOperations.h"
 #include "processor/PluginProcessor.h"
 
@@ -11,7 +12,6 @@ namespace
     constexpr float referenceWidth = 382.5f, referenceHeight = 281.0f;
     const juce::Colour listGround = juce::Colours::black.withAlpha ((juce::uint8) 0xe6);
     const juce::Colour thumb = juce::Colour (0xff808080).withAlpha ((juce::uint8) 0xe6);
-    const juce::Colour dropMark { 0xffe9a23b };   // the amber of the panel's reduction LEDs
 
     void colourScrollBars (juce::Viewport* viewport)
     {
@@ -48,6 +48,10 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
 {
     model.listBox = &list;
     tree.setLookAndFeel (&treeLook);
+    list.setLookAndFeel (&treeLook);   // its scroll bar
+    // A node is drawn no wider than its item width and juce::TreeView adds room right of the widest: a
+    // sideways scroll bar would always show and reveal nothing.
+    tree.getViewport()->setScrollBarsShown (true, false);
     rebuildTree ({});
     model.setFolder (manager.getPresetsFolder());
 
@@ -76,7 +80,7 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     addChildComponent (tree);
     addChildComponent (list);
     tree.setColour (juce::TreeView::backgroundColourId, listGround);
-    tree.setColour (juce::TreeView::dragAndDropIndicatorColourId, dropMark);
+    tree.setColour (juce::TreeView::dragAndDropIndicatorColourId, browserLook::amber);
     list.setColour (juce::ListBox::backgroundColourId, listGround);
     colourScrollBars (tree.getViewport());
     colourScrollBars (list.getViewport());
@@ -156,6 +160,7 @@ MPresetManager::~MPresetManager()
     removeKeyListener (this);
     tree.setRootItem (nullptr);
     tree.setLookAndFeel (nullptr);
+    list.setLookAndFeel (nullptr);
     for (auto* b : { &presetNameButton, &previousButton, &nextButton, &newFolderButton, &saveButton, &saveAsButton,
                      &renameButton, &deleteButton, &closeButton })
         b->setLookAndFeel (nullptr);
@@ -673,6 +678,9 @@ void MPresetManager::resized()
     }
 
     const auto rowHeight = juce::jmax (1, (int) (0.075f * h));
+    const auto barThickness = juce::jmax (6, (int) (0.022f * w));
+    tree.getViewport()->setScrollBarThickness (barThickness);
+    list.getViewport()->setScrollBarThickness (barThickness);
     list.setRowHeight (rowHeight);
     list.getViewport()->setSingleStepSizes (20, rowHeight);
     list.updateContent();

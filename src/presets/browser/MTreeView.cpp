@@ -1,5 +1,6 @@
 #include "presets/browser/MTreeView.h"
 
+#include "presets/browser/BrowserLook.h"
 #include "presets/browser/MTreeViewItem.h"
 
 namespace t318::presets
@@ -27,6 +28,7 @@ void MTreeView::paint (juce::Graphics& g)
 
 void MTreeView::paintOverChildren (juce::Graphics& g)
 {
+    browserLook::paintRecess (g, getLocalBounds());
     // Wider than the tree on purpose: the right edge is the list's, which draws its own.
     g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x80));
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, 1.1f * (float) getWidth(), (float) getHeight()), 1.0f);

@@ -41,6 +41,7 @@ SaveAsInlinePanel::SaveAsInlinePanel (const LAFs::ButtonLAF::StripProvider& stri
     addAndMakeVisible (cancelButton);
     updateCounter();
     setVisible (false);
+    shadow.setOwner (this);
 }
 
 SaveAsInlinePanel::~SaveAsInlinePanel()
