@@ -328,6 +328,29 @@ TEST_F (PresetBrowser, OpensOnTheLibraryWithHiddenFoldersLeftOutInNaturalOrder)
     EXPECT_FALSE (browser->isBrowserOpen());
 }
 
+TEST_F (PresetBrowser, OpensAtTheCurrentPresetOpeningOnlyTheFoldersOnItsWay)
+{
+    const auto kit = root.getChildFile ("Drums/Kit");
+    kit.createDirectory();
+    makePreset (kit, "Deep");
+    root.getChildFile ("drums/Kit").createDirectory();   // another folder: names differ in case only
+    root.getChildFile ("Vocals/Takes").createDirectory();
+    // The state names the current preset, as after a host restored its project.
+    processor->setExtraValue ("Drums/Kit/Deep", t318::ids::presetName, "EXTRA");
+
+    openBrowser();
+    EXPECT_EQ (browser->getPresetNameButton().getButtonText(), "Deep");
+    const auto rows = treeRows();
+    EXPECT_EQ (rows.indexOf ("Kit"), rows.indexOf ("Drums") + 1) << rows.joinIntoString (", ");
+    EXPECT_FALSE (rows.contains ("Takes")) << "Vocals was opened on the way";
+    EXPECT_EQ (rows.size(), 8) << "only Drums and its Kit opened: " << rows.joinIntoString (", ");
+    auto* selected = dynamic_cast<t318::presets::MTreeViewItem*> (browser->getTree().getSelectedItem (0));
+    ASSERT_NE (selected, nullptr);
+    EXPECT_EQ (selected->path, kit.getFullPathName());
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Deep" }));
+    EXPECT_EQ (browser->getList().getSelectedRow(), 0);
+}
+
 TEST_F (PresetBrowser, RowClickLoadsAndStarsMakeFavourites)
 {
     openBrowser();
@@ -576,6 +599,7 @@ TEST_F (PresetBrowser, AFailureShowsAWarningMessageBox)
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Rename Preset");
+    EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_TRUE (root.getChildFile ("Drums/Snare" + ext).existsAsFile());
     EXPECT_TRUE (root.getChildFile ("Drums/Toms" + ext).existsAsFile());
 }
@@ -635,6 +659,15 @@ TEST_F (PresetBrowser, DraggingPresetsOntoAFolderMovesThemAndShiftCopies)
     clickFolder ("Drums");
     drag (browser->getList(), onRow (0), onNode ("Bus 2"), true);
     EXPECT_TRUE (root.getChildFile ("Bus 2/Kick" + ext).existsAsFile());
+    EXPECT_EQ (namesIn (root.getChildFile ("Drums")), juce::StringArray ({ "Kick.T318Preset", "Toms.T318Preset" }));
+
+    // Onto the folder that holds it: nothing moves, and the message says so.
+    clickFolder ("Drums");
+    drag (browser->getList(), onRow (1), onNode ("Drums"), false);
+    pump (50);
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Move Preset");
     EXPECT_EQ (namesIn (root.getChildFile ("Drums")), juce::StringArray ({ "Kick.T318Preset", "Toms.T318Preset" }));
 }
 
