@@ -846,17 +846,17 @@ TEST_F (PresetBrowser, Screenshots)
         mouse = std::make_unique<Mouse> (*top);
         pump (300);
 
+        // The editor with the windows of its own that stand over it (a message box, a drag's image).
         auto shoot = [this, &suffix] (const juce::String& name)
         {
             pump (120);
-            // A message box is a window of its own, drawn over the editor where it stands.
             auto image = top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f);
-            if (auto* alert = openAlert())
-            {
-                juce::Graphics g (image);
-                g.drawImageAt (alert->createComponentSnapshot (alert->getLocalBounds(), true, 1.0f),
-                               alert->getScreenX() - top->getScreenX(), alert->getScreenY() - top->getScreenY());
-            }
+            juce::Graphics g (image);
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c != top && c->isVisible())
+                    g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f),
+                                   c->getScreenX() - top->getScreenX(), c->getScreenY() - top->getScreenY());
             const auto file = reviewFolder().getChildFile ("browser-" + name + suffix);
             file.deleteFile();
             juce::FileOutputStream out (file);
@@ -907,21 +907,7 @@ TEST_F (PresetBrowser, Screenshots)
             pointer.press();
             pointer.dragTo (list, onRow (2) + juce::Point<int> (0, 10), 4);
             pointer.dragTo (browser->getTree(), onNode ("Vocals"));
-            pump (200);
-            auto image = top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f);
-            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            {
-                auto* c = juce::Desktop::getInstance().getComponent (i);
-                if (c != top && c->isVisible() && c->getName().isEmpty() && dynamic_cast<juce::AlertWindow*> (c) == nullptr)
-                {
-                    juce::Graphics g (image);
-                    g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f), c->getScreenX(), c->getScreenY());
-                }
-            }
-            const auto file = reviewFolder().getChildFile ("browser-drag" + suffix);
-            file.deleteFile();
-            juce::FileOutputStream out (file);
-            juce::PNGImageFormat().writeImageToStream (image, out);
+            shoot ("drag");
             pointer.moveTo (list, onRow (2));   // back where it started: the drop goes nowhere
             pointer.release();
             pointer.park();

@@ -46,7 +46,8 @@ juce::TreeViewItem* MTreeView::rowTaking (juce::Point<int> position, const juce:
 
 void MTreeView::followDrag (juce::Point<int> position, const juce::StringArray& files, const SourceDetails& details)
 {
-    if (auto* view = getViewport(); view != nullptr && view->autoScroll (position.x, position.y, 20, 10))
+    // Up and down only: the rows are narrower than the room juce::TreeView gives them on the right.
+    if (auto* view = getViewport(); view != nullptr && view->autoScroll (view->getViewWidth() / 2, position.y, 20, 10))
         beginDragAutoRepeat (100);
 
     auto* target = rowTaking (position, files, details);

@@ -32,6 +32,8 @@ public:
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
 
+    /** Over the tree the row the drop lands on is outlined; the dragged row's image would cover it. */
+    bool shouldDrawDragImageWhenOver() override { return false; }
     void itemDragEnter (const SourceDetails&) override;
     void itemDragMove (const SourceDetails&) override;
     void itemDragExit (const SourceDetails&) override;
