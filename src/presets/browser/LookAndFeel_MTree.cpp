@@ -18,10 +18,7 @@ void LookAndFeel_MTree::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce:
     g.setColour (juce::Colours::white.withAlpha (isMouseOver ? (juce::uint8) 0xff : (juce::uint8) juce::roundToInt (0.9 * 255.0)));
     g.fillPath (triangle);
 }
-} // namespace t318::presets
 
-namespace t318::presets
-{
 void LookAndFeel_MTree::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,
                                        bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
                                        bool isMouseDown)

@@ -1,8 +1,8 @@
 #include "presets/browser/MPresetManager.h"
 
 #include "presets/PresetLibrary.h"
-#include "presets/browser/BrowserLook.h"
 #include "presets/PresetOperations.h"
+#include "presets/browser/BrowserLook.h"
 #include "processor/PluginProcessor.h"
 
 namespace t318::presets
