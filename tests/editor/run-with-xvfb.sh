@@ -5,6 +5,7 @@
 # die with the server when it ends.
 set -u
 dir=$(mktemp -d "${TMPDIR:-/tmp}/t318-xvfb.XXXXXX") || exit 1
+server=""
 cleanup() { kill "$server" 2>/dev/null; wait "$server" 2>/dev/null; rm -rf "$dir"; }
 trap 'cleanup; exit 130' INT TERM
 
