@@ -2,7 +2,8 @@
 # make screenshots: the Standalone app on its own Xvfb with music running through it, its editor as PNGs
 # at 765 x 562, 1148 x 843 and 1530 x 1124 on the VU and the PEAK face, the help bar on, the settings
 # menu, the about box and the preset browser open, and the whole window once. Checks on the way that the
-# music comes back out of the app and that the meters move. Installs what it needs first.
+# music comes back out of the app, that the meters move and that a resize keeps the panel's aspect.
+# Installs what it needs first.
 #   tests/standalone/screenshots.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -41,6 +42,14 @@ import -window root -crop "$meter_area" +repage "$work/meter-b.png"
 changed=$(compare -metric AE "$work/meter-a.png" "$work/meter-b.png" null: 2>&1 || true)
 [ "${changed%% *}" -gt 100 ] 2>/dev/null || harness_fail "the meter did not move in 0.7 s ($changed pixels changed)"
 echo "the meter moves: $changed pixels of its face changed in 0.7 s"
+
+# A size off the panel's proportions: the window takes the fixed aspect (1000 wide is 735 high).
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" $((1000 + 2 * frame_side)) $((600 + frame_top + frame_side))
+sleep 1.5
+editor_geometry
+[ "$EW" = 1000 ] && [ "$EH" = 735 ] || harness_fail "asked for 1000 x 600, the editor became $EW x $EH, not 1000 x 735"
+echo "asked for 1000 x 600: the editor keeps its aspect at 1000 x 735"
 
 for size in 765x562 1148x843 1530x1124; do
     resize_editor "${size%x*}" "${size#*x}"
