@@ -10,6 +10,7 @@ packages=(
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     lilv-utils liblilv-dev sordi xvfb xauth
+    jackd2 xdotool imagemagick
     fonts-inter fonts-roboto-unhinted
     clang libclang-rt-14-dev
 )
