@@ -115,9 +115,9 @@ PluginProcessor::PluginProcessor (ConstructionHook onConstructed)
     if (onConstructed != nullptr && ! wrapperTypeName.equalsIgnoreCase ("AAX"))
         onConstructed (*this);
 
+    // The latency is known before the first prepareToPlay: the stages are built for 44.1 kHz until then.
     startTimer (latencyTimer, 30);
-    timerCallback (latencyTimer);
-    setLatencySamples (computeLatencySamples());
+    reportLatencyIfChanged();
 }
 
 PluginProcessor::~PluginProcessor()
@@ -231,7 +231,7 @@ void PluginProcessor::timerCallback (int timerID)
     switch (timerID)
     {
         case meterTimer:
-            engine.getMeters().advance (static_cast<int> (0.1 * currentSampleRate));
+            engine.getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate));
             break;
         case latencyTimer:
             reportLatencyIfChanged();
@@ -280,7 +280,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
 
-    startTimer (meterTimer, 50);
+    startTimer (meterTimer, LevelMetering::fallTickMs);
     if (hasGainReductionParameter (wrapperType))
         startTimer (gainReductionTimer, 50);
 
