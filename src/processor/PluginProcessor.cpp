@@ -54,6 +54,12 @@ namespace
         return { false, { p, name, nullptr }, { p, name, min, max, step, skew, text } };
     }
 
+    constexpr Row onlyWithGainReductionMeter (Row row)
+    {
+        row.onlyWithGainReductionMeter = true;
+        return row;
+    }
+
     const Row parameterTable[] = {
         boolRow (Param::infoDump, "Dump Info", texts::blank),
         boolRow (Param::bypass, "Bypass", texts::onOff),
@@ -78,7 +84,7 @@ namespace
         floatRow (Param::trimOut, "Trim Out", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
         boolRow (Param::match, "Match", texts::onOff),
         boolRow (Param::gainMatchMode, "GM Mode", texts::transientOrSustained),
-        { false, { Param::gainReduction, "Gain Reduction", nullptr }, { Param::gainReduction, "Gain Reduction", 0.0f, 1.0f, 0.001f, 1.0f, texts::plain }, true },
+        onlyWithGainReductionMeter (floatRow (Param::gainReduction, "Gain Reduction", 0.0f, 1.0f, 0.001f, 1.0f, texts::plain)),
     };
 } // namespace
 
