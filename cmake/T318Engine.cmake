@@ -27,6 +27,10 @@ foreach (module IN LISTS T318_ENGINE_JUCE_MODULES)
     set (T318_${module}_SOURCES "${module_sources}")   # for build tools that compile their own copy
     set_target_properties (${module} PROPERTIES INTERFACE_SOURCES "")
 endforeach()
+# JUCE's oversamplers and filters round every product and sum, as on x86-64, whose baseline has no fused
+# multiply-add: where there is one (aarch64) contraction would move their output by an ulp away from the
+# input stage's oversampler, which is built to match them to the bit.
+set_source_files_properties (${T318_juce_dsp_SOURCES} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 target_link_libraries (t318_juce_base
     PUBLIC
         juce::juce_dsp
