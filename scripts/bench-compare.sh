@@ -7,8 +7,8 @@
 # Usage: scripts/bench-compare.sh BEFORE_BUILD AFTER_BUILD [rounds]
 #   BEFORE_BUILD, AFTER_BUILD  build folders holding the t318_bench and t318_peer_bench targets
 #                              (cmake --build DIR --target t318_bench t318_peer_bench)
-#   rounds                     default 3
-# Environment: PEER_SECONDS, the audio measured per peer-bench row (default 5 s).
+#   rounds                     default 5
+# Environment: PEER_SECONDS, the audio measured per peer-bench row (default 20 s, as the peer bench itself).
 set -euo pipefail
 
 if [ $# -lt 2 ]; then
@@ -17,8 +17,8 @@ if [ $# -lt 2 ]; then
 fi
 before=$(cd "$1" && pwd)
 after=$(cd "$2" && pwd)
-rounds=${3:-3}
-peerSeconds=${PEER_SECONDS:-5}
+rounds=${3:-5}
+peerSeconds=${PEER_SECONDS:-20}
 
 for dir in "$before" "$after"; do
     for exe in bench/t318_bench bench/peers/t318_peer_bench_artefacts/Release/t318_peer_bench; do
@@ -42,7 +42,7 @@ run() # side dir round
     echo "bench-compare: round $round, $side ($dir)" >&2
     # name,iterations,real_time,cpu_time,time_unit,bytes_per_second,items_per_second,label,error_occurred,error_message,realtime_x
     measure "$dir/bench/t318_bench" --benchmark_filter='^processBlock' --benchmark_format=csv 2>/dev/null \
-        | awk -F, -v side="$side" 'NR > 1 && $1 ~ /^"?processBlock/ { gsub (/"/, "", $1); print side "\tbench\t" $1 "\t" $NF }' \
+        | awk -F, -v side="$side" 'NR > 1 && $1 ~ /^"?processBlock/ { gsub (/"/, "", $1); sub (/\/min_time:.*/, "", $1); print side "\tbench\t" $1 "\t" $NF }' \
         >> "$work/results"
     measure "$dir/bench/peers/t318_peer_bench_artefacts/Release/t318_peer_bench" --only "T318" --rounds 1 \
         --seconds "$peerSeconds" 2>/dev/null \
