@@ -343,12 +343,12 @@ Image gainReductionStrip (int channel)
             const auto db = 1.25f * (float) (i + 1);
             const auto s = segment (i);
             const auto text = db == std::floor (db) ? String ((int) db) : String (db, 1);
-            engrave (g, text, Fonts::narrow (10.0f, true), { 2.0f, s.getCentreY() - 5, 22.0f, 10 },
+            engrave (g, text, Fonts::narrow (11.5f, true), { 1.0f, s.getCentreY() - 5, 23.0f, 10 },
                      Justification::right, Colour (0xffd8d2c2), 0.8f);
             g.setColour (Colour (0xffd8d2c2).withAlpha (0.6f));
             g.fillRect (window.getRight() + 3.0f, s.getCentreY() - 0.5f, 5.0f, 1.0f);
         }
-        engrave (g, "dB", Fonts::narrow (10.0f, true), { 2.0f, numberWindow.getCentreY() - 5, 22.0f, 10 },
+        engrave (g, "dB", Fonts::narrow (11.5f, true), { 1.0f, numberWindow.getCentreY() - 5, 23.0f, 10 },
                  Justification::right, Colour (0xffd8d2c2), 0.8f);
     }
 
