@@ -1,5 +1,7 @@
 #include "Generator.h"
 
+#include <algorithm>
+
 namespace art
 {
 namespace
@@ -14,23 +16,50 @@ struct Cap
     String legend;
     Colour lamp;
     std::function<void (Graphics&, Rectangle<float>, Colour)> icon = {};
-    bool condensed = true;   /**< the condensed face; Inter for glyphs it lacks (arrows) */
 };
 
+/** The body of a header cap inside its frame, and where its legend goes. */
+Rectangle<float> capBody (Rectangle<float> frame, bool lit)
+{
+    auto body = frame.reduced (1.0f, 1.5f).reduced (1.8f, 1.8f);
+    return lit ? body.translated (0, 0.7f) : body;   // latched in
+}
+
+// Every legend of the header at one height, as engraved caps are. The panel shows these frames at half
+// size at the design size, where a legend is six pixels tall: the panel's face keeps its round letters
+// round there (a condensed O reads as D), so a button takes the condensed face only when one of its
+// legends is too wide for the cap, and a legend is shrunk only when even that does not fit.
+constexpr float legendHeight = 17.5f, smallestLegendHeight = 13.0f, legendMargin = 3.5f, legendTracking = 0.6f;
+
+Rectangle<float> legendArea (Rectangle<float> frame, bool lit) { return capBody (frame, lit).reduced (legendMargin, 0.0f); }
+
+float legendWidth (const String& legend, const Font& font)
+{
+    return textPath (legend, font, { 0, 0, 400, 40 }, Justification::centred, legendTracking).getBounds().getWidth();
+}
+
+/** The legend's outline in its cap: a lone symbol (polarity) larger than words. */
+Path legendPath (const String& legend, Rectangle<float> area, bool condensed)
+{
+    const auto font = [condensed] (float h) { return condensed ? Fonts::narrow (h, true) : Fonts::sans (h, true); };
+    auto height = legend.length() == 1 ? legendHeight * 1.25f : legendHeight;
+    while (height > smallestLegendHeight && legendWidth (legend, font (height)) > area.getWidth())
+        height -= 0.5f;
+    return textPath (legend, font (height), area, Justification::centred, legendTracking);
+}
+
 /** A rectangular push button of the header: a dark cap in a recessed bezel, lit from inside when on. */
-void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap)
+void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap, bool condensed)
 {
     const auto lit = ! cap.lamp.isTransparent();
-    auto bezel = frame.reduced (1.0f, 1.5f);
+    const auto bezel = frame.reduced (1.0f, 1.5f);
     // Recess in the panel.
     g.setColour (Colour (0xff060607));
     g.fillRoundedRectangle (bezel, 4.5f);
     g.setColour (Colours::white.withAlpha (0.09f));
     g.drawRoundedRectangle (bezel.translated (0, 0.8f), 4.5f, 0.8f);
 
-    auto body = bezel.reduced (1.8f, 1.8f);
-    if (lit)
-        body.translate (0, 0.7f);   // latched in
+    const auto body = capBody (frame, lit);
     Path bodyPath;
     bodyPath.addRoundedRectangle (body, 3.2f);
     dropShadow (g, bodyPath, Colours::black.withAlpha (0.8f), 2, { 0, 1 });
@@ -64,16 +93,7 @@ void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap)
         cap.icon (g, body.reduced (2.0f, 1.0f), ink);
         return;
     }
-    // Every legend at one size, as engraved caps are, shrunk only where a cap is too narrow for its word.
-    // The panel shows these frames at half size at the design size, so the size is what keeps them legible.
-    constexpr float legendHeight = 17.5f, smallestHeight = 13.0f, margin = 3.5f, tracking = 0.6f;
-    const auto text = body.reduced (margin, 0.0f);
-    const auto font = [&] (float h) { return cap.condensed ? Fonts::narrow (h, true) : Fonts::sans (h, true); };
-    auto height = cap.legend.length() == 1 ? legendHeight * 1.25f : legendHeight;   // a lone symbol (polarity) larger
-    while (height > smallestHeight
-           && textPath (cap.legend, font (height), text, Justification::centred, tracking).getBounds().getWidth() > text.getWidth())
-        height -= 0.5f;
-    const auto path = textPath (cap.legend, font (height), text, Justification::centred, tracking);
+    const auto path = legendPath (cap.legend, legendArea (frame, lit), condensed);
     if (lit)
         glow (g, path, cap.lamp, 5, 0.9f);
     g.setColour (lit ? ink.interpolatedWith (Colours::white, 0.35f) : ink);
@@ -82,6 +102,12 @@ void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap)
 
 Image capStrip (int w, int h, const std::vector<Cap>& states)
 {
+    // One face for every state of a button, so its word does not change face when it lights.
+    const Rectangle<float> frame (0, 0, (float) w, (float) h);
+    const bool condensed = std::any_of (states.begin(), states.end(), [&] (const Cap& cap)
+    {
+        return legendWidth (cap.legend, Fonts::sans (legendHeight, true)) > legendArea (frame, false).getWidth();
+    });
     auto image = newImage (w, h * (int) states.size());
     Graphics g (image);
     for (size_t i = 0; i < states.size(); ++i)
@@ -89,7 +115,7 @@ Image capStrip (int w, int h, const std::vector<Cap>& states)
         Graphics::ScopedSaveState save (g);
         g.setOrigin ({ 0, (int) i * h });
         g.reduceClipRegion (0, 0, w, h);
-        drawCapButton (g, { 0, 0, (float) w, (float) h }, states[i]);
+        drawCapButton (g, frame, states[i], condensed);
     }
     return image;
 }
@@ -145,7 +171,7 @@ void drawAbLegend (Graphics& g, Rectangle<float> area, bool bActive)
     for (int i = 0; i < 2; ++i)
     {
         const auto active = (i == 1) == bActive;
-        const auto path = textPath (i == 0 ? "A" : "B", Fonts::narrow (17.5f, true), i == 0 ? left : right,
+        const auto path = textPath (i == 0 ? "A" : "B", Fonts::sans (17.5f, true), i == 0 ? left : right,
                                     Justification::centred, 0);
         if (active)
             glow (g, path, green, 6, 1.0f);
@@ -363,8 +389,7 @@ Image buttonStrip (int type)
         case 17:
         {
             const auto aToB = String::fromUTF8 ("A\xe2\x86\x92" "B"), bToA = String::fromUTF8 ("B\xe2\x86\x92" "A");
-            return capStrip (64, 38, { { aToB, {}, {}, false }, { aToB, amber, {}, false }, { bToA, {}, {}, false },
-                                       { bToA, amber, {}, false } });
+            return capStrip (64, 38, { { aToB, {} }, { aToB, amber }, { bToA, {} }, { bToA, amber } });
         }
         case 18:
         {
