@@ -1,10 +1,13 @@
+#include "editor/PanelLayout.h"
 #include "editor/looks/Artwork.h"
 #include "editor/looks/Typefaces.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <algorithm>
 #include <functional>
+#include <vector>
 
 namespace
 {
@@ -170,4 +173,126 @@ TEST (Typefaces, InstalledAsTheDefaultSans)
     juce::LookAndFeel_V4 lookAndFeel;
     t318::Typefaces::installAsDefaultSans (lookAndFeel);
     EXPECT_EQ (lookAndFeel.getTypefaceForFont (juce::Font (14.0f))->getName(), "Inter");
+}
+
+//==============================================================================
+// The print as a player of the panel sees it: faults found by eye, measured on the embedded images.
+namespace
+{
+/** Rows of an area holding pixels at least this bright: the height of the print there. */
+int printRows (const juce::Image& image, juce::Rectangle<int> area, float minBrightness)
+{
+    int rows = 0;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+    {
+        bool any = false;
+        for (int x = area.getX(); x < area.getRight() && ! any; ++x)
+            any = image.getPixelAt (x, y).getBrightness() >= minBrightness && image.getPixelAt (x, y).getAlpha() > 128;
+        rows += any ? 1 : 0;
+    }
+    return rows;
+}
+
+/** The print in an area: how bright its paint is (the mean of its brightest pixels) and the rows it spans. */
+struct Print
+{
+    float paint = 0;
+    juce::Range<int> rows;
+};
+
+Print printIn (const juce::Image& image, juce::Rectangle<int> area, float minBrightness)
+{
+    std::vector<float> levels;
+    Print print;
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            if (const auto c = image.getPixelAt (x, y); c.getAlpha() > 128 && c.getBrightness() >= minBrightness)
+            {
+                levels.push_back (c.getBrightness());
+                print.rows = print.rows.isEmpty() ? juce::Range<int> (y, y + 1) : print.rows.getUnionWith (juce::Range<int> (y, y + 1));
+            }
+    std::sort (levels.begin(), levels.end(), std::greater<>());
+    const auto n = std::min<size_t> (levels.size(), 12);
+    for (size_t i = 0; i < n; ++i)
+        print.paint += levels[i] / (float) n;
+    return print;
+}
+} // namespace
+
+TEST (ArtworkPrint, HeaderLegendsAreTallEnoughToReadAtTheDesignSize)
+{
+    // The panel draws these frames at half size at 765 x 562: a legend of 10 image rows is 5 pixels there.
+    const t318::Artwork artwork;
+    struct Case
+    {
+        const char* what;
+        t318::Filmstrip strip;
+    };
+    const Case cases[] { { "bypass", artwork.buttonStrip (2) },        { "sidechain key", artwork.buttonStrip (44) },
+                         { "Match", artwork.buttonStrip (37) },        { "gain-match mode", artwork.buttonStrip (39) },
+                         { "air", artwork.buttonStrip (40) },          { "oversampling", artwork.knobStrip (13) },
+                         { "hiss", artwork.knobStrip (14) } };
+    for (const auto& c : cases)
+        for (int f = 0; f < c.strip.numFrames; ++f)
+        {
+            SCOPED_TRACE (testing::Message() << c.what << ", frame " << f);
+            const auto frame = c.strip.frame (f);
+            EXPECT_GE (printRows (frame, frame.getBounds().reduced (4, 4), 0.5f), 10);
+        }
+}
+
+TEST (ArtworkPrint, HelpPromptReadsOnItsDarkWindow)
+{
+    const auto background = t318::Artwork().image ("background_main");
+    const auto window = t318::layout::bounds::helpBar.toArt().toRectangle().toNearestInt().reduced (8);
+    // Light enough to read against the near-black glass, and as tall as the panel's small print.
+    EXPECT_GE (printRows (background, window, 0.55f), 11);
+}
+
+TEST (ArtworkPrint, SidechainModeLegendsAreEquallyBrightAtBothEndsOfTheLever)
+{
+    const auto strip = t318::Artwork().buttonStrip (43);
+    ASSERT_TRUE (strip.isValid());
+    const auto w = strip.frameWidth(), h = strip.frameHeight();
+    const auto pivotRow = (float) h * 0.5f;
+    // FB above the lever's pivot, FF below it, each clear of the lever in both positions.
+    const juce::Rectangle<int> above (w / 3, 0, w - w / 3, h / 4), below (w / 3, h - h / 4, w - w / 3, h / 4);
+    for (int f = 0; f < 2; ++f)
+    {
+        SCOPED_TRACE (testing::Message() << "frame " << f);
+        const auto frame = strip.frame (f);
+        const auto fb = printIn (frame, above, 0.4f), ff = printIn (frame, below, 0.4f);
+        ASSERT_FALSE (fb.rows.isEmpty());
+        ASSERT_FALSE (ff.rows.isEmpty());
+        EXPECT_GT (fb.paint, 0.8f) << "FB in the panel's cream";
+        EXPECT_NEAR (ff.paint, fb.paint, 0.03f) << "FF as bright as FB";
+        const auto centre = [] (juce::Range<int> r) { return 0.5f * (float) (r.getStart() + r.getEnd()); };
+        EXPECT_NEAR (centre (ff.rows) - pivotRow, pivotRow - centre (fb.rows), 1.0f) << "both as far from the pivot";
+        EXPECT_LE (centre (ff.rows) - pivotRow, 28.0f) << "close to the lever's ends";
+    }
+}
+
+TEST (ArtworkPrint, PeakFaceCarriesOneRedDotAtMinus12)
+{
+    // The face with the input arc at rest over it, as the meter shows them, read outwards along the
+    // -12 dBFS radial between the arc and the scale's base line.
+    namespace m = t318::layout::meter;
+    const t318::Artwork artwork;
+    auto face = artwork.image ("face_peak").createCopy();
+    {
+        juce::Graphics g (face);
+        g.drawImage (artwork.strip ("arc_peak").frame (0), m::arcRect.toRectangle());
+    }
+    const auto angle = juce::degreesToRadians (-m::sweepDegrees + 2.0f * m::sweepDegrees * m::peakPos (-12.0f));
+    int redRuns = 0;
+    bool inRed = false;
+    for (float r = m::arcRadius - 8.0f; r <= 126.0f; r += 0.5f)
+    {
+        const auto c = face.getPixelAt (juce::roundToInt (m::pivotX + r * std::sin (angle)),
+                                        juce::roundToInt (m::pivotY - r * std::cos (angle)));
+        const bool red = c.getFloatRed() > 0.55f && c.getFloatGreen() < 0.35f && c.getFloatBlue() < 0.35f;
+        redRuns += red && ! inRed ? 1 : 0;
+        inRed = red;
+    }
+    EXPECT_EQ (redRuns, 1);
 }

@@ -855,7 +855,7 @@ TEST_F (PresetBrowser, Screenshots)
             auto& desktop = juce::Desktop::getInstance();
             for (int i = 0; i < desktop.getNumComponents(); ++i)
                 if (auto* c = desktop.getComponent (i); c != top && c->isVisible())
-                    g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f),
+                    g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, c->getDesktopScaleFactor()),
                                    c->getScreenX() - top->getScreenX(), c->getScreenY() - top->getScreenY());
             const auto file = reviewFolder().getChildFile ("browser-" + name + suffix);
             file.deleteFile();

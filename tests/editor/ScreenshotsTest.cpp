@@ -124,8 +124,9 @@ struct Shot
         juce::Image canvas (juce::Image::RGB, all.getWidth(), all.getHeight(), true);
         juce::Graphics g (canvas);
         g.drawImageAt (image, editor->getScreenX() - all.getX(), editor->getScreenY() - all.getY());
-        g.drawImageAt (top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f), top->getScreenX() - all.getX(),
-                       top->getScreenY() - all.getY());
+        // A message box may be drawn at a scale of its own: take it at the size the screen shows it.
+        g.drawImageAt (top->createComponentSnapshot (top->getLocalBounds(), true, top->getDesktopScaleFactor()),
+                       top->getScreenX() - all.getX(), top->getScreenY() - all.getY());
         return canvas;
     }
 
@@ -183,16 +184,17 @@ TEST (Screenshots, EditorWithMusic)
         pump (400);
         save (shot.take(), "about-1148x843.png");
     }
+    for (const auto size : { juce::Point<int> (765, 562), juce::Point<int> (1148, 843) })
     {
         // A failure message: the Labels switch meets a preset file it cannot read.
         const auto root = t318::locations::presetLibraryRoot();
-        Shot shot (2, 765, 562, 1);
+        Shot shot (2, size.x, size.y, 1);
         root.getChildFile ("Broken.T318Preset").replaceWithText ("not a preset");
         const int before = juce::Desktop::getInstance().getNumComponents();
         shot.editor->handleMenuResult (t318::PluginEditor::labelsItem);
         pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
         pump (300);
-        save (shot.takeWithTopWindow(), "failure-message-765x562.png");
+        save (shot.takeWithTopWindow(), "failure-message-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         root.getChildFile ("Broken.T318Preset").deleteFile();
         pump (100);

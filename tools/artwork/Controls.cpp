@@ -1,35 +1,65 @@
 #include "Generator.h"
 
+#include <algorithm>
+
 namespace art
 {
 namespace
 {
-const Colour amber (0xffffa53d), red (0xffff4b36), green (0xff6dff8a), blue (0xff8fdcff), cream (0xfff3ead2);
-const Colour printGrey (0xffa19d94);
+const Colour amber (0xffffa53d), red (0xffff4b36), green (0xff6dff8a), blue (0xff8fdcff);
+const Colour printGrey (0xffc2bdb1);   // an unlit legend: light enough to read on the dark cap
 
-/** One state of an illuminated push button: a small caption above, the main legend, and the colour
-    its lamp lights the legend in (transparent when dark). */
+/** One state of an illuminated push button: its legend and the colour its lamp lights the legend in
+    (transparent when dark), or an icon drawn in that colour instead of a legend. */
 struct Cap
 {
-    String caption, legend;
+    String legend;
     Colour lamp;
     std::function<void (Graphics&, Rectangle<float>, Colour)> icon = {};
 };
 
+/** The body of a header cap inside its frame, and where its legend goes. */
+Rectangle<float> capBody (Rectangle<float> frame, bool lit)
+{
+    auto body = frame.reduced (1.0f, 1.5f).reduced (1.8f, 1.8f);
+    return lit ? body.translated (0, 0.7f) : body;   // latched in
+}
+
+// Every legend of the header at one height, as engraved caps are. The panel shows these frames at half
+// size at the design size, where a legend is six pixels tall: the panel's face keeps its round letters
+// round there (a condensed O reads as D), so a button takes the condensed face only when one of its
+// legends is too wide for the cap, and a legend is shrunk only when even that does not fit.
+constexpr float legendHeight = 17.5f, smallestLegendHeight = 13.0f, legendMargin = 3.5f, legendTracking = 0.6f;
+
+Rectangle<float> legendArea (Rectangle<float> frame, bool lit) { return capBody (frame, lit).reduced (legendMargin, 0.0f); }
+
+float legendWidth (const String& legend, const Font& font)
+{
+    return textPath (legend, font, { 0, 0, 400, 40 }, Justification::centred, legendTracking).getBounds().getWidth();
+}
+
+/** The legend's outline in its cap: a lone symbol (polarity) larger than words. */
+Path legendPath (const String& legend, Rectangle<float> area, bool condensed)
+{
+    const auto font = [condensed] (float h) { return condensed ? Fonts::narrow (h, true) : Fonts::sans (h, true); };
+    auto height = legend.length() == 1 ? legendHeight * 1.25f : legendHeight;
+    while (height > smallestLegendHeight && legendWidth (legend, font (height)) > area.getWidth())
+        height -= 0.5f;
+    return textPath (legend, font (height), area, Justification::centred, legendTracking);
+}
+
 /** A rectangular push button of the header: a dark cap in a recessed bezel, lit from inside when on. */
-void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap, float horizontalStretch = 1.0f)
+void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap, bool condensed)
 {
     const auto lit = ! cap.lamp.isTransparent();
-    auto bezel = frame.reduced (1.0f, 1.5f);
+    const auto bezel = frame.reduced (1.0f, 1.5f);
     // Recess in the panel.
     g.setColour (Colour (0xff060607));
     g.fillRoundedRectangle (bezel, 4.5f);
     g.setColour (Colours::white.withAlpha (0.09f));
     g.drawRoundedRectangle (bezel.translated (0, 0.8f), 4.5f, 0.8f);
 
-    auto body = bezel.reduced (1.8f, 1.8f);
-    if (lit)
-        body.translate (0, 0.7f);   // latched in
+    const auto body = capBody (frame, lit);
     Path bodyPath;
     bodyPath.addRoundedRectangle (body, 3.2f);
     dropShadow (g, bodyPath, Colours::black.withAlpha (0.8f), 2, { 0, 1 });
@@ -58,39 +88,26 @@ void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap, float h
     g.drawRoundedRectangle (body, 3.2f, 0.9f);
 
     const auto ink = lit ? cap.lamp : printGrey;
-    auto text = body.reduced (2.0f, 1.0f);
-    if (cap.caption.isNotEmpty())
-    {
-        auto top = text.removeFromTop (text.getHeight() * 0.40f).translated (0, 1.5f);
-        g.setColour ((lit ? ink.interpolatedWith (cream, 0.35f) : printGrey).withAlpha (lit ? 0.85f : 0.75f));
-        g.addTransform (AffineTransform::scale (1.0f / horizontalStretch, 1.0f, top.getCentreX(), 0));
-        drawTracked (g, cap.caption, Fonts::narrow (9.4f, true), top, Justification::centred, 0.6f);
-        g.addTransform (AffineTransform::scale (horizontalStretch, 1.0f, top.getCentreX(), 0));
-    }
-
     if (cap.icon)
     {
-        cap.icon (g, text, ink);
+        cap.icon (g, body.reduced (2.0f, 1.0f), ink);
         return;
     }
-    // Single-line legends as large as the cap allows: at the design size the panel shows them at half size.
-    auto height = cap.caption.isNotEmpty() ? 11.5f : 14.0f;
-    auto tracking = 0.9f;
-    const auto widthOf = [&] { return textPath (cap.legend, Fonts::sans (height, true), text, Justification::centred, tracking).getBounds().getWidth(); };
-    while (height > 9.0f && widthOf() > text.getWidth() - 3.0f)
-    {
-        height -= 0.5f;
-        tracking = jmax (0.2f, tracking - 0.1f);
-    }
-    const auto path = textPath (cap.legend, Fonts::sans (height, true), text, Justification::centred, tracking);
+    const auto path = legendPath (cap.legend, legendArea (frame, lit), condensed);
     if (lit)
         glow (g, path, cap.lamp, 5, 0.9f);
     g.setColour (lit ? ink.interpolatedWith (Colours::white, 0.35f) : ink);
     g.fillPath (path);
 }
 
-Image capStrip (int w, int h, const std::vector<Cap>& states, float horizontalStretch = 1.0f)
+Image capStrip (int w, int h, const std::vector<Cap>& states)
 {
+    // One face for every state of a button, so its word does not change face when it lights.
+    const Rectangle<float> frame (0, 0, (float) w, (float) h);
+    const bool condensed = std::any_of (states.begin(), states.end(), [&] (const Cap& cap)
+    {
+        return legendWidth (cap.legend, Fonts::sans (legendHeight, true)) > legendArea (frame, false).getWidth();
+    });
     auto image = newImage (w, h * (int) states.size());
     Graphics g (image);
     for (size_t i = 0; i < states.size(); ++i)
@@ -98,7 +115,7 @@ Image capStrip (int w, int h, const std::vector<Cap>& states, float horizontalSt
         Graphics::ScopedSaveState save (g);
         g.setOrigin ({ 0, (int) i * h });
         g.reduceClipRegion (0, 0, w, h);
-        drawCapButton (g, { 0, 0, (float) w, (float) h }, states[i], horizontalStretch);
+        drawCapButton (g, frame, states[i], condensed);
     }
     return image;
 }
@@ -154,7 +171,7 @@ void drawAbLegend (Graphics& g, Rectangle<float> area, bool bActive)
     for (int i = 0; i < 2; ++i)
     {
         const auto active = (i == 1) == bActive;
-        const auto path = textPath (i == 0 ? "A" : "B", Fonts::sans (15.0f, true), i == 0 ? left : right,
+        const auto path = textPath (i == 0 ? "A" : "B", Fonts::sans (17.5f, true), i == 0 ? left : right,
                                     Justification::centred, 0);
         if (active)
             glow (g, path, green, 6, 1.0f);
@@ -362,24 +379,24 @@ Image buttonStrip (int type)
 {
     switch (type)
     {
-        case 2: return capStrip (60, 38, { { "", "BYPASS", {} }, { "", "BYPASS", red } });
-        case 3: return capStrip (60, 38, { { "", String::fromUTF8 ("\xc3\x98"), {} }, { "", String::fromUTF8 ("\xc3\x98"), amber } });
+        case 2: return capStrip (60, 38, { { "BYPASS", {} }, { "BYPASS", red } });
+        case 3: return capStrip (60, 38, { { String::fromUTF8 ("\xc3\x98"), {} }, { String::fromUTF8 ("\xc3\x98"), amber } });
         case 16:
         {
             auto draw = [] (bool b) { return [b] (Graphics& g, Rectangle<float> r, Colour) { drawAbLegend (g, r, b); }; };
-            return capStrip (96, 38, { { "", "", {}, draw (false) }, { "", "", {}, draw (true) } });
+            return capStrip (96, 38, { { "", {}, draw (false) }, { "", {}, draw (true) } });
         }
         case 17:
-            return capStrip (64, 38, { { "", String::fromUTF8 ("A\xe2\x86\x92" "B"), {} },
-                                       { "", String::fromUTF8 ("A\xe2\x86\x92" "B"), amber },
-                                       { "", String::fromUTF8 ("B\xe2\x86\x92" "A"), {} },
-                                       { "", String::fromUTF8 ("B\xe2\x86\x92" "A"), amber } });
+        {
+            const auto aToB = String::fromUTF8 ("A\xe2\x86\x92" "B"), bToA = String::fromUTF8 ("B\xe2\x86\x92" "A");
+            return capStrip (64, 38, { { aToB, {} }, { aToB, amber }, { bToA, {} }, { bToA, amber } });
+        }
         case 18:
         {
             // The editor stretches this 46-pixel frame over a 62-pixel button.
             const auto squeeze = 46.0f / 62.0f;
             auto gear = [squeeze] (Graphics& g, Rectangle<float> r, Colour ink) { drawGear (g, r, ink, squeeze); };
-            return capStrip (46, 38, { { "", "", {}, gear }, { "", "", amber, gear } });
+            return capStrip (46, 38, { { "", {}, gear }, { "", amber, gear } });
         }
         case 21:
         case 22:
@@ -387,12 +404,13 @@ Image buttonStrip (int type)
             const auto right = type == 22;
             const auto squeeze = 22.0f / 30.0f;
             auto arrow = [=] (Graphics& g, Rectangle<float> r, Colour ink) { drawArrow (g, r, ink, right, squeeze); };
-            return capStrip (22, 38, { { "", "", {}, arrow }, { "", "", amber, arrow } });
+            return capStrip (22, 38, { { "", {}, arrow }, { "", amber, arrow } });
         }
-        case 37: return capStrip (89, 38, { { "", "MATCH", {} }, { "", "MATCH", green } });
-        case 39: return capStrip (120, 38, { { "", "SUSTAINED", {} }, { "", "TRANSIENT", amber } });
-        case 40: return capStrip (65, 38, { { "", "AIR", {} }, { "", "AIR", blue } });
-        case 44: return capStrip (58, 38, { { "", "SC INT", {} }, { "", "SC EXT", amber } });
+        case 37: return capStrip (89, 38, { { "MATCH", {} }, { "MATCH", green } });
+        // Two modes, neither of them off: both lit, each in its own colour.
+        case 39: return capStrip (120, 38, { { "SUSTAINED", blue }, { "TRANSIENT", amber } });
+        case 40: return capStrip (65, 38, { { "AIR", {} }, { "AIR", blue } });
+        case 44: return capStrip (58, 38, { { "SC INT", {} }, { "SC EXT", amber } });
         case 35:
         {
             auto image = newImage (186, 360);
@@ -426,15 +444,18 @@ Image buttonStrip (int type)
                 Graphics::ScopedSaveState save (g);
                 g.setOrigin ({ 0, 79 * f });
                 const auto feedback = f == 1;
+                // Printed at the two ends of the lever's throw, equally bright whichever way it points.
+                const Point<float> pivot (42.0f, 39.5f);
+                constexpr float leverLength = 14.0f, legendOffset = 26.0f;
                 for (int i = 0; i < 2; ++i)
                 {
                     const auto isFb = i == 0;
-                    const auto active = isFb == feedback;
-                    const Rectangle<float> area (24, isFb ? 2.0f : 66.0f, 36, 11);
-                    engrave (g, isFb ? "FB" : "FF", Fonts::sans (10.5f, true), area, Justification::centred,
-                             active ? cream : cream.withAlpha (0.45f), 0.8f, 0.8f);
+                    const auto centreY = pivot.y + (isFb ? -legendOffset : legendOffset);
+                    engrave (g, isFb ? "FB" : "FF", Fonts::sans (12.0f, true),
+                             Rectangle<float> (36, 12).withCentre ({ pivot.x, centreY }), Justification::centred,
+                             legendPaint, 0.8f, 0.8f);
                 }
-                drawToggle (g, { 42.0f, 39.5f }, 0.82f, feedback ? -8.0f : 188.0f, 17.0f);
+                drawToggle (g, pivot, 0.82f, feedback ? -8.0f : 188.0f, leverLength);
             }
             return image;
         }
@@ -446,9 +467,10 @@ Image buttonStrip (int type)
 
 Image steppedSwitchStrip (int type)
 {
+    // Off is the dark cap with the bare name: "OS OFF" does not fit a 47-pixel cap at the header's size.
     if (type == 13)
-        return capStrip (47, 38, { { "", "OS OFF", {} }, { "", "OS 1", amber }, { "", "OS 2", amber }, { "", "OS 3", amber } });
-    return capStrip (89, 38, { { "", "HISS OFF", {} }, { "", "HISS HALF", amber }, { "", "HISS FULL", amber } });
+        return capStrip (47, 38, { { "OS", {} }, { "OS 1", amber }, { "OS 2", amber }, { "OS 3", amber } });
+    return capStrip (89, 38, { { "HISS", {} }, { "HISS HALF", amber }, { "HISS FULL", amber } });
 }
 
 Image matchLabelBackground()

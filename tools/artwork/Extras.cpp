@@ -4,7 +4,7 @@ namespace art
 {
 namespace
 {
-const Colour legend (0xffe8e1cf), paper (0xfff2e8cf), faceRed (0xffc9261b);
+const Colour legend = legendPaint, paper (0xfff2e8cf), faceRed (0xffc9261b);
 
 /** The maker's emblem: a meter scale with its needle. */
 void emblem (Graphics& g, Point<float> c, float r, Colour ink, float weight)

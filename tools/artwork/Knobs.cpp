@@ -156,9 +156,10 @@ void drawPointer (Graphics& g, Point<float> c, const KnobLook& look, float angle
     g.setColour (Colour (0xfff1ecdf));
     g.fillPath (capLine, rotation);
 
-    if (look.skirt)
+    // The engraved line on the skirt, where the skirt is wide enough for a line: on the small knobs it
+    // would be a speck.
+    if (const auto r0 = look.capRadius + 2.5f, r1 = look.skirtRadius - 2.5f; look.skirt && r1 - r0 >= 4.0f)
     {
-        const auto r0 = look.capRadius + 2.5f, r1 = look.skirtRadius - 2.5f;
         Path skirtLine;
         skirtLine.addRectangle (c.x - w * 0.32f, c.y - r1, w * 0.64f, r1 - r0);
         g.setColour (Colours::white.withAlpha (0.45f));
@@ -324,7 +325,7 @@ Image sidechainKnobStrip (bool feedback)
         // The slot across the head, and a white index at the end that points at the setting.
         const auto turn = AffineTransform::rotation (degreesToRadians (angle), c.x, c.y);
         Path slot;
-        slot.addRectangle (c.x - 1.6f, c.y - headR + 0.6f, 3.2f, 2 * headR - 1.2f);
+        slot.addRectangle (c.x - 1.3f, c.y - headR + 1.6f, 2.6f, 2 * headR - 3.2f);
         g.setColour (Colours::white.withAlpha (0.45f));
         g.fillPath (slot, turn.translated (0.5f, 0.6f));
         g.setColour (Colour (0xff0c0d0f));

@@ -173,6 +173,16 @@ void drawVuFace (Graphics& g)
 
 void drawPeakFace (Graphics& g)
 {
+    // The scale crowds towards its low end: a minor tick closer to a numbered mark than this would read
+    // as a doubled line, so it is left out.
+    constexpr float minimumGap = 4.5f;   // pixels along the scale's base line
+    const auto clearOfMarks = [] (float position)
+    {
+        for (auto mark : m::peakMarks)
+            if (std::abs (position - m::peakPos (mark)) * degreesToRadians (2 * m::sweepDegrees) * scaleRadius < minimumGap)
+                return false;
+        return true;
+    };
     paperFace (g);
     const auto middle = m::peakPos (-12.0f);
     g.setColour (ink);
@@ -196,14 +206,8 @@ void drawPeakFace (Graphics& g)
             tick (g, p, scaleRadius, majorOuter, 1.8f, colour);
             scaleText (g, String (-db), p, numberRadius, Fonts::sans (db == -12 ? 13.5f : 12.0f, true), colour);
         }
-        else if (db >= -20 || db % 5 == 0)
+        else if ((db >= -20 || db % 5 == 0) && clearOfMarks (p))
             tick (g, p, scaleRadius, tickOuter, 1.0f, colour);
-    }
-    // The red dot at -12 dBFS, the middle of the scale.
-    {
-        const auto dot = polar (pivot, angleAt (middle), scaleRadius - 7.0f);
-        g.setColour (faceRed);
-        g.fillEllipse (Rectangle<float> (7.5f, 7.5f).withCentre (dot));
     }
     scaleText (g, String::fromUTF8 ("\xe2\x88\x92"), -0.07f, numberRadius - 9, Fonts::sans (16.0f, true), ink);
     faceBrand (g, "dBFS", "PEAK IN", "PEAK OUT");
@@ -281,8 +285,14 @@ Image arcStrip (bool peak)
         }
         if (peak)
         {
+            // The face's one red dot, the sweet spot at -12 dBFS: a bead on the arc, half as wide again as
+            // the arc (as large as the top of the arc rectangle allows) with a darker rim, so it reads as
+            // print whether the arc has reached it or not.
+            const auto bead = Rectangle<float> (6.6f, 6.6f).withCentre (polar (pivot, angleAt (redFrom), m::arcRadius));
             g.setColour (faceRed);
-            g.fillEllipse (Rectangle<float> (5.5f, 5.5f).withCentre (polar (pivot, angleAt (redFrom), m::arcRadius)));
+            g.fillEllipse (bead);
+            g.setColour (faceRed.darker (0.5f));
+            g.drawEllipse (bead.reduced (0.35f), 0.7f);
         }
     }
     return strip;
@@ -333,12 +343,12 @@ Image gainReductionStrip (int channel)
             const auto db = 1.25f * (float) (i + 1);
             const auto s = segment (i);
             const auto text = db == std::floor (db) ? String ((int) db) : String (db, 1);
-            engrave (g, text, Fonts::narrow (10.0f, true), { 2.0f, s.getCentreY() - 5, 22.0f, 10 },
+            engrave (g, text, Fonts::narrow (11.5f, true), { 1.0f, s.getCentreY() - 5, 23.0f, 10 },
                      Justification::right, Colour (0xffd8d2c2), 0.8f);
             g.setColour (Colour (0xffd8d2c2).withAlpha (0.6f));
             g.fillRect (window.getRight() + 3.0f, s.getCentreY() - 0.5f, 5.0f, 1.0f);
         }
-        engrave (g, "dB", Fonts::narrow (10.0f, true), { 2.0f, numberWindow.getCentreY() - 5, 22.0f, 10 },
+        engrave (g, "dB", Fonts::narrow (11.5f, true), { 1.0f, numberWindow.getCentreY() - 5, 23.0f, 10 },
                  Justification::right, Colour (0xffd8d2c2), 0.8f);
     }
 

@@ -65,9 +65,12 @@ Path textPath (const String& text, const Font& font, Rectangle<float> area, Just
 
     // Place by the font's cap height, not the glyph outlines, so numbers and letters share a baseline.
     const auto width = glyphs.getBoundingBox (0, -1, true).getWidth();
+    // (A glyph's bounding box is its line box, ascent to descent: the cap height comes from the outline.)
     GlyphArrangement capGlyph;
     capGlyph.addLineOfText (font, "H", 0.0f, 0.0f);
-    const auto capHeight = capGlyph.getBoundingBox (0, -1, true).getHeight();
+    Path capOutline;
+    capGlyph.createPath (capOutline);
+    const auto capHeight = capOutline.getBounds().getHeight();
     float x = area.getX();
     if (just.testFlags (Justification::horizontallyCentred))
         x = area.getCentreX() - width * 0.5f;

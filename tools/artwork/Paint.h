@@ -20,6 +20,9 @@ struct Light
     static constexpr float px = -0.6247f, py = -0.7809f;
 };
 
+/** The cream paint of the legends printed on the metal, and the shade of its secondary print. */
+inline const Colour legendPaint { 0xffe8e1cf }, dimLegendPaint { 0xffb9b2a2 };
+
 /** Linear RGB with alpha, 0..1, for per-pixel shading. */
 struct Rgba
 {

@@ -8,8 +8,7 @@ namespace
 {
 namespace lay = t318::layout;
 
-const Colour legend (0xffe8e1cf);   // cream paint in the engraving
-const Colour dimLegend (0xffb9b2a2);
+const Colour legend = legendPaint, dimLegend = dimLegendPaint;
 constexpr float headerBottom = 46.0f, footerTop = 1018.0f;
 
 /** Powder-coated charcoal: fine grain, a slow mottle and the light's falloff from the upper left. */
@@ -67,6 +66,9 @@ String minusSigned (float v, bool plus)
     return (plus && i > 0 ? "+" : "") + String (i);
 }
 
+/** Where the major ticks round a large knob end, image pixels from its centre. */
+constexpr float scaleTickOuterRadius = lay::knob::skirtRadius + 18.0f;
+
 /** Recessed ring the knob sits in, and its engraved ticks. */
 void knobScale (Graphics& g, const lay::KnobArt& k, int majorEvery, int minorPerMajor)
 {
@@ -79,7 +81,7 @@ void knobScale (Graphics& g, const lay::KnobArt& k, int majorEvery, int minorPer
     g.setGradientFill (rim);
     g.drawEllipse (Rectangle<float> (2 * well, 2 * well).withCentre (c), 1.4f);
 
-    const auto r0 = well + 4.0f;
+    const auto r0 = scaleTickOuterRadius - 10.0f;
     const auto last = k.frames - 1;
     Path arc;
     arc.addCentredArc (c.x, c.y, r0, r0, 0, degreesToRadians (k.angleOf (0)), degreesToRadians (k.angleOf (last)), true);
@@ -102,14 +104,40 @@ void knobScale (Graphics& g, const lay::KnobArt& k, int majorEvery, int minorPer
     }
 }
 
+/** The printed values round a large knob, each centred where its invisible button sits. A value whose
+    print would touch the end of its tick is moved out along the knob's radius, never further than its
+    button reaches, so the click still lands on it. */
 template <size_t N>
-void scaleNumbers (Graphics& g, const std::array<lay::ScaleMark, N>& marks, std::function<String (float)> text,
-                   float height = 16.5f)
+void scaleNumbers (Graphics& g, const lay::KnobArt& k, const std::array<lay::ScaleMark, N>& marks,
+                   std::function<String (float)> text, float height = 16.5f)
 {
+    const Point<float> c (k.centreX, k.centreY);
+    const auto clearRadius = scaleTickOuterRadius + 3.0f;
+    constexpr float furthestShift = 8.0f;   // the button spans 50 x 40 pixels round the nominal centre
+    const auto font = Fonts::sans (height, true);
     for (const auto& m : marks)
-        engrave (g, text (m.value), Fonts::sans (height, true), Rectangle<float> (80, 24).withCentre ({ m.x, m.y }),
-                 Justification::centred, legend, 1.0f, 0.3f);
+    {
+        const Point<float> nominal (m.x, m.y);
+        const auto outward = (nominal - c) / jmax (1.0f, nominal.getDistanceFrom (c));
+        const auto printed = text (m.value);
+        auto at = nominal;
+        for (float shift = 0; shift <= furthestShift; shift += 0.5f)
+        {
+            at = nominal + outward * shift;
+            const auto box = textPath (printed, font, Rectangle<float> (80, 24).withCentre (at), Justification::centred, 0.3f)
+                                 .getBounds();
+            const Point<float> nearest (jlimit (box.getX(), box.getRight(), c.x), jlimit (box.getY(), box.getBottom(), c.y));
+            if (nearest.getDistanceFrom (c) >= clearRadius)
+                break;
+        }
+        engrave (g, printed, font, Rectangle<float> (80, 24).withCentre (at), Justification::centred, legend, 1.0f, 0.3f);
+    }
 }
+
+// Print sizes in image pixels. The panel shows them at half size at its design size, where the smallest
+// print still needs a cap height of about four pixels to be read.
+constexpr float smallPrint = 12.0f, knobNamePrint = 13.5f, captionPrint = 14.0f;
+constexpr float smallKnobNameRow = 976.0f;   /**< the names of the small controls under the ratio row */
 
 void title (Graphics& g, const String& text, Point<float> centre, float height = 16.0f, float tracking = 2.6f)
 {
@@ -117,10 +145,20 @@ void title (Graphics& g, const String& text, Point<float> centre, float height =
              legend, 1.0f, tracking);
 }
 
-void small (Graphics& g, const String& text, Point<float> centre, float height = 11.0f, Colour colour = dimLegend)
+void small (Graphics& g, const String& text, Point<float> centre, float height = smallPrint, Colour colour = dimLegend)
 {
     engrave (g, text, Fonts::sans (height, true), Rectangle<float> (120, 20).withCentre (centre), Justification::centred,
              colour, 0.8f, 0.8f);
+}
+
+/** A title with its unit after it, in smaller and dimmer print on the same baseline. */
+void titleWithUnit (Graphics& g, const String& text, const String& unit, Point<float> centre)
+{
+    title (g, text, centre);
+    const auto printed = textPath (text, Fonts::sans (16.0f, true), Rectangle<float> (300, 30).withCentre (centre),
+                                   Justification::centred, 2.6f).getBounds();
+    engrave (g, unit, Fonts::sans (smallPrint, true), { printed.getRight() + 10.0f, printed.getBottom() - 20.0f, 60.0f, 20.0f },
+             Justification::bottomLeft, dimLegend, 0.8f, 0.6f);
 }
 
 /** Where a small knob's frame lands on the panel, and its centre. */
@@ -147,14 +185,14 @@ void smallKnobScale (Graphics& g, Point<float> c, float radius, const String& mi
         g.setColour (legend.withAlpha (0.9f));
         g.fillEllipse (Rectangle<float> (s, s).withCentre (p));
     }
-    const auto height = 9.5f;
+    const auto height = smallPrint;
     if (minText.isNotEmpty())
-        small (g, minText, polar (c, -sweep - 8, radius + 14.0f).translated (-2, 2), height);
+        small (g, minText, polar (c, -sweep - 10, radius + 15.0f).translated (-3, 2), height);
     if (maxText.isNotEmpty())
-        small (g, maxText, polar (c, sweep + 8, radius + 14.0f).translated (2, 2), height);
+        small (g, maxText, polar (c, sweep + 10, radius + 15.0f).translated (3, 2), height);
     if (midText.isNotEmpty())
-        small (g, midText, polar (c, 0, radius + 14.0f), height);
-    engrave (g, name, Fonts::sans (12.5f, true), Rectangle<float> (160, 20).withCentre ({ c.x, nameY }),
+        small (g, midText, polar (c, 0, radius + 15.0f), height);
+    engrave (g, name, Fonts::sans (knobNamePrint, true), Rectangle<float> (160, 20).withCentre ({ c.x, nameY }),
              Justification::centred, legend, 1.0f, 1.6f);
 }
 
@@ -209,8 +247,8 @@ void gainReductionArea (Graphics& g, bool mono)
     title (g, "GAIN REDUCTION", { recess.getCentreX(), recess.getY() - 18 }, 14.0f, 2.2f);
     if (! mono)
     {
-        small (g, "L", { lay::meter::grBox.x + 52, recess.getY() + 8 }, 10.5f, legend);
-        small (g, "R", { lay::meter::grBox.x + lay::meter::grColumnGap + 52, recess.getY() + 8 }, 10.5f, legend);
+        small (g, "L", { lay::meter::grBox.x + 52, recess.getY() + 8 }, smallPrint, legend);
+        small (g, "R", { lay::meter::grBox.x + lay::meter::grColumnGap + 52, recess.getY() + 8 }, smallPrint, legend);
     }
 }
 
@@ -237,12 +275,12 @@ void brand (Graphics& g)
     }
     engrave (g, "T318", Fonts::heavy (46.0f), { cx - 200, 84, 400, 50 }, Justification::centred, legend, 1.2f, 3.0f);
     engrave (g, "SABLE ARC", Fonts::sans (17.0f, true), { cx - 200, 206, 400, 24 }, Justification::centred, legend, 1.0f, 9.0f);
-    engrave (g, "DIODE-BRIDGE STEREO COMPRESSOR", Fonts::sans (10.5f, true), { cx - 200, 234, 400, 18 },
-             Justification::centred, dimLegend, 0.8f, 3.2f);
+    engrave (g, "DIODE-BRIDGE STEREO COMPRESSOR", Fonts::sans (smallPrint, true), { cx - 200, 234, 400, 18 },
+             Justification::centred, dimLegend, 0.8f, 2.8f);
 
     // Maker's mark and the pilot lamp on the right.
     engrave (g, "CORVANE", Fonts::heavy (22.0f), { 1080, 84, 250, 30 }, Justification::centred, legend, 1.0f, 7.0f);
-    engrave (g, "AUDIO", Fonts::sans (11.0f, true), { 1080, 112, 250, 18 }, Justification::centred, dimLegend, 0.8f, 9.0f);
+    engrave (g, "AUDIO", Fonts::sans (12.5f, true), { 1080, 113, 250, 18 }, Justification::centred, dimLegend, 0.8f, 9.0f);
 
     const Point<float> lamp (1202, 166);
     Path jewel;
@@ -260,7 +298,7 @@ void brand (Graphics& g)
         g.setColour (Colours::white.withAlpha (i % 2 ? 0.10f : 0.22f));
         g.drawLine (Line<float> (polar (lamp, a, 3.5f), polar (lamp, a, 9.5f)), 0.7f);
     }
-    small (g, "POWER", { lamp.x, lamp.y + 26 }, 9.5f);
+    small (g, "POWER", { lamp.x, lamp.y + 28 });
 }
 
 void helpWindow (Graphics& g)
@@ -276,9 +314,13 @@ void helpWindow (Graphics& g)
     ColourGradient sheen (Colours::white.withAlpha (0.05f), 0, r.getY() + 4, Colours::transparentWhite, 0, r.getCentreY(), false);
     g.setGradientFill (sheen);
     g.fillRoundedRectangle (r.reduced (6.0f), 5.0f);
-    g.setColour (Colour (0xff5d5a53));
-    drawTracked (g, "CLICK HERE FOR HELP ON THE CONTROL UNDER THE POINTER", Fonts::sans (12.0f, true), r,
-                 Justification::centred, 2.4f);
+    // The prompt glows faintly in the dark window: large and light enough to read at the design size,
+    // and still quiet next to the panel's print.
+    const auto prompt = textPath ("CLICK HERE FOR HELP ON THE CONTROL UNDER THE POINTER", Fonts::sans (19.0f, true), r,
+                                  Justification::centred, 2.2f);
+    glow (g, prompt, Colour (0xff8a8478), 4, 0.25f);
+    g.setColour (Colour (0xffa29c8f));
+    g.fillPath (prompt);
 }
 
 void panelScrews (Graphics& g)
@@ -314,24 +356,21 @@ Image background (bool mono)
     knobScale (g, k::programWindow, 1, 1);
     knobScale (g, k::ratio, 1, 1);
     knobScale (g, k::threshold, 1, 1);
-    scaleNumbers (g, lay::scale::release, [] (float v) { return String (roundToInt (v)); });
-    scaleNumbers (g, lay::scale::output, [] (float v) { return minusSigned (v, true); });
-    scaleNumbers (g, lay::scale::programWindow, [] (float v) { return String (roundToInt (v)); });
-    scaleNumbers (g, lay::scale::ratio, [] (float v)
+    scaleNumbers (g, k::release, lay::scale::release, [] (float v) { return String (roundToInt (v)); });
+    scaleNumbers (g, k::output, lay::scale::output, [] (float v) { return minusSigned (v, true); });
+    scaleNumbers (g, k::programWindow, lay::scale::programWindow, [] (float v) { return String (roundToInt (v)); });
+    scaleNumbers (g, k::ratio, lay::scale::ratio, [] (float v)
     {
         static const char* names[] { "LIMIT", "10:1", "5:1", "3:1", "2:1", "LINEAR" };
         return String (names[jlimit (0, 5, (int) v)]);
     }, 14.5f);
-    scaleNumbers (g, lay::scale::threshold, [] (float v) { return minusSigned (v, true); });
+    scaleNumbers (g, k::threshold, lay::scale::threshold, [] (float v) { return minusSigned (v, true); });
 
-    title (g, "RELEASE", { k::release.centreX, 306 });
-    small (g, "ms", { k::release.centreX + 66, 307 }, 11.0f);
-    title (g, "OUTPUT", { k::output.centreX, 306 });
-    small (g, "dB", { k::output.centreX + 58, 307 }, 11.0f);
+    titleWithUnit (g, "RELEASE", "ms", { k::release.centreX, 306 });
+    titleWithUnit (g, "OUTPUT", "dB", { k::output.centreX, 306 });
     title (g, "PROGRAM WINDOW", { k::programWindow.centreX, 951 }, 14.5f, 2.2f);
     title (g, "RATIO", { k::ratio.centreX, 951 });
-    title (g, "THRESHOLD", { k::threshold.centreX, 951 });
-    small (g, "dB", { k::threshold.centreX + 92, 952 }, 11.0f);
+    titleWithUnit (g, "THRESHOLD", "dB", { k::threshold.centreX, 951 });
 
     // Needle meter and its speed knob.
     drawMeterWindow (g);
@@ -342,8 +381,8 @@ Image background (bool mono)
     // Switches and their captions.
     {
         const Point<float> toggle (lay::bounds::normHeft.toArt().x + 49.5f, lay::bounds::normHeft.toArt().y + 25.0f);
-        small (g, "NORM", { lay::bounds::normCaption.toArt().toRectangle().getCentreX(), toggle.y + 1 }, 13.0f, legend);
-        small (g, "HEFT", { lay::bounds::heftCaption.toArt().toRectangle().getCentreX(), toggle.y + 1 }, 13.0f, legend);
+        small (g, "NORM", { lay::bounds::normCaption.toArt().toRectangle().getCentreX(), toggle.y + 1 }, captionPrint, legend);
+        small (g, "HEFT", { lay::bounds::heftCaption.toArt().toRectangle().getCentreX(), toggle.y + 1 }, captionPrint, legend);
     }
     {
         const auto box = lay::bounds::stockDrive.toArt();
@@ -353,12 +392,12 @@ Image background (bool mono)
             g.setColour (legend);
             g.drawLine (Line<float> (polar (c, a, 37.0f), polar (c, a, 45.0f)), 2.0f);
         }
-        small (g, "STOCK", { lay::bounds::stockCaption.toArt().toRectangle().getCentreX(), c.y - 4 }, 13.0f, legend);
-        small (g, "DRIVE", { lay::bounds::driveCaption.toArt().toRectangle().getCentreX(), c.y - 4 }, 13.0f, legend);
+        small (g, "STOCK", { lay::bounds::stockCaption.toArt().toRectangle().getCentreX(), c.y - 4 }, captionPrint, legend);
+        small (g, "DRIVE", { lay::bounds::driveCaption.toArt().toRectangle().getCentreX(), c.y - 4 }, captionPrint, legend);
     }
 
     // Small knobs.
-    smallKnobScale (g, smallKnobCentre (lay::bounds::mix, lay::smallKnob::mix, 37, 37), 15.0f, "WET", "DRY", "MIX", 958.0f);
+    smallKnobScale (g, smallKnobCentre (lay::bounds::mix, lay::smallKnob::mix, 37, 37), 15.0f, "WET", "DRY", "MIX", smallKnobNameRow);
     smallKnobScale (g, smallKnobCentre (lay::bounds::driveAmount, lay::smallKnob::driveAmount, 37, 37), 15.0f, "", "",
                     "AMOUNT", 826.0f);
     smallKnobScale (g, smallKnobCentre (lay::bounds::trimIn, lay::smallKnob::trimIn, 54, 54), 22.0f,
@@ -371,9 +410,9 @@ Image background (bool mono)
     {
         const auto box = lay::bounds::sidechainHighPass.toArt();
         const Point<float> c (box.x + 36.5f, box.y + 28.0f);
-        small (g, "OFF", polar (c, -150.0f, 33.0f), 9.5f);
-        small (g, "200", polar (c, 150.0f, 33.0f), 9.5f);
-        engrave (g, "SC FILTER", Fonts::sans (12.5f, true), Rectangle<float> (160, 20).withCentre ({ c.x + 18, 989.0f }),
+        small (g, "OFF", polar (c, -150.0f, 34.0f).translated (-2, 0));
+        small (g, "200", polar (c, 150.0f, 34.0f).translated (2, 0));
+        engrave (g, "SC FILTER", Fonts::sans (knobNamePrint, true), Rectangle<float> (160, 20).withCentre ({ c.x + 18, smallKnobNameRow }),
                  Justification::centred, legend, 1.0f, 1.6f);
     }
     gainReductionArea (g, mono);

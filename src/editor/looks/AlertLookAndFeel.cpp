@@ -1,10 +1,31 @@
 #include "editor/looks/AlertLookAndFeel.h"
 
+#include "editor/PanelLayout.h"
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
 namespace t318
 {
 namespace
 {
     const juce::Colour plate { 0xff1e2023 }, rim { 0xff4a4d52 }, text { 0xffe8e2d0 }, warning { 0xffd9822b };
+
+    /** A message box drawn at a scale of its own: its peer scales what the box paints and the events it
+        receives, as for a display's scale, so layout, text, mark and buttons grow together. */
+    class ScaledAlertWindow final : public juce::AlertWindow
+    {
+    public:
+        ScaledAlertWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType,
+                           juce::Component* owner, float scaleToUse)
+            : AlertWindow (title, message, iconType, owner), scale (scaleToUse)
+        {
+        }
+
+        float getDesktopScaleFactor() const override { return scale * AlertWindow::getDesktopScaleFactor(); }
+
+    private:
+        const float scale;
+    };
 } // namespace
 
 AlertLookAndFeel::AlertLookAndFeel()
@@ -14,15 +35,46 @@ AlertLookAndFeel::AlertLookAndFeel()
     setColour (juce::AlertWindow::textColourId, text);
 }
 
+float AlertLookAndFeel::scaleFor (const juce::Component* associatedComponent)
+{
+    for (auto* c = associatedComponent; c != nullptr; c = c->getParentComponent())
+        if (auto* editor = dynamic_cast<const juce::AudioProcessorEditor*> (c); editor != nullptr && editor->getWidth() > 0)
+            return (float) editor->getWidth() / layout::canvasWidth;
+    return 1.0f;
+}
+
 juce::AlertWindow* AlertLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
                                                         const juce::String& button1, const juce::String& button2,
                                                         const juce::String& button3, juce::MessageBoxIconType iconType,
                                                         int numButtons, juce::Component* associatedComponent)
 {
-    // A look deleted while its box is still up leaves the box on the default look (a weak reference).
-    auto* window = LookAndFeel_V4::createAlertWindow (title, message, button1, button2, button3, iconType, numButtons,
-                                                      associatedComponent);
+    auto* window = new ScaledAlertWindow (title, message, iconType, associatedComponent, scaleFor (associatedComponent));
+    // Before the buttons, which take their height and width from it. A look deleted while its box is
+    // still up leaves the box on the default look (a weak reference).
     window->setLookAndFeel (this);
+
+    // The buttons and keys of LookAndFeel_V2::createAlertWindow.
+    using juce::KeyPress;
+    if (numButtons == 1)
+    {
+        window->addButton (button1, 0, KeyPress (KeyPress::escapeKey), KeyPress (KeyPress::returnKey));
+        return window;
+    }
+    const KeyPress shortcut1 ((int) juce::CharacterFunctions::toLowerCase (button1[0]), 0, 0);
+    KeyPress shortcut2 ((int) juce::CharacterFunctions::toLowerCase (button2[0]), 0, 0);
+    if (shortcut1 == shortcut2)
+        shortcut2 = KeyPress();
+    if (numButtons == 2)
+    {
+        window->addButton (button1, 1, KeyPress (KeyPress::returnKey), shortcut1);
+        window->addButton (button2, 0, KeyPress (KeyPress::escapeKey), shortcut2);
+    }
+    else if (numButtons == 3)
+    {
+        window->addButton (button1, 1, shortcut1);
+        window->addButton (button2, 2, shortcut2);
+        window->addButton (button3, 0, KeyPress (KeyPress::escapeKey));
+    }
     return window;
 }
 
