@@ -137,4 +137,4 @@ screenshots: configure
 # CPU of the open editor over 20 s idle and with music, and the memory it adds (on its own Xvfb server).
 editor-cost: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
-	T318_EDITOR_COST=1 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='EditorCost.*'
+	T318_EDITOR_COST=1 T318_XVFB_SCREEN=1920x1440x24 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='EditorCost.*'

@@ -1,5 +1,6 @@
 // The whole editor on a real X window over a real processor, driven by real mouse and key events.
 #include "EditorHarness.h"
+#include "OpenEditor.h"
 #include "editor/PluginEditor.h"
 #include "editor/WindowSizing.h"
 #include "presets/PresetLibrary.h"
@@ -18,111 +19,6 @@ using t318::PluginEditor;
 namespace
 {
 namespace ids = t318::ids;
-
-/** A prepared processor with its editor open as a window of its own, its top left at the screen's origin. */
-struct OpenEditor
-{
-    explicit OpenEditor (int channels = 2, std::function<void (t318::PluginProcessor&)> beforeOpening = {})
-        : processor (support::prepared (44100.0, 441, channels, channels))
-    {
-        if (beforeOpening)
-            beforeOpening (*processor);
-        juce::Desktop::setMousePosition ({ 1270, 1015 });
-        editor.reset (dynamic_cast<PluginEditor*> (processor->createEditorIfNeeded()));
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        editor->toFront (true);
-        mouse = std::make_unique<Mouse> (*editor);
-        pump (150);
-    }
-
-    ~OpenEditor() { close(); }
-
-    void close()
-    {
-        if (editor == nullptr)
-            return;
-        mouse.reset();
-        editor->removeFromDesktop();
-        editor.reset();
-    }
-
-    float plain (const juce::String& id) const
-    {
-        auto* p = processor->getTreeState().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
-
-    void set (const juce::String& id, float value) { support::set (*processor, id, value); }
-
-    juce::Component& control (const juce::String& name)
-    {
-        auto* c = editor->getPanel().findControl (name);
-        EXPECT_NE (c, nullptr) << name;
-        return *c;
-    }
-
-    juce::Point<float> centreOf (juce::Component& c) { return mouse->at (c, c.getLocalBounds().getCentre().toFloat()); }
-
-    /** Presses keys on the focused component as the X11 layer does. */
-    void key (const juce::KeyPress& k) { editor->getPeer()->handleKeyPress (k); }
-
-    /** Opens the settings menu with a click and picks the item n steps down with the keyboard. */
-    void chooseMenuItem (int stepsDown)
-    {
-        const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
-        mouse->click (centreOf (editor->getSettingsButton()));
-        ASSERT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }), 0.0) << "no menu opened";
-        auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
-        pump (50);
-        for (int i = 0; i < stepsDown; ++i)
-            menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-        menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (100);
-    }
-
-    std::unique_ptr<t318::PluginProcessor> processor;
-    std::unique_ptr<PluginEditor> editor;
-    std::unique_ptr<Mouse> mouse;
-};
-
-/** Plays a steady sine through the processor on a thread paced like a host's audio thread. */
-struct AudioThread
-{
-    AudioThread (t318::PluginProcessor& p, float peakDbfs) : processor (p), amplitude (juce::Decibels::decibelsToGain (peakDbfs))
-    {
-        thread = std::thread ([this]
-                              {
-                                  juce::AudioBuffer<float> block (4, 441);
-                                  juce::MidiBuffer midi;
-                                  juce::int64 n = 0;
-                                  while (running)
-                                  {
-                                      for (int i = 0; i < block.getNumSamples(); ++i, ++n)
-                                      {
-                                          const auto v = amplitude * (float) std::sin (0.1424758 * (double) n);   // ~1 kHz
-                                          for (int ch = 0; ch < 4; ++ch)
-                                              block.setSample (ch, i, ch < 2 ? v : 0.0f);
-                                      }
-                                      processor.processBlock (block, midi);
-                                      juce::Thread::sleep (10);
-                                  }
-                              });
-    }
-    ~AudioThread() { stop(); }
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    t318::PluginProcessor& processor;
-    float amplitude;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
 
 /** Counts the host notices of state changes outside the parameters. */
 struct HostListener : juce::AudioProcessorListener

@@ -1,0 +1,123 @@
+#pragma once
+
+// The whole editor of a real processor as a window of its own, and audio played through the processor
+// on a thread paced like a host's.
+
+#include "EditorHarness.h"
+#include "editor/PluginEditor.h"
+#include "support/Processors.h"
+
+#include <atomic>
+#include <thread>
+
+namespace editortest
+{
+/** A prepared processor with its editor open as a window of its own, its top left at the screen's origin. */
+struct OpenEditor
+{
+    explicit OpenEditor (int channels = 2, std::function<void (t318::PluginProcessor&)> beforeOpening = {})
+        : processor (support::prepared (44100.0, 441, channels, channels))
+    {
+        if (beforeOpening)
+            beforeOpening (*processor);
+        juce::Desktop::setMousePosition ({ 1270, 1015 });
+        editor.reset (dynamic_cast<t318::PluginEditor*> (processor->createEditorIfNeeded()));
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->toFront (true);
+        mouse = std::make_unique<Mouse> (*editor);
+        pump (150);
+    }
+
+    ~OpenEditor() { close(); }
+
+    void close()
+    {
+        if (editor == nullptr)
+            return;
+        mouse.reset();
+        editor->removeFromDesktop();
+        editor.reset();
+    }
+
+    float plain (const juce::String& id) const
+    {
+        auto* p = processor->getTreeState().getParameter (id);
+        return p->convertFrom0to1 (p->getValue());
+    }
+
+    void set (const juce::String& id, float value) { support::set (*processor, id, value); }
+
+    juce::Component& control (const juce::String& name)
+    {
+        auto* c = editor->getPanel().findControl (name);
+        EXPECT_NE (c, nullptr) << name;
+        return *c;
+    }
+
+    juce::Point<float> centreOf (juce::Component& c) { return mouse->at (c, c.getLocalBounds().getCentre().toFloat()); }
+
+    /** Presses keys on the focused component as the X11 layer does. */
+    void key (const juce::KeyPress& k) { editor->getPeer()->handleKeyPress (k); }
+
+    /** Opens the settings menu with a click and picks the item n steps down with the keyboard. */
+    void chooseMenuItem (int stepsDown)
+    {
+        const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+        mouse->click (centreOf (editor->getSettingsButton()));
+        ASSERT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }), 0.0) << "no menu opened";
+        auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
+        pump (50);
+        for (int i = 0; i < stepsDown; ++i)
+            menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+        menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (100);
+    }
+
+    std::unique_ptr<t318::PluginProcessor> processor;
+    std::unique_ptr<t318::PluginEditor> editor;
+    std::unique_ptr<Mouse> mouse;
+};
+
+/** Plays a sine through the processor on a thread paced like a host's audio thread: steady, or beating
+    twice a second like music, so that the meters keep moving. */
+struct AudioThread
+{
+    AudioThread (t318::PluginProcessor& p, float peakDbfs, bool beating = false)
+        : processor (p), amplitude (juce::Decibels::decibelsToGain (peakDbfs))
+    {
+        thread = std::thread ([this, beating]
+                              {
+                                  juce::AudioBuffer<float> block (4, 441);
+                                  juce::MidiBuffer midi;
+                                  juce::int64 n = 0;
+                                  while (running)
+                                  {
+                                      for (int i = 0; i < block.getNumSamples(); ++i, ++n)
+                                      {
+                                          const auto beat = beating ? std::exp (-6.0 * std::fmod ((double) n / 44100.0, 0.5)) : 1.0;
+                                          const auto v = amplitude * (float) (beat * std::sin (0.1424758 * (double) n));   // ~1 kHz
+                                          for (int ch = 0; ch < 4; ++ch)
+                                              block.setSample (ch, i, ch < 2 ? v : 0.0f);
+                                      }
+                                      processor.processBlock (block, midi);
+                                      juce::Thread::sleep (10);
+                                  }
+                              });
+    }
+    ~AudioThread() { stop(); }
+    void stop()
+    {
+        running = false;
+        if (thread.joinable())
+            thread.join();
+    }
+
+    t318::PluginProcessor& processor;
+    float amplitude;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+} // namespace editortest
