@@ -8,6 +8,7 @@
 #include "support/Processors.h"
 
 #include <atomic>
+#include <initializer_list>
 #include <thread>
 
 namespace editortest
@@ -62,16 +63,30 @@ struct OpenEditor
     void key (const juce::KeyPress& k) { editor->getPeer()->handleKeyPress (k); }
 
     /** Opens the settings menu with a click and picks the item n steps down with the keyboard. */
-    void chooseMenuItem (int stepsDown)
+    void chooseMenuItem (int stepsDown) { chooseMenuPath ({ stepsDown }); }
+
+    /** Opens the settings menu with a click and walks it with the keyboard: item n of the menu (1 = the
+        first), then item n of each submenu opened with the right arrow. */
+    void chooseMenuPath (std::initializer_list<int> items)
     {
-        const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
+        auto& desktop = juce::Desktop::getInstance();
+        // The button lets go 300 ms after a click; a hand waits for it before clicking again.
+        pumpUntil ([this] { return ! editor->getSettingsButton().getToggleState(); }, 1000);
+        int windowsBefore = desktop.getNumComponents();
         mouse->click (centreOf (editor->getSettingsButton()));
-        ASSERT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }), 0.0) << "no menu opened";
-        auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
-        pump (50);
-        for (int i = 0; i < stepsDown; ++i)
-            menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-        menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+        int level = 0;
+        for (auto item : items)
+        {
+            ASSERT_GE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore; }), 0.0) << "no menu opened at level " << level;
+            auto* menu = desktop.getComponent (desktop.getNumComponents() - 1);
+            pump (50);
+            // A submenu opens with its first item highlighted.
+            for (int i = level == 0 ? 0 : 1; i < item; ++i)
+                menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
+            windowsBefore = desktop.getNumComponents();
+            const bool last = ++level == (int) items.size();
+            menu->getPeer()->handleKeyPress (juce::KeyPress (last ? juce::KeyPress::returnKey : juce::KeyPress::rightKey));
+        }
         pump (100);
     }
 

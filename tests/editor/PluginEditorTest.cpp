@@ -1,6 +1,8 @@
 // The whole editor on a real X window over a real processor, driven by real mouse and key events.
 #include "EditorHarness.h"
 #include "OpenEditor.h"
+#include "XServer.h"
+#include "editor/looks/SliderLAF.h"
 #include "editor/PluginEditor.h"
 #include "editor/WindowSizing.h"
 #include "presets/PresetLibrary.h"
@@ -50,6 +52,35 @@ void writePreset (const juce::File& file, const juce::String& extras = {})
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
     ASSERT_TRUE (t318::presets::writePresetData (file, block));
 }
+/** JUCE opens documents and web pages with xdg-open through /bin/sh: while this lives, a stand-in first
+    on PATH notes what it was given instead of starting a viewer. */
+struct StandInOpener
+{
+    StandInOpener() : path (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    {
+        const auto bin = support::home().getChildFile ("bin");
+        bin.createDirectory();
+        const auto script = bin.getChildFile ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\necho \"$*\" >> '" + log.getFullPathName() + "'\n", false, false, "\n");
+        script.setExecutePermission (true);
+        ::setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+    }
+    ~StandInOpener() { ::setenv ("PATH", path.toRawUTF8(), 1); }
+
+    juce::String everything() const { return log.loadFileAsString(); }
+
+    /** The last thing opened, once something containing the expected text was (or after 3 s). */
+    juce::String last (const juce::String& expected) const
+    {
+        pumpUntil ([&] { return everything().contains (expected); }, 3000);
+        juce::StringArray lines;
+        lines.addLines (everything().trim());
+        return lines.isEmpty() ? juce::String() : lines[lines.size() - 1];
+    }
+
+    const juce::String path;
+    const juce::File log = support::home().getChildFile ("opened.txt");
+};
 } // namespace
 
 //==============================================================================
@@ -296,6 +327,118 @@ TEST (Panel, MonoLayout)
     }
 }
 
+TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
+{
+    // Option and Command elsewhere; on Linux Command is Ctrl, so the gesture is Alt+Ctrl. Keys and pointer
+    // come from the X server, as a hand on the keyboard and the mouse would make them.
+    ServerInput hand;
+    ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
+    OpenEditor e;
+    auto& mix = dynamic_cast<juce::Slider&> (e.control (ids::dryMix));
+    auto& face = e.processor->getEditorFace();
+    const auto onKnob = mix.getScreenBounds().getCentre().translated (0, mix.getHeight() / 4);
+    hand.movePointer (onKnob);
+    pump (150);
+
+    hand.press ({ XK_Alt_L });
+    pump (300);
+    EXPECT_TRUE (mix.isEnabled()) << "Alt alone locks nothing";
+    hand.press ({ XK_Control_L });
+    EXPECT_GE (pumpUntil ([&] { return ! mix.isEnabled(); }, 500), 0.0) << "locked within a 100 ms tick";
+    EXPECT_NEAR (mix.getAlpha(), 0.5f, 0.01f);
+    EXPECT_EQ (face.getKnobEnable (t318::Param::dryMix), 0);
+
+    const auto before = e.plain (ids::dryMix);
+    hand.drag (onKnob, { 0, -40 });
+    pump (300);
+    EXPECT_EQ (e.plain (ids::dryMix), before) << "a locked knob does not turn";
+
+    hand.release ({ XK_Control_L });
+    pump (300);
+    EXPECT_FALSE (mix.isEnabled()) << "still locked while Alt is held";
+    hand.release ({ XK_Alt_L });
+    EXPECT_GE (pumpUntil ([&] { return mix.isEnabled(); }, 500), 0.0);
+    EXPECT_EQ (mix.getAlpha(), 1.0f);
+    EXPECT_EQ (face.getKnobEnable (t318::Param::dryMix), 1);
+    hand.drag (onKnob, { 0, -40 });
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::dryMix) != before; }, 1000), 0.0) << "and it turns again";
+}
+
+TEST (Panel, WithLabelsOffTheReadOutsComeWithShiftAndGoWithinHalfASecondOfItsRelease)
+{
+    support::wipeHome();
+    writePreset (t318::locations::presetLibraryRoot().getChildFile ("Default.T318Preset"), "<EXTRA id=\"cv_t318_glbl_btn\" value=\"1\"/>");
+    ServerInput hand;
+    ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
+    OpenEditor e;
+    auto& panel = e.editor->getPanel();
+    auto& trimIn = e.control (ids::trimIn);
+    auto* look = dynamic_cast<t318::LAFs::SliderLAF*> (&trimIn.getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    ASSERT_GE (pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1000), 0.0) << "labels OFF";
+
+    const auto onKnob = trimIn.getScreenBounds().getCentre().translated (0, trimIn.getHeight() / 4);
+    hand.movePointer (onKnob);
+    pump (400);
+    EXPECT_EQ (look->getReadOutOpacity(), 0.0f) << "hovering shows no read-out without Shift";
+
+    hand.press ({ XK_Shift_L });
+    const auto on = pumpUntil ([&] { return panel.areReadOutsOn(); }, 1500);
+    EXPECT_GE (on, 0.0);
+    EXPECT_LE (on, 600.0) << "the 500 ms state sync";
+    hand.movePointer (onKnob.translated (2, 0));
+    EXPECT_GE (pumpUntil ([&] { return look->getReadOutOpacity() >= 1.0f; }, 1000), 0.0) << "now hovering shows the value";
+
+    hand.release ({ XK_Shift_L });
+    const auto off = pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1500);
+    EXPECT_GE (off, 0.0);
+    EXPECT_LE (off, 600.0) << "gone within 500 ms of the release";
+    EXPECT_EQ (look->getReadOutOpacity(), 0.0f);
+}
+
+TEST (Panel, CompareSlotsKeepTheirSettingsAndPresetAndCopyGoesToTheOtherSlot)
+{
+    support::wipeHome();
+    OpenEditor e;
+    auto& face = e.processor->getEditorFace();
+    auto& ratio = dynamic_cast<juce::Slider&> (e.control (ids::ratio));
+    auto& browser = e.editor->getPresetBrowser();
+    auto& ab = e.control ("tt_ab");
+    auto& copy = e.control ("tt_abcopy");
+    const auto settle = [&] { pump (150); };
+    const auto inSlot = [&] (const juce::String& preset, float ratioValue)
+    {
+        e.set (ids::ratio, ratioValue);
+        face.setStoredValue (ids::presetName, preset);
+    };
+    const auto expectShows = [&] (const char* slot, const juce::String& preset, float ratioValue)
+    {
+        SCOPED_TRACE (slot);
+        EXPECT_EQ (face.getActiveCompareSlot(), juce::String (slot) == "A" ? 0 : 1);
+        EXPECT_EQ (e.plain (ids::ratio), ratioValue);
+        EXPECT_EQ (ratio.getValue(), (double) ratioValue) << "the knob follows";
+        EXPECT_EQ (browser.getPresetNameButton().getButtonText(), preset) << "the bar names the slot's preset";
+    };
+
+    inSlot ("Kick", 1.0f);
+    e.mouse->click (e.centreOf (ab));   // to B
+    settle();
+    inSlot ("Snare", 3.0f);
+    e.mouse->click (e.centreOf (ab));   // back to A
+    settle();
+    expectShows ("A", "Kick", 1.0f);
+    e.mouse->click (e.centreOf (ab));
+    settle();
+    expectShows ("B", "Snare", 3.0f);
+
+    e.mouse->click (e.centreOf (copy));   // B's settings onto A
+    settle();
+    expectShows ("B", "Snare", 3.0f);
+    e.mouse->click (e.centreOf (ab));
+    settle();
+    expectShows ("A", "Snare", 3.0f);
+}
+
 //==============================================================================
 TEST (SettingsMenu, SetDefaultSizeStoresTheCurrentSizeAndTellsTheHost)
 {
@@ -350,6 +493,46 @@ TEST (SettingsMenu, LabelsSwitchRewritesEveryPresetAndShowsItOnThePanel)
     EXPECT_GE (pumpUntil ([&] { return e.editor->getPanel().areReadOutsOn(); }, 600), 0.0);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     pump (50);
+}
+
+TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItExists)
+{
+    support::wipeHome();
+    StandInOpener opener;
+    const auto guides = PluginEditor::manualPaths();
+    ASSERT_EQ (guides.size(), 6);
+    EXPECT_TRUE (guides[0].endsWith ("Corvane Audio/T318 Sable Arc/User Guides/T318 Sable Arc User Guide-EN_D.pdf")) << guides[0];
+    juce::File (guides[0]).create();   // the dark English guide exists, the print one does not
+
+    OpenEditor e;
+    e.chooseMenuPath ({ 2, 2, 1 });   // Manuals > EN > Dark
+    EXPECT_EQ (opener.last (guides[0]), guides[0]);
+
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    e.chooseMenuPath ({ 2, 2, 2 });   // Manuals > EN > Print
+    ASSERT_GE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore; }), 0.0) << "a dialog";
+    auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (desktop.getNumComponents() - 1));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "WARNING");
+    auto* text = dynamic_cast<juce::Label*> (dialog->getContentComponent());
+    ASSERT_NE (text, nullptr);
+    EXPECT_EQ (text->getText(), "File does not exist!");
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_GE (pumpUntil ([&] { return desktop.getNumComponents() == windowsBefore; }), 0.0) << "Escape closes it";
+
+    e.chooseMenuPath ({ 2, 1 });   // Manuals > Quick Guides
+    EXPECT_EQ (opener.last ("quick_guide"), juce::String (JucePlugin_ManufacturerWebsite) + "/t318_sable_arc_quick_guide/");
+
+    const auto presets = t318::locations::presetLibraryRoot();
+    presets.createDirectory();
+    e.chooseMenuItem (5);   // Open Preset Folder
+    EXPECT_EQ (opener.last (presets.getFileName()), presets.getFullPathName());
+    presets.deleteRecursively();
+    const auto before = opener.everything();
+    e.chooseMenuItem (5);
+    pump (500);
+    EXPECT_EQ (opener.everything(), before) << "no folder, nothing opened";
 }
 
 TEST (Panel, PresetBrowserOpensFromTheBarAndLoadsIntoThePanel)

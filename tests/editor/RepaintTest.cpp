@@ -1,82 +1,13 @@
 // What the open editor puts on the X server while music plays: the areas it repaints, as the server's
 // DAMAGE extension reports them to a second client, and the window's pixels read back from the server.
 #include "OpenEditor.h"
+#include "XServer.h"
 #include "processor/ParameterIDs.h"
-
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
-#include <X11/extensions/Xdamage.h>
 
 using namespace editortest;
 
 namespace
 {
-/** A second client of the test's X server, watching one window. */
-class ServerView
-{
-public:
-    explicit ServerView (juce::Component& window) : display (XOpenDisplay (nullptr))
-    {
-        handle = (::Window) (juce::pointer_sized_uint) window.getPeer()->getNativeHandle();
-        int error = 0;
-        if (display != nullptr && XDamageQueryExtension (display, &eventBase, &error))
-            damage = XDamageCreate (display, handle, XDamageReportRawRectangles);
-        XSync (display, False);
-    }
-
-    ~ServerView()
-    {
-        if (damage != 0)
-            XDamageDestroy (display, damage);
-        if (display != nullptr)
-            XCloseDisplay (display);
-    }
-
-    bool canWatch() const { return damage != 0; }
-
-    /** The rectangles the window's content changed in since the last call, in window pixels. */
-    juce::RectangleList<int> takeDamage()
-    {
-        juce::RectangleList<int> areas;
-        XSync (display, False);
-        while (XPending (display) > 0)
-        {
-            XEvent event;
-            XNextEvent (display, &event);
-            if (event.type == eventBase + XDamageNotify)
-            {
-                const auto& notify = reinterpret_cast<const XDamageNotifyEvent&> (event);
-                areas.addWithoutMerging ({ notify.area.x, notify.area.y, notify.area.width, notify.area.height });
-            }
-        }
-        return areas;
-    }
-
-    /** The window's pixels as the server holds them. */
-    juce::Image grab (int width, int height)
-    {
-        XSync (display, False);
-        juce::Image image (juce::Image::RGB, width, height, true);
-        if (auto* x = XGetImage (display, handle, 0, 0, (unsigned) width, (unsigned) height, AllPlanes, ZPixmap))
-        {
-            for (int y = 0; y < height; ++y)
-                for (int px = 0; px < width; ++px)
-                {
-                    const auto p = XGetPixel (x, px, y);
-                    image.setPixelAt (px, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff), (juce::uint8) (p & 0xff)));
-                }
-            XDestroyImage (x);
-        }
-        return image;
-    }
-
-private:
-    Display* display = nullptr;
-    ::Window handle = 0;
-    int eventBase = 0;
-    Damage damage = 0;
-};
-
 juce::int64 pixelsIn (const juce::RectangleList<int>& areas)
 {
     juce::int64 total = 0;
