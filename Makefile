@@ -125,12 +125,12 @@ test-aarch64:
 test-hosts: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
 	tests/real-hosts/run.sh $(BUILD_DIR)
 
-# The editor with music running through it (and the preset browser open), at the design size and 1.5 times it, VU and PEAK, mono and stereo,
+# The editor with music running through it (and the preset browser open), at the design size, 1.5 and 2 times it, VU and PEAK, mono and stereo,
 # help bar, settings menu and about box, as PNGs in out/screenshots (on its own Xvfb server).
 screenshots: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
 	mkdir -p out/screenshots
-	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
+	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots T318_XVFB_SCREEN=1920x1440x24 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
 	@# The preset browser open, with each inline panel and a failure message.
 	T318_REVIEW_DIR=out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
 

@@ -21,7 +21,7 @@ struct OpenEditor
     {
         if (beforeOpening)
             beforeOpening (*processor);
-        juce::Desktop::setMousePosition ({ 1270, 1015 });
+        parkPointer();
         editor.reset (dynamic_cast<t318::PluginEditor*> (processor->createEditorIfNeeded()));
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);

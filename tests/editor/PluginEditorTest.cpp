@@ -100,6 +100,8 @@ TEST (EditorWindow, SizeRules)
         { "height only", 0, 735, { 0, 0, 1920, 1080 }, { 1000, 735 } },
         { "too wide for a 1200 px display", 1600, 0, { 0, 0, 1200, 1000 }, { 1080, 793 } },
         { "too tall for the display", 1400, 1029, { 0, 0, 2560, 800 }, { 980, 720 } },
+        { "twice the design size", 1530, 0, { 0, 0, 1920, 1440 }, { 1530, 1124 } },
+        { "twice the design height", 0, 1124, { 0, 0, 1920, 1440 }, { 1530, 1124 } },
     };
     for (const auto& c : cases)
     {
@@ -145,6 +147,49 @@ TEST (EditorWindow, OpensAtTheStoredSizeWithinTheDisplayAndStoresItOnClose)
         EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowWidth), "900");
         EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowHeight), "661");
     }
+}
+
+TEST (EditorWindow, TwiceTheDesignSize)
+{
+    // Needs a display of 1700 x 1249 or more (the window may take 90 % of it): ctest gives this test a
+    // screen of its own, EditorWindow.TwiceTheDesignSizeOnALargeDisplay.
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    if (display.getWidth() * 9 / 10 < 1530 || display.getHeight() * 9 / 10 < 1124)
+        GTEST_SKIP() << "the display (" << display.toString() << ") is too small for 1530 x 1124";
+
+    OpenEditor e (2, [] (t318::PluginProcessor& p)
+                  {
+                      p.getEditorFace().setStoredValue (ids::windowWidth, 1530);
+                      p.getEditorFace().setStoredValue (ids::windowHeight, 0);
+                  });
+    EXPECT_EQ (e.editor->getWidth(), 1530);
+    EXPECT_EQ (e.editor->getHeight(), 1124);
+    auto* limits = e.editor->getConstrainer();
+    EXPECT_EQ (limits->getMinimumWidth(), 765);
+    EXPECT_EQ (limits->getMinimumHeight(), 562);
+    EXPECT_EQ (limits->getMaximumWidth(), display.getWidth() * 9 / 10);
+
+    // Everything sits at twice its design bounds, the clickable shapes and drag lengths with it.
+    auto& panel = e.editor->getPanel();
+    auto& release = dynamic_cast<juce::Slider&> (e.control (ids::release));
+    EXPECT_EQ (release.getBounds(), juce::Rectangle<int> (191, 321, 276, 328));
+    EXPECT_EQ (release.getMouseDragSensitivity(), 552);
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (e.control (ids::trimIn)).getMouseDragSensitivity(), (int) (2.5 * 108));
+    EXPECT_EQ (panel.getIOMeter().getBounds(), juce::Rectangle<int> (501, 323, 240, 152));
+    EXPECT_EQ (panel.getGRMeter().getBounds(), juce::Rectangle<int> (1095, 254, 214, 371));
+    EXPECT_EQ (e.editor->getSettingsButton().getBounds(), juce::Rectangle<int> (1461, 4, 62, 38));
+    EXPECT_EQ (e.editor->getHelpArea(), juce::Rectangle<float> (115.0f, 1030.0f, 1300.0f, 82.0f));
+
+    for (auto& mark : panel.getScaleButtons())
+        if (mark->getName() == ids::release && mark->value == 400.0f)
+            e.mouse->click (e.centreOf (*mark));
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::release) == 400.0f; }, 1000), 0.0) << "the printed 400 still sets 400";
+    const auto grip = e.mouse->at (release, { release.getWidth() * 0.5f, release.getHeight() * 0.4f });
+    const auto before = e.plain (ids::release);
+    e.mouse->press (grip);
+    e.mouse->dragTo (grip + juce::Point<float> (0.0f, 60.0f));
+    e.mouse->release();
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::release) < before; }, 1000), 0.0) << "and the knob turns";
 }
 
 TEST (EditorWindow, HostFindsTheParameterUnderTheMouse)
