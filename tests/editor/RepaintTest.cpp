@@ -32,7 +32,7 @@ void waitForRestingMeters (t318::PluginGUI& panel)
 }
 } // namespace
 
-TEST (Repaint, MusicRepaintsOnlyTheMetersMovingPartsAndTheScreenMatchesAFullPaint)
+TEST (Repaint, NothingAtRestOnlyTheMetersMovingPartsWithMusicAndTheScreenMatchesAFullPaint)
 {
     OpenEditor e (2, [] (t318::PluginProcessor& p) { support::set (p, t318::ids::threshold, -25.0f); });
     ServerView server (*e.editor);
@@ -41,6 +41,13 @@ TEST (Repaint, MusicRepaintsOnlyTheMetersMovingPartsAndTheScreenMatchesAFullPain
     const auto io = panel.getIOMeter().getBoundsInParent(), gr = panel.getGRMeter().getBoundsInParent();
     pump (300);
     server.takeDamage();
+    pump (1500);
+    // At rest only the preset bar's modified dot is redrawn (its blink timer is the browser's).
+    auto& name = e.editor->getPresetBrowser().getPresetNameButton();
+    const auto dot = e.editor->getLocalArea (&name, juce::Rectangle<int> (name.getHeight() / 2, name.getHeight() / 2)).expanded (1);
+    juce::RectangleList<int> elsewhere (server.takeDamage());
+    elsewhere.subtract (dot);
+    EXPECT_TRUE (elsewhere.isEmpty()) << "a resting panel repaints nothing, yet " << elsewhere.getBounds().toString() << " was repainted";
 
     juce::int64 damaged = 0;
     juce::RectangleList<int> outsideMeters;
