@@ -125,14 +125,21 @@ test-aarch64:
 test-hosts: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
 	tests/real-hosts/run.sh $(BUILD_DIR)
 
-# The editor with music running through it (and the preset browser open), at the design size, 1.5 and 2 times it, VU and PEAK, mono and stereo,
-# help bar, settings menu and about box, as PNGs in out/screenshots (on its own Xvfb server).
+# What the scripted Standalone runs under Xvfb need (tests/standalone).
+STANDALONE_TARGETS := T318_Standalone t318_jack_loop t318_render
+
+# The Standalone app on its own Xvfb and JACK server with music running through it: its editor at 765 x 562,
+# 1148 x 843 and 1530 x 1124 on VU and PEAK, help bar, settings menu, about box and browser, and the whole
+# window, in out/screenshots/standalone. Then the in-process editor's (mono among them, which the
+# Standalone's stereo bus cannot show, and 1530 x 1124 on a screen large enough for it) and the browser's
+# panels, in out/screenshots/in-process.
 screenshots: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
-	mkdir -p out/screenshots
-	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots T318_XVFB_SCREEN=1920x1440x24 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(STANDALONE_TARGETS) t318_editor_tests
+	tests/standalone/screenshots.sh $(BUILD_DIR) out/screenshots/standalone
+	mkdir -p out/screenshots/in-process
+	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots/in-process T318_XVFB_SCREEN=1920x1440x24 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
 	@# The preset browser open, with each inline panel and a failure message.
-	T318_REVIEW_DIR=out/screenshots tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
+	T318_REVIEW_DIR=out/screenshots/in-process tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
 
 # The editor opened and closed 50 times while audio plays: in-process, and through JUCE's VST3 and LV2
 # hosting of the built plug-ins (make test runs a few rounds).
@@ -150,7 +157,22 @@ editor-leaks: setup
 	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/editor/lsan.supp:print_suppressions=0 $(MAKE) editor-rounds BUILD_DIR=build-asan
 
-# CPU of the open editor over 20 s idle and with music, and the memory it adds (on its own Xvfb server).
+# CPU of the open editor over 20 s idle and with music, and the memory it adds (in-process, on its own Xvfb
+# server); then the Standalone's CPU by thread, the X server's and its memory, idle and with music.
 editor-cost: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests $(STANDALONE_TARGETS)
 	T318_EDITOR_COST=1 T318_XVFB_SCREEN=1920x1440x24 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='EditorCost.*'
+	tests/standalone/cost.sh $(BUILD_DIR)
+
+# The Standalone started and quit RUNS times with music playing into it (close button and SIGTERM in turn).
+RUNS ?= 10
+.PHONY: standalone-open-close standalone-session
+standalone-open-close: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(STANDALONE_TARGETS)
+	tests/standalone/open-close.sh $(BUILD_DIR) $(RUNS)
+
+# The user session with the preset browser that `make test` runs, keeping a PNG of every step in out/session.
+standalone-session: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(STANDALONE_TARGETS)
+	rm -rf out/session
+	SESSION_SHOTS=$(CURDIR)/out/session tests/standalone/session.sh $(BUILD_DIR)

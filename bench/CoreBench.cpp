@@ -25,7 +25,6 @@ void compressorCoreProcess (benchmark::State& state)
     settings.thresholdDb.set (-10.0);
     settings.scHpfHz.set (60.0);
     settings.feedback.set (false);
-    settings.externalKey.set (false);
     settings.link.set (1.0);
     settings.driveAmount.set (0.5);
     settings.drive.set (true);

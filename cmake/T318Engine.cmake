@@ -14,7 +14,9 @@ target_compile_definitions (t318_juce_config INTERFACE
     JUCE_DISPLAY_SPLASH_SCREEN=0
     JUCE_MODAL_LOOPS_PERMITTED=1)
 
-set (T318_ENGINE_JUCE_MODULES juce_core juce_audio_basics juce_audio_formats juce_dsp)   # juce_dsp needs juce_audio_formats
+# juce_audio_formats only because juce_dsp.h names it a dependency and includes its header (the dsp
+# module's convolution reads impulse responses from audio files); the engine reads and writes none.
+set (T318_ENGINE_JUCE_MODULES juce_core juce_audio_basics juce_audio_formats juce_dsp)
 add_library (t318_juce_base STATIC)
 foreach (module IN LISTS T318_ENGINE_JUCE_MODULES)
     get_target_property (module_sources ${module} INTERFACE_SOURCES)
@@ -25,6 +27,10 @@ foreach (module IN LISTS T318_ENGINE_JUCE_MODULES)
     set (T318_${module}_SOURCES "${module_sources}")   # for build tools that compile their own copy
     set_target_properties (${module} PROPERTIES INTERFACE_SOURCES "")
 endforeach()
+# JUCE's oversamplers and filters round every product and sum, as on x86-64, whose baseline has no fused
+# multiply-add: where there is one (aarch64) contraction would move their output by an ulp away from the
+# input stage's oversampler, which is built to match them to the bit.
+set_source_files_properties (${T318_juce_dsp_SOURCES} PROPERTIES COMPILE_OPTIONS -ffp-contract=off)
 target_link_libraries (t318_juce_base
     PUBLIC
         juce::juce_dsp

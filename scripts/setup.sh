@@ -6,10 +6,11 @@ packages=(
     build-essential cmake pkg-config ninja-build
     juce-modules-source lv2-dev
     libasound2-dev libjack-jackd2-dev libfreetype-dev libfontconfig1-dev libgl-dev libx11-dev libxext-dev
-    libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libcurl4-gnutls-dev
+    libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev libcurl4-gnutls-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    lilv-utils liblilv-dev sordi xvfb xauth libxdamage-dev libxtst-dev
+    lilv-utils liblilv-dev sordi xvfb xauth libxdamage-dev
+    jackd2 xdotool imagemagick
     fonts-inter fonts-roboto-unhinted
     clang libclang-rt-14-dev
 )

@@ -69,6 +69,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     applyLimitsFromDisplay();
     setSize (getWidth() + 1, getHeight() + 1);
     restoreSize();
+    sizeRestored = true;
 
     settingsButton.setLookAndFeel (&settingsLook);
     settingsButton.addListener (this);
@@ -148,6 +149,10 @@ void PluginEditor::resized()
                             .toNearestInt());
     settingsButton.setBounds (scaled (b::settings, w, h).toNearestInt());
     helpArea = scaled (b::helpBar, w, h);
+    // Kept current, not only on close: hosts save the state while the window is open, and the
+    // Standalone saves it on quitting before its window closes.
+    if (sizeRestored)
+        storeWindowSize();
 }
 
 int PluginEditor::getControlParameterIndex (juce::Component& c)

@@ -95,6 +95,7 @@ private:
     presets::MPresetManager presetBrowser;
     const juce::Displays::Display* recordedDisplay = nullptr;
     juce::Rectangle<int> recordedDisplayArea;
+    bool sizeRestored = false;   /**< from then on every resize is stored */
     juce::Image aboutSnapshot;
     const juce::Colour veilColour { 0xff232323 };
     VersionWindowGui aboutBox;

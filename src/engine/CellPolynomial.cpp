@@ -1,5 +1,6 @@
 #include "engine/CellPolynomial.h"
 
+#include "engine/dsp/Conversions.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <algorithm>
@@ -24,7 +25,6 @@ namespace
     };
 
     constexpr double rowSpacingDb = 6.0;
-    constexpr double dbToLog = 0.11512925464970229; // ln(10)/20: 10^(x/20) = exp(x·dbToLog)
 
     /** Geometric interpolation of k2..k5 of set A between two adjacent rows, from the logs of the magnitudes. */
     struct GeometricSegment
@@ -99,8 +99,8 @@ namespace
         c.fade = 1.0;
     }
 
-    double lambdaExponent (double levelDb) noexcept { return (levelDb + 21.0) * dbToLog; }
-    double fadeExponent (double levelDb) noexcept { return (levelDb + 45.0) * dbToLog; }
+    double lambdaExponent (double levelDb) noexcept { return (levelDb + 21.0) * dsp::dbToLogGain; }
+    double fadeExponent (double levelDb) noexcept { return (levelDb + 45.0) * dsp::dbToLogGain; }
 
     /** Powers of λ = 10^((x + 21)/20) for the region below the −21 dB row. */
     struct LowLevelPowers

@@ -2,6 +2,7 @@
 
 #include "engine/CellPolynomial.h"
 #include "engine/GainComputer.h"
+#include "engine/dsp/Conversions.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <algorithm>
@@ -11,11 +12,9 @@ namespace t318
 {
 namespace
 {
-    constexpr double levelFloor = 1e-30;                 // mean squares below this read as −300 dB
-    constexpr double powerToDb = 4.3429448190325182;     // 10/ln(10): 10·log10(x) = powerToDb·ln(x), cheaper
-    constexpr double sqrtHalf = 0.70710678118654752440;
-
-    double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
+    constexpr double levelFloor = 1e-30;   // mean squares below this read as −300 dB
+    using dsp::dbToGain;
+    using dsp::powerToDb;
 
     /** Keeps the reduction of largest magnitude since the register's reader last took it. */
     void storeDeeper (std::atomic<float>& reg, float value) noexcept
@@ -82,7 +81,7 @@ void CompressorCore::setRate() noexcept
 {
     const double rate = oversampling.getRate();
     updateScHpfCoefficients();
-    detectorAlpha = 1.0 - std::exp (-1.0 / (detectorSeconds * rate));
+    detectorAlpha = 1.0 - dsp::timeConstantPole (detectorSeconds, rate);
     drive.setLength ((int) std::floor (driveRampSeconds * rate));
     drive.restart();
     output.setLength ((int) std::floor (outputRampSeconds * rate));
@@ -91,7 +90,7 @@ void CompressorCore::setRate() noexcept
 
 void CompressorCore::updateScHpfCoefficients() noexcept
 {
-    scHpf = scHpfHz > 0.0 ? dsp::BiquadCoefficients::highPass (scHpfHz, sqrtHalf, oversampling.getRate())
+    scHpf = scHpfHz > 0.0 ? dsp::BiquadCoefficients::highPass (scHpfHz, dsp::BiquadCoefficients::butterworthQ, oversampling.getRate())
                           : dsp::BiquadCoefficients::passThrough();
 }
 
@@ -156,8 +155,6 @@ void CompressorCore::applySettings() noexcept
     }
     if (s.feedback.take (on))
         feedback = on;
-    if (s.externalKey.take (on))
-        externalKey = on;
     if (s.link.take (v))
         link = std::clamp (v, 0.0, 1.0);
     if (s.driveAmount.take (v))
@@ -177,10 +174,10 @@ void CompressorCore::process (juce::dsp::AudioBlock<double> block, const juce::d
     if (channelsToRun == 0 || numSamples == 0)
         return;
     jassert (numSamples <= (size_t) oversampling.getBlockSize());
+    jassert (key == nullptr || (key->getNumChannels() >= 1 && key->getNumSamples() >= numSamples));
 
-    const bool useKey = externalKey && key != nullptr && key->getNumChannels() >= 1 && key->getNumSamples() >= numSamples;
     auto main = block.getSubsetChannelBlock (0, channelsToRun);
-    if (useKey)
+    if (key != nullptr)
     {
         auto keyBlock = key->getSubsetChannelBlock (0, std::min<size_t> (key->getNumChannels(), 2)).getSubBlock (0, numSamples);
         processBlock (main, &keyBlock);
@@ -339,14 +336,33 @@ struct CompressorCore::DetectorRun
             t[1] = e1 == e0 ? t[0] : GainComputer::gainDb (row, e1);
         }
     }
+
+    /** The feedback tap: the cell's output q after the output gain, read by the next sample. */
+    template <bool stereo>
+    T318_ALWAYS_INLINE void feedBack (Pair q, double outputGain) noexcept
+    {
+        det[0].feedback = outputGain * q[0];
+        if constexpr (stereo)
+            det[1].feedback = outputGain * q[1];
+    }
 };
+
+namespace
+{
+    template <bool stereo>
+    T318_ALWAYS_INLINE void storeSample (double* const* data, int k, dsp::simd::Pair out) noexcept
+    {
+        data[0][k] = out[0];
+        if constexpr (stereo)
+            data[1][k] = out[1];
+    }
+} // namespace
 
 template <bool stereo>
 T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, const double* const* keyData, int numSamples,
                                                        bool bandLimit) noexcept
 {
     using dsp::simd::Pair;
-    constexpr int numCh = stereo ? 2 : 1;
     constexpr int second = stereo ? 1 : 0;
     constexpr int span = CellStage::polynomialSpan;
 
@@ -363,7 +379,6 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
     GainEnvelope::Run env = envelope.begin();
     CellStage::Run cell = cellStage.begin<stereo>();
     HissGenerator::Run noise = hiss.begin<stereo>();
-    double peak[2] { 0.0, 0.0 };
 
     for (int spanStart = 0; spanStart < numSamples; spanStart += span)
     {
@@ -379,36 +394,21 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
         for (int k = spanStart; k < spanStart + spanLength; ++k)
         {
             const int i = k - spanStart;
-            const double gainD = driveRamp.next();
-            const double gainO = outputRamp.next();
+            const double gainD = driveRamp.next(), gainO = outputRamp.next();
             const double x[2] { data[0][k], data[second][k] };
 
-            double t[2], g[2] { 0.0, 0.0 };
+            double t[2], reduction[2];
             detector.targets<stereo> (x, keyData, k, gainD, t);
-            env.step<stereo> (t, g);
-            for (int c = 0; c < numCh; ++c)
-                if (std::abs (g[c]) > std::abs (peak[c]))
-                    peak[c] = g[c];
-
-            const double reduction[2] { g[0], g[second] };
+            env.step<stereo> (t, reduction);
             const Pair q = cell.cell<stereo> (Pair { x[0], x[second] } * gainD, i, reduction);
-            detector.det[0].feedback = gainO * q[0];
-            if constexpr (stereo)
-                detector.det[1].feedback = gainO * q[1];
-
+            detector.feedBack<stereo> (q, gainO);
             const Pair z = cell.colour<stereo> (q, i, reduction, outputStageAlways);
-            const Pair out = noise.blockDc (cell.finish (z, noise.next<stereo>(), gainO, bandLimit));
-            data[0][k] = out[0];
-            if constexpr (stereo)
-                data[1][k] = out[1];
+            storeSample<stereo> (data, k, noise.blockDc (cell.finish (z, noise.next<stereo>(), gainO, bandLimit)));
         }
     }
 
     if constexpr (! stereo)
-    {
         detector.det[1].feedback = detector.det[0].feedback;
-        peak[1] = peak[0];
-    }
 
     detectors = detector.det;
     drive = driveRamp;
@@ -417,7 +417,7 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
     cellStage.end<stereo> (cell, numSamples);
     hiss.end<stereo> (noise);
 
-    publishPeaks (peak[0], peak[1]);
+    publishPeaks (env.deepest[0], env.deepest[stereo ? 1 : 0]);
 }
 
 void CompressorCore::takeGainReductionA (float& left, float& right) noexcept

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/EngineParameters.h"
+#include "engine/GainComputer.h"
 #include "engine/core/CellStage.h"
 #include "engine/core/CoreOversampling.h"
 #include "engine/core/GainEnvelope.h"
@@ -28,15 +29,14 @@ public:
         the start of the next block, in this order. Initial values are the parameters' defaults. */
     struct Settings
     {
-        dsp::Handover<int> hissMode { 0 };                        /**< 0 off, 1 Half, 2 Full */
+        dsp::Handover<int> hissMode { nearestInt (defaultValueOf (Param::noise)) };          /**< 0 off, 1 Half, 2 Full */
         dsp::Handover<double> outputDb { defaultValueOf (Param::output) };
-        dsp::Handover<int> memoryIndex { 0 };                     /**< 0..5 */
+        dsp::Handover<int> memoryIndex { nearestInt (defaultValueOf (Param::programWindow)) };   /**< 0..5 */
         dsp::Handover<double> recoveryMs { defaultValueOf (Param::release) };
-        dsp::Handover<int> ratioIndex { 5 };                      /**< 0 Limit .. 4 2:1, 5 Linear */
+        dsp::Handover<int> ratioIndex { nearestInt (defaultValueOf (Param::ratio)) };   /**< 0 Limit .. 4 2:1, 5 Linear */
         dsp::Handover<double> thresholdDb { defaultValueOf (Param::threshold) };
         dsp::Handover<double> scHpfHz { defaultValueOf (Param::sidechainHpf) };   /**< 0 (off) .. 200 */
         dsp::Handover<bool> feedback { defaultValueOf (Param::sidechainMode) > 0.5f };
-        dsp::Handover<bool> externalKey { defaultValueOf (Param::sidechainExternal) > 0.5f };
         dsp::Handover<double> link { defaultValueOf (Param::link) / 100.0 };   /**< 0..1 */
         dsp::Handover<double> driveAmount { defaultValueOf (Param::driveAmount) / 100.0 };   /**< 0..1 */
         dsp::Handover<bool> drive { defaultValueOf (Param::stockDrive) > 0.5f };
@@ -68,9 +68,9 @@ public:
     /** Called with the new resolved mode, possibly on the audio thread. Install before processing. */
     void setModeChangeCallback (std::function<void (int)> callback);
 
-    /** Runs the core in place on a block of at most the prepared size, at the base rate. key is null for
-        the internal key; it is used only when the external-key setting is on and it has at least one
-        channel and the block's sample count. */
+    /** Runs the core in place on a block of at most the prepared size, at the base rate. key is the
+        external key with at least one channel and the block's sample count, or null for the internal key
+        (the engine decides which, once per block). */
     void process (juce::dsp::AudioBlock<double> block, const juce::dsp::AudioBlock<double>* key) noexcept;
 
     /** Gain-reduction registers (negative dB), each consumed by its one reader. A is the editor's, B the host's. */
@@ -123,8 +123,8 @@ private:
 
     // Applied settings (audio thread)
     double thresholdDb = defaultValueOf (Param::threshold), scHpfHz = 0.0, link = 1.0;
-    int ratioIndex = 5;
-    bool feedback = true, externalKey = false;
+    int ratioIndex = GainComputer::linearRatio;
+    bool feedback = true;
     bool startAtPushedSettings = false;
 
     // Detector

@@ -1,5 +1,7 @@
 #include "engine/GainMatch.h"
 
+#include "engine/dsp/Conversions.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -106,7 +108,7 @@ void GainMatch::process (juce::AudioBuffer<double>& work, int numChannels, int n
 
     for (size_t ch = 0; ch < measured; ++ch)
     {
-        const double target = matchOn ? std::pow (10.0, offsetDb[ch] / 20.0) : 1.0;
+        const double target = matchOn ? dsp::dbToGain (offsetDb[ch]) : 1.0;
         if (target != matchGain[ch].getTarget())
             matchGain[ch].setTarget (target);
     }

@@ -1,6 +1,7 @@
 #include "engine/HeftStage.h"
 
 #include "engine/dsp/ChannelPairs.h"
+#include "engine/dsp/Conversions.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <cmath>
@@ -30,11 +31,11 @@ void HeftStage::updateCoefficients() noexcept
     alpha = std::sin (w) / (2.0 * bandQ);
     bandPass = dsp::BiquadCoefficients::bandPassFrom (cosW, alpha);
 
-    attackCoeff = std::exp (-1.0 / (std::max (attackSeconds, 1.0e-5) * sampleRate));
-    releaseCoeff = std::exp (-1.0 / (std::max (releaseSeconds, 1.0e-5) * sampleRate));
-    threshold = std::max (1.0e-6, std::pow (10.0, bandThresholdDb / 20.0));
-    switchGlide = std::exp (-1.0 / (switchGlideSeconds * sampleRate));
-    dcBlockerPole = std::exp (-2.0 * dsp::BiquadCoefficients::pi * dcBlockerHz / sampleRate);
+    attackCoeff = dsp::timeConstantPole (attackSeconds, sampleRate);
+    releaseCoeff = dsp::timeConstantPole (releaseSeconds, sampleRate);
+    threshold = dsp::dbToGain (bandThresholdDb);
+    switchGlide = dsp::timeConstantPole (switchGlideSeconds, sampleRate);
+    dcBlockerPole = dsp::cornerPole (dcBlockerHz, sampleRate);
 
     biasOffset = std::tanh (saturatorBias);
     // The bias lowers the saturator's small-signal slope to 1 - tanh^2 (bias); dividing it out keeps
@@ -81,7 +82,6 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
     namespace simd = dsp::simd;
     using simd::Pair;
     constexpr size_t span = 64;
-    constexpr double dbToA = 2.302585092994046 / 40.0;   // A = 10^(dB/40) = exp (dB * ln 10 / 40)
 
     auto bandState = dsp::lanesOf<Pair> (leftState.band, rightState.band);
     auto peakState = dsp::lanesOf<Pair> (leftState.peak, rightState.peak);
@@ -115,7 +115,7 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
             simd::store<Pair> (band + 2 * i, b);
             simd::store<Pair> (full + 2 * i, f);
             simd::store<Pair> (saturated + 2 * i, saturatorDrive * b + saturatorBias);
-            simd::store<Pair> (amplitude + 2 * i, (peakGainDb + dynamicDepthDb * f) * dbToA);
+            simd::store<Pair> (amplitude + 2 * i, (peakGainDb + dynamicDepthDb * f) * dsp::dbToLogShelfAmplitude);
         }
 
         simd::tanhInPlace (saturated, 2 * n);

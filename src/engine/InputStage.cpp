@@ -1,6 +1,7 @@
 #include "engine/InputStage.h"
 
 #include "engine/dsp/ChannelPairs.h"
+#include "engine/dsp/Conversions.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <cmath>
@@ -52,20 +53,17 @@ int InputStage::getLatencySamples() const noexcept
 void InputStage::updateCoefficients() noexcept
 {
     const double rate = processingRate;
-    constexpr double twoPi = 2.0 * dsp::BiquadCoefficients::pi;
+    followerPole = dsp::cornerPole (followerHz, rate);
+    attackCoeff = dsp::timeConstantPole (attackSeconds, rate);
+    releaseCoeff = dsp::timeConstantPole (releaseSeconds, rate);
 
-    followerPole = std::exp (-twoPi * followerHz / rate);
-    attackCoeff = std::exp (-1.0 / (std::max (attackSeconds, 1.0e-5) * rate));
-    releaseCoeff = std::exp (-1.0 / (std::max (releaseSeconds, 1.0e-5) * rate));
-
-    residueHighPass = dsp::BiquadCoefficients::highPass (clampedFilterHz (residueHighPassHz, rate), std::sqrt (0.5), rate);
+    residueHighPass = dsp::BiquadCoefficients::highPass (clampedFilterHz (residueHighPassHz, rate), dsp::BiquadCoefficients::butterworthQ, rate);
 
     // Shelf slope S enters the RBJ alpha as (1/S - 1); the literal keeps the double the slope gives.
     constexpr double inverseSlopeMinusOne = 0.11111111111111116;
-    const double a = std::pow (10.0, shelfGainDb.load (std::memory_order_relaxed) / 40.0);
+    const double a = dsp::dbToShelfAmplitude (shelfGainDb.load (std::memory_order_relaxed));
     const double alphaOverSinW = 0.5 * std::sqrt ((a + 1.0 / a) * inverseSlopeMinusOne + 2.0);
     shelf = dsp::BiquadCoefficients::highShelf (clampedFilterHz (shelfHz, rate), a, alphaOverSinW, rate);
-
 }
 
 bool InputStage::mendNonFiniteStates() noexcept
@@ -88,6 +86,7 @@ void InputStage::process (juce::dsp::AudioBlock<double> block) noexcept
     const auto numSamples = block.getNumSamples();
     if (states.empty() || numSamples == 0 || block.getNumChannels() == 0)
         return;
+    jassert (numSamples <= (size_t) maxBlock);
 
     if (recompute.exchange (false, std::memory_order_acquire))
         updateCoefficients();
@@ -97,21 +96,14 @@ void InputStage::process (juce::dsp::AudioBlock<double> block) noexcept
     if (mendNonFiniteStates())
         oversampler.reset();
 
-    for (size_t start = 0; start < numSamples; start += (size_t) maxBlock)
-        processChunk (block.getSubBlock (start, std::min ((size_t) maxBlock, numSamples - start)));
-}
-
-void InputStage::processChunk (juce::dsp::AudioBlock<double> chunk) noexcept
-{
-    const auto numChannels = std::min (chunk.getNumChannels(), states.size());
-    const auto numSamples = chunk.getNumSamples();
+    const auto numChannels = std::min (block.getNumChannels(), states.size());
 
     // The oversampler runs every prepared channel: those this block lacks run on silence, so their
     // filter states move on as a silent channel's would.
     if (numChannels < channelPointers.size())
         std::fill_n (spareChannel.begin(), numSamples, 0.0);
     for (size_t ch = 0; ch < channelPointers.size(); ++ch)
-        channelPointers[ch] = ch < numChannels ? chunk.getChannelPointer (ch) : spareChannel.data();
+        channelPointers[ch] = ch < numChannels ? block.getChannelPointer (ch) : spareChannel.data();
 
     auto* up = oversampler.processUp (channelPointers.data(), (int) numSamples);
     runSampleLoop (up, numSamples * (size_t) oversampler.getFactor(), numChannels);
@@ -132,11 +124,10 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     using simd::Pair;
     constexpr size_t width = simd::Lanes<Wide>::count;
 
-    const double h = std::max (drive, 1.0e-6);
     const Pair pole = simd::splat<Pair> (followerPole), oneMinusPole = 1.0 - pole;
     const Pair attack = simd::splat<Pair> (attackCoeff), release = simd::splat<Pair> (releaseCoeff);
     const Pair oneMinusAttack = 1.0 - attack, oneMinusRelease = 1.0 - release;
-    const Wide minimumDrive = simd::splat<Wide> (1.0e-6), maximumDrive = simd::splat<Wide> (driveLimit);
+    const Wide minimumDrive = simd::splat<Wide> (driveFloor), maximumDrive = simd::splat<Wide> (driveLimit);
     const Wide zero {}, one = simd::splat<Wide> (1.0);
     const double inverseThreshold = 1.0 / shelfFullLevel;   // a multiply per sample instead of a division
     const auto highPassCoefficients = residueHighPass, shelfCoefficients = shelf;
@@ -160,9 +151,9 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     {
         size_t i = 0;
         for (; i + width <= n; i += width)
-            simd::storeInterleaved<Wide> (s.u + 2 * i, simd::load<Wide> (left + start + i) * h, simd::load<Wide> (right + start + i) * h);
+            simd::storeInterleaved<Wide> (s.u + 2 * i, simd::load<Wide> (left + start + i) * drive, simd::load<Wide> (right + start + i) * drive);
         for (; i < n; ++i)
-            simd::store<Pair> (s.u + 2 * i, simd::gather (left, right, start + i) * h);
+            simd::store<Pair> (s.u + 2 * i, simd::gather (left, right, start + i) * drive);
     };
 
     auto driveSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE
@@ -191,7 +182,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     auto filterSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE
     {
         const Pair residue = simd::load<Pair> (s.residue + 2 * i);
-        const Pair y = (simd::load<Pair> (s.u + 2 * i) + residueMix * highPass.process (highPassCoefficients, residue)) / h;
+        const Pair y = (simd::load<Pair> (s.u + 2 * i) + residueMix * highPass.process (highPassCoefficients, residue)) / drive;
         simd::store<Pair> (s.dry + 2 * i, y);
         simd::store<Pair> (s.shelved + 2 * i, shelving.process (shelfCoefficients, y));   // runs even while faded out
     };

@@ -26,8 +26,8 @@ public:
     /** Any thread, lock-free: picks the shelf gain from the Air table; applies from the next block. */
     void setAir (bool on) noexcept;
 
-    /** In place at the base rate. Blocks longer than the prepared size run in chunks; channels beyond
-        the prepared count pass untouched. Passes the block through before the first prepare. */
+    /** In place at the base rate, on at most the prepared block size; channels beyond the prepared count
+        pass untouched. Passes the block through before the first prepare. */
     void process (juce::dsp::AudioBlock<double> block) noexcept;
 
     /** Latency of the oversampler in base-rate samples. */
@@ -49,7 +49,6 @@ private:
 
     void updateCoefficients() noexcept;
     bool mendNonFiniteStates() noexcept;
-    void processChunk (juce::dsp::AudioBlock<double> chunk) noexcept;
     void runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept;
     void runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
     template <typename Wide>
@@ -64,12 +63,14 @@ private:
     static constexpr double attackSeconds = 0.2, releaseSeconds = 0.25;
     static constexpr double envelopeScale = 3.056;
     static constexpr double driveSlope = 80.0, driveLimit = 4.0;
+    static constexpr double driveFloor = 1.0e-6;       /**< keeps tanh (u·κ) / κ clear of 0 / 0 */
     static constexpr double residueHighPassHz = 4000.0;
 
     double sampleRate = 44100.0, processingRate = 0.0;
     int maxBlock = 512, numPreparedChannels = 2;
 
-    std::atomic<double> shelfGainDb { 3.18 };  // the frame sets it from the Air switch after prepare
+    static constexpr double constructionShelfDb = 3.18;   /**< until the frame sets the Air switch's gain */
+    std::atomic<double> shelfGainDb { constructionShelfDb };
     std::atomic<bool> recompute { true };
 
     double followerPole = 0.0, attackCoeff = 0.0, releaseCoeff = 0.0;

@@ -1,5 +1,7 @@
 #include "engine/LevelMetering.h"
 
+#include "engine/dsp/Conversions.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -11,8 +13,6 @@ namespace
 // Above any real level; keeps an overflowing block from turning the meters into infinities.
 constexpr double ceilingDb = 200.0;
 constexpr double twoPi = 2.0 * 3.14159265358979323846;
-// The VU time constants are defined per tick at this rate and used unchanged at every rate.
-constexpr double vuReferenceRate = 44100.0;
 
 double magnitude (const double* samples, int n) noexcept
 {
@@ -39,13 +39,13 @@ double LevelMetering::levelDb (double magnitude) noexcept
 void LevelMetering::prepare (double sampleRate, int maxBlock) noexcept
 {
     const double fs = sampleRate > 0.0 ? sampleRate : 44100.0;
-    peakFallLength = (int) std::floor (2.0 * fs);
-    vuFallLength = (int) std::floor (0.4 * fs);
+    peakFallLength = (int) std::floor (peakFallSeconds * fs);
+    vuFallLength = (int) std::floor (vuFallSeconds * fs);
     slowLength = (int) std::floor (levelRampSeconds * fs);
-    tickLength = std::max (1, (int) std::lround (0.03 * fs));
+    tickLength = std::max (1, (int) std::lround (vuTickSeconds * fs));
 
-    vuRiseCoeff = std::exp (-twoPi * 1000.0 / vuReferenceRate / 0.9);
-    vuFallCoeff = std::exp (-twoPi * 1000.0 / vuReferenceRate / 1.1);
+    vuRiseCoeff = std::exp (-twoPi * vuReferenceHz / vuReferenceRate / vuRiseScale);
+    vuFallCoeff = std::exp (-twoPi * vuReferenceHz / vuReferenceRate / vuFallScale);
 
     // Fewer blocks are averaged as blocks grow; past 32768 samples the formula drops below one.
     const int blocks = (int) (2.0 * std::pow (1024.0 / (double) std::max (1, maxBlock), 0.2));
@@ -234,8 +234,8 @@ void LevelMetering::offerRms (Side& side, int channel, float rmsDb) noexcept
 void LevelMetering::tickVu (Side& side, int channel) noexcept
 {
     const auto i = (size_t) channel;
-    const double level = juce::jlimit (-60.0, 12.0, side.vuSource[i].getCurrent() + 3.0);
-    const double amplitude = std::pow (10.0, level / 20.0);
+    const double level = juce::jlimit (vuSourceFloorDb, vuSourceCeilingDb, side.vuSource[i].getCurrent() + vuHeadroomDb);
+    const double amplitude = dsp::dbToGain (level);
     const double power = amplitude * amplitude;
 
     const double u = side.vuState[i];
@@ -243,8 +243,8 @@ void LevelMetering::tickVu (Side& side, int channel) noexcept
     side.vuState[i] = (float) (power + (u - power) * k);
 
     const double stored = side.vuState[i];
-    side.vuLevel[i] = stored > 0.0 ? std::max (silenceDb, 20.0 * std::log10 (std::sqrt (stored))) - 3.0
-                                   : silenceDb - 3.0;
+    side.vuLevel[i] = stored > 0.0 ? std::max (silenceDb, 20.0 * std::log10 (std::sqrt (stored))) - vuHeadroomDb
+                                   : silenceDb - vuHeadroomDb;
 }
 
 float LevelMetering::peakReading (const Side& side) noexcept

@@ -66,6 +66,11 @@ public:
     static constexpr double silenceDb = -100.0;
     static constexpr double vuSourceFloorDb = -60.0;
 
+    /** The processor's fall timer: every tick moves the falls on by twice its own length of samples. */
+    static constexpr int fallTickMs = 50;
+    static constexpr double fallSecondsPerTick = 0.1;
+    static int fallSamplesPerTick (double sampleRate) noexcept { return static_cast<int> (fallSecondsPerTick * sampleRate); }
+
 private:
     struct PeakState
     {
@@ -73,6 +78,14 @@ private:
         std::int32_t fallRemaining;
     };
     static_assert (std::atomic<PeakState>::is_always_lock_free, "the peak meters must stay lock-free");
+
+    static constexpr double peakFallSeconds = 2.0;    // of samples, so 1 s of real time (see fallSecondsPerTick)
+    static constexpr double vuFallSeconds = 0.4;
+    static constexpr double vuTickSeconds = 0.03;
+    // The VU ballistics per tick, defined at 44.1 kHz and used unchanged at every rate: about 190 ms to
+    // rise and 232 ms to fall at 30 ms per tick.
+    static constexpr double vuReferenceRate = 44100.0, vuReferenceHz = 1000.0, vuRiseScale = 0.9, vuFallScale = 1.1;
+    static constexpr double vuHeadroomDb = 3.0, vuSourceCeilingDb = 12.0;
 
     static constexpr int maxHistory = 16;
     static constexpr float noNewRms = -1000.0f;   // below any reading: the reader has taken the maximum

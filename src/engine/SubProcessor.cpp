@@ -80,7 +80,6 @@ const SubProcessor::Route SubProcessor::routes[] = {
     { Param::threshold, [] (SubProcessor& e, float v) { e.core.settings().thresholdDb.set (v); } },
     { Param::sidechainHpf, [] (SubProcessor& e, float v) { e.core.settings().scHpfHz.set (v); } },
     { Param::sidechainMode, [] (SubProcessor& e, float v) { e.core.settings().feedback.set (nearestInt (v) > 0); } },
-    { Param::sidechainExternal, [] (SubProcessor& e, float v) { e.core.settings().externalKey.set (v > 0.5f); } },
     { Param::link, [] (SubProcessor& e, float v) { e.core.settings().link.set (juce::jlimit (0.0, 1.0, v / 100.0)); } },
     { Param::driveAmount, [] (SubProcessor& e, float v) { e.core.settings().driveAmount.set (juce::jlimit (0.0, 1.0, (double) v / 100.0)); } },
     { Param::stockDrive, [] (SubProcessor& e, float v) { e.core.settings().drive.set (v > 0.5f); } },
@@ -125,19 +124,16 @@ void SubProcessor::processHostBlock (juce::AudioBuffer<Sample>& main, const juce
     if (numChannels == 0 || ! prepared)
         return;
 
-    // The block's one external-key decision: a key that is switched off, missing or short is no key.
+    // The block's one external-key decision: a key that is switched off, missing, empty or short is no key.
     const int keyChannels = sidechain != nullptr && parameterCopies.get (Param::sidechainExternal) > 0.5f
                                     && sidechain->getNumSamples() >= numSamples
                                 ? sidechain->getNumChannels()
                                 : 0;
     const bool transient = parameterCopies.get (Param::gainMatchMode) > 0.5f;
 
-    // Pieces of the prepared size at most: every buffer was sized in prepare and never grows here.
     // Blocks rather than AudioBuffer views: a view frees its (empty) heap block when it goes.
-    for (int start = 0; start < numSamples; start += preparedBlock)
+    forEachPiece (numSamples, [&] (int start, int n)
     {
-        const int n = juce::jmin (preparedBlock, numSamples - start);
-
         juce::dsp::AudioBlock<double> piece;
         if constexpr (std::is_same_v<Sample, double>)
         {
@@ -169,7 +165,7 @@ void SubProcessor::processHostBlock (juce::AudioBuffer<Sample>& main, const juce
         if constexpr (! std::is_same_v<Sample, double>)
             for (int ch = 0; ch < numChannels; ++ch)
                 convert (hostMain.getReadPointer (ch), main.getWritePointer (ch, start), n);
-    }
+    });
 }
 
 template <typename Sample>
@@ -182,15 +178,14 @@ void SubProcessor::processHostBypassed (juce::AudioBuffer<Sample>& main) noexcep
         return;
     hostBypassDelay.setDelay (latency);
 
-    for (int start = 0; start < numSamples; start += preparedBlock)
+    forEachPiece (numSamples, [&] (int start, int n)
     {
-        const int n = juce::jmin (preparedBlock, numSamples - start);
         for (int ch = 0; ch < numChannels; ++ch)
             convert (main.getReadPointer (ch, start), hostMain.getWritePointer (ch), n);
         hostBypassDelay.process (hostMain.getArrayOfWritePointers(), numChannels, n);
         for (int ch = 0; ch < numChannels; ++ch)
             convert (hostMain.getReadPointer (ch), main.getWritePointer (ch, start), n);
-    }
+    });
 }
 
 void SubProcessor::processPiece (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept

@@ -7,6 +7,7 @@
 #include "engine/InputStage.h"
 #include "engine/LevelMetering.h"
 #include "engine/dsp/AlignmentDelay.h"
+#include "engine/dsp/Conversions.h"
 #include "engine/dsp/GainRamp.h"
 #include "engine/dsp/LinearRamp.h"
 #include "engine/dsp/MixStage.h"
@@ -60,6 +61,7 @@ public:
     static constexpr double stagingCut = 0.5011872336272722;    // -6 dB into the stages
     static constexpr double stagingBoost = 1.9952623149688795;  // +6 dB after them
     static constexpr double bypassFadeSeconds = 0.015;
+    static constexpr float trimOffDb = -100.0f;   /**< a trim at or below this mutes */
 
 private:
     struct Route
@@ -73,10 +75,19 @@ private:
     void processHostBlock (juce::AudioBuffer<Sample>& main, const juce::AudioBuffer<Sample>* sidechain) noexcept;
     template <typename Sample>
     void processHostBypassed (juce::AudioBuffer<Sample>& main) noexcept;
+
+    /** The one split of a host block: pieces of the prepared size at most, since every buffer and stage
+        was sized in prepare and never grows on the audio thread. */
+    template <typename Body>
+    void forEachPiece (int numSamples, Body&& body) const noexcept
+    {
+        for (int start = 0; start < numSamples; start += preparedBlock)
+            body (start, juce::jmin (preparedBlock, numSamples - start));
+    }
     // Blocks, not AudioBuffer views: a view's destructor frees its (empty) heap block on the audio thread.
     void processPiece (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept;
     void processWetPath (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept;
-    static double trimGain (float db) noexcept { return db <= -100.0f ? 0.0 : std::pow (10.0, db / 20.0); }
+    static double trimGain (float db) noexcept { return db <= trimOffDb ? 0.0 : dsp::dbToGain (db); }
 
     EngineParameterCopies parameterCopies;
     CompressorCore core;

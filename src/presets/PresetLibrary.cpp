@@ -8,20 +8,11 @@ namespace t318::presets
 namespace
 {
     const juce::Identifier& extraType = stateTree::extraType;
-    const juce::Identifier idAttribute { "id" };
-    const juce::Identifier valueAttribute { "value" };
 
     juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
     /** The description child: the first child whose first attribute is an id naming the note. */
-    juce::XmlElement* findDescriptionElement (juce::XmlElement& root)
-    {
-        for (auto* child : root.getChildIterator())
-            if (child->getNumAttributes() > 0 && child->getAttributeName (0) == idAttribute.toString()
-                && child->getAttributeValue (0) == ids::presetNote)
-                return child;
-        return nullptr;
-    }
+    juce::XmlElement* findDescriptionElement (juce::XmlElement& root) { return stateTree::findFirstWithLeadingId (root, ids::presetNote); }
 
     bool loadInto (const juce::File& presetFile, juce::AudioProcessor& processor)
     {
@@ -105,7 +96,7 @@ juce::String readPresetDescription (const juce::File& presetFile)
 {
     if (auto xml = readPresetXml (presetFile))
         if (auto* element = findDescriptionElement (*xml))
-            return element->getStringAttribute (valueAttribute);
+            return element->getStringAttribute (stateTree::valueProperty);
     return {};
 }
 
@@ -119,11 +110,9 @@ bool writePresetDescription (const juce::File& presetFile, const juce::String& d
     if (description.isNotEmpty())
     {
         if (element == nullptr)
-        {
-            element = xml->createNewChildElement (extraType.toString());
-            element->setAttribute (idAttribute, ids::presetNote);
-        }
-        element->setAttribute (valueAttribute, description);
+            element = &stateTree::appendExtra (*xml, ids::presetNote, description);
+        else
+            element->setAttribute (stateTree::valueProperty, description);
     }
     else if (element != nullptr)
     {

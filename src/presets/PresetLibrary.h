@@ -1,5 +1,7 @@
 #pragma once
 
+#include "processor/Locations.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <memory>
@@ -7,8 +9,8 @@
 /** The preset library on disk: folders of ".T318Preset" files below one root, each holding a preset block. */
 namespace t318::presets
 {
-inline const juce::String presetExtension { ".T318Preset" };
-inline const juce::String defaultPresetName { "Default" };
+inline const juce::String& presetExtension = locations::presetExtension;
+inline const juce::String& defaultPresetName = locations::defaultPresetName;
 
 /** Larger files are refused before they are loaded: a preset block is a few kilobytes. */
 constexpr juce::int64 maxPresetFileBytes = 16 * 1024 * 1024;

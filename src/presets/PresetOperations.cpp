@@ -314,7 +314,7 @@ bool canDropFolder (const juce::File& folder, const juce::File& targetFolder, co
 {
     // Copying into its own subtree would never end, so it is refused like a move.
     return folder.isDirectory() && targetFolder.isDirectory() && folder != presetsFolder
-        && ! folder.getFullPathName().equalsIgnoreCase (targetFolder.getFullPathName())
+        && folder.getFullPathName() != targetFolder.getFullPathName()
         && ! targetFolder.isAChildOf (folder);
 }
 

@@ -1,8 +1,9 @@
 #include "processor/EditorFace.h"
 
+#include "engine/dsp/Conversions.h"
 #include "processor/ParameterIDs.h"
-#include "processor/StateTree.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateTree.h"
 
 namespace t318
 {
@@ -33,7 +34,7 @@ float EditorFace::commitMatchToTrimOut()
     const float before = trimOut->convertFrom0to1 (trimOut->getValue());
     const float after = range.snapToLegalValue (juce::jlimit (range.start, range.end, before + getMatchOffsetDb()));
 
-    processor.getEngine().getGainMatch().requestCommit (std::pow (10.0, after / 20.0));
+    processor.getEngine().getGainMatch().requestCommit (dsp::dbToGain (after));
     trimOut->beginChangeGesture();
     trimOut->setValueNotifyingHost (trimOut->convertTo0to1 (after));
     trimOut->endChangeGesture();
@@ -61,8 +62,8 @@ void EditorFace::setIoMeterMode (int mode) noexcept { processor.setIoMeterMode (
 int EditorFace::getVuSpeed() const noexcept { return processor.getVuSpeed(); }
 void EditorFace::setVuSpeed (int speed) noexcept { processor.setVuSpeed (speed); }
 juce::String EditorFace::getHelpText (const juce::String& name) const { return processor.getTooltipForParamID (name); }
-juce::String EditorFace::getStoredValue (const juce::String& id) const { return processor.getExtraValue (id, "EXTRA").toString(); }
-void EditorFace::setStoredValue (const juce::String& id, const juce::var& value) { processor.setExtraValue (value, id, "EXTRA", false); }
+juce::String EditorFace::getStoredValue (const juce::String& id) const { return processor.getExtraValue (id, stateTree::extraType).toString(); }
+void EditorFace::setStoredValue (const juce::String& id, const juce::var& value) { processor.setExtraValue (value, id, stateTree::extraType, false); }
 float EditorFace::getTrimInDb() const noexcept { return processor.getEngine().copies().get (Param::trimIn); }
 int EditorFace::getActiveCompareSlot() const noexcept { return processor.getActiveCompareSlot(); }
 void EditorFace::switchCompareSlot (int slot) { processor.switchCompareSlot (slot); }

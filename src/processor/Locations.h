@@ -8,6 +8,10 @@ namespace t318::locations
 inline const juce::String makerFolder { "Corvane Audio" };
 inline const juce::String productName { "T318 Sable Arc" };
 
+/** A preset file's extension, and the name of the reserved preset every new instance starts from. */
+inline const juce::String presetExtension { ".T318Preset" };
+inline const juce::String defaultPresetName { "Default" };
+
 /** The preset library root: the user's documents folder / maker / product / Presets. */
 juce::File presetLibraryRoot();
 

@@ -54,6 +54,12 @@ namespace
         return { false, { p, name, nullptr }, { p, name, min, max, step, skew, text } };
     }
 
+    constexpr Row onlyWithGainReductionMeter (Row row)
+    {
+        row.onlyWithGainReductionMeter = true;
+        return row;
+    }
+
     const Row parameterTable[] = {
         boolRow (Param::infoDump, "Dump Info", texts::blank),
         boolRow (Param::bypass, "Bypass", texts::onOff),
@@ -78,7 +84,7 @@ namespace
         floatRow (Param::trimOut, "Trim Out", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
         boolRow (Param::match, "Match", texts::onOff),
         boolRow (Param::gainMatchMode, "GM Mode", texts::transientOrSustained),
-        { false, { Param::gainReduction, "Gain Reduction", nullptr }, { Param::gainReduction, "Gain Reduction", 0.0f, 1.0f, 0.001f, 1.0f, texts::plain }, true },
+        onlyWithGainReductionMeter (floatRow (Param::gainReduction, "Gain Reduction", 0.0f, 1.0f, 0.001f, 1.0f, texts::plain)),
     };
 } // namespace
 
@@ -115,9 +121,9 @@ PluginProcessor::PluginProcessor (ConstructionHook onConstructed)
     if (onConstructed != nullptr && ! wrapperTypeName.equalsIgnoreCase ("AAX"))
         onConstructed (*this);
 
+    // The latency is known before the first prepareToPlay: the stages are built for 44.1 kHz until then.
     startTimer (latencyTimer, 30);
-    timerCallback (latencyTimer);
-    setLatencySamples (computeLatencySamples());
+    reportLatencyIfChanged();
 }
 
 PluginProcessor::~PluginProcessor()
@@ -231,7 +237,7 @@ void PluginProcessor::timerCallback (int timerID)
     switch (timerID)
     {
         case meterTimer:
-            engine.getMeters().advance (static_cast<int> (0.1 * currentSampleRate));
+            engine.getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate));
             break;
         case latencyTimer:
             reportLatencyIfChanged();
@@ -280,7 +286,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
 
-    startTimer (meterTimer, 50);
+    startTimer (meterTimer, LevelMetering::fallTickMs);
     if (hasGainReductionParameter (wrapperType))
         startTimer (gainReductionTimer, 50);
 

@@ -1,5 +1,6 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
 #include "processor/StateTree.h"
 
@@ -10,20 +11,11 @@ namespace t318
 {
 namespace
 {
+    using stateTree::idProperty;
+    using stateTree::paramType;
+    using stateTree::valueProperty;
     const juce::Identifier& stateType = stateTree::rootType;
-    const juce::Identifier paramType { "PARAM" };
-    const juce::Identifier idProperty { "id" };
-    const juce::Identifier valueProperty { "value" };
-    const juce::String presetExtension { ".T318Preset" };
     const juce::String invalidTree { PluginProcessor::missingDefaultExtra };
-
-    /** Text content has no place in a state tree (ValueTree cannot hold it). */
-    void removeTextElements (juce::XmlElement& xml)
-    {
-        xml.deleteAllTextElements();
-        for (auto* child : xml.getChildIterator())
-            removeTextElements (*child);
-    }
 
     /** fromXml keeps a repeated attribute twice; a restore would read the first and the next save write
         the last. Only the first is kept, as every reader of the XML sees it. */
@@ -62,9 +54,8 @@ namespace
 
     bool isDefaultPresetFile (const juce::File& file)
     {
-        return file.getFileName().equalsIgnoreCase ("Default" + presetExtension);
+        return file.getFileName().equalsIgnoreCase (locations::defaultPresetName + locations::presetExtension);
     }
-
 } // namespace
 
 //==============================================================================
@@ -86,11 +77,10 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
+    // The block reader drops text content, which a ValueTree cannot hold.
     auto xml = stateTree::fromBlock (data, static_cast<size_t> (sizeInBytes));
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+    if (xml == nullptr || ! stateTree::hasStateRoot (*xml))
         return;
-
-    removeTextElements (*xml);
 
     // Rebuilt under the canonical type, so a lower-case root never travels on into the next save.
     juce::ValueTree newState (stateType);
@@ -145,7 +135,7 @@ juce::File PluginProcessor::findDefaultPreset (const juce::File& presetsFolder)
 {
     // The library keeps Default in its root; look there before walking the subfolders. The exact name
     // first: a stat rather than a listing, for the editor's twice-a-second check.
-    if (const auto usual = presetsFolder.getChildFile ("Default" + presetExtension); usual.existsAsFile())
+    if (const auto usual = presetsFolder.getChildFile (locations::defaultPresetName + locations::presetExtension); usual.existsAsFile())
         return usual;
     for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false))
         if (isDefaultPresetFile (file))
@@ -167,15 +157,9 @@ juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFold
         return invalidTree;
 
     const auto xml = stateTree::fromBlock (block.getData(), block.getSize());
-    if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (stateType.toString()))
+    if (xml == nullptr || ! stateTree::hasStateRoot (*xml))
         return invalidTree;
-
-    for (const auto* child : xml->getChildIterator())
-        if (child->getTagName().equalsIgnoreCase (type.toString()) && child->getNumAttributes() >= 2
-            && child->getAttributeValue (0) == id)
-            return child->getAttributeValue (1);
-
-    return invalidTree;
+    return stateTree::readSecondAttribute (*xml, id, type).value_or (invalidTree);
 }
 
 //==============================================================================

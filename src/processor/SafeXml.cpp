@@ -72,8 +72,7 @@ bool isParsable (const juce::String& text)
 
 std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, size_t sizeInBytes)
 {
-    constexpr juce::uint32 magic = 0x21324356;
-    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != magic)
+    if (data == nullptr || sizeInBytes <= 8 || juce::ByteOrder::littleEndianInt (data) != stateBlockMagic)
         return nullptr;
 
     const auto statedLength = static_cast<size_t> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));

@@ -12,6 +12,9 @@
     - getXmlFromBinary may read past a block that ends inside a UTF-8 sequence. */
 namespace t318::safeXml
 {
+/** The first four bytes of a state block, as JUCE's copyXmlToBinary writes them. */
+constexpr juce::uint32 stateBlockMagic = 0x21324356;
+
 /** False for text that JUCE's parser would never finish: a document with a "<?" after its declaration. */
 bool isParsable (const juce::String& text);
 

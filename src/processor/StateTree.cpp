@@ -5,12 +5,6 @@
 
 namespace t318::stateTree
 {
-namespace
-{
-    const juce::Identifier idProperty { "id" };
-    const juce::Identifier valueProperty { "value" };
-} // namespace
-
 std::unique_ptr<juce::XmlElement> fromBlock (const void* data, size_t sizeInBytes)
 {
     return safeXml::fromStateBlock (data, sizeInBytes);
@@ -46,11 +40,31 @@ void setExtra (juce::XmlElement& xml, const juce::var& value, const juce::String
         }
     }
     if (! matched)
-    {
-        auto* child = xml.createNewChildElement (type.toString());
-        child->setAttribute (idProperty, id);
-        child->setAttribute (valueProperty, value.toString());
-    }
+        appendExtra (xml, id, value, type);
+}
+
+juce::XmlElement& appendExtra (juce::XmlElement& xml, const juce::String& id, const juce::var& value, const juce::Identifier& type)
+{
+    auto* child = xml.createNewChildElement (type.toString());
+    child->setAttribute (idProperty, id);
+    child->setAttribute (valueProperty, value.toString());
+    return *child;
+}
+
+std::optional<juce::String> readSecondAttribute (const juce::XmlElement& xml, const juce::String& id, const juce::Identifier& type)
+{
+    for (const auto* child : xml.getChildIterator())
+        if (child->getTagName().equalsIgnoreCase (type.toString()) && child->getNumAttributes() >= 2 && child->getAttributeValue (0) == id)
+            return child->getAttributeValue (1);
+    return std::nullopt;
+}
+
+juce::XmlElement* findFirstWithLeadingId (juce::XmlElement& xml, const juce::String& id)
+{
+    for (auto* child : xml.getChildIterator())
+        if (child->getNumAttributes() > 0 && child->getAttributeName (0) == idProperty.toString() && child->getAttributeValue (0) == id)
+            return child;
+    return nullptr;
 }
 
 juce::MemoryBlock toBlock (const juce::XmlElement& xml)
@@ -58,7 +72,7 @@ juce::MemoryBlock toBlock (const juce::XmlElement& xml)
     juce::MemoryBlock block;
     {
         juce::MemoryOutputStream out (block, false);
-        out.writeInt (0x21324356);
+        out.writeInt ((int) safeXml::stateBlockMagic);
         out.writeInt (0);
         xml.writeTo (out, juce::XmlElement::TextFormat());
         out.writeByte (0);

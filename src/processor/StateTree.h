@@ -2,13 +2,19 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <optional>
+
 /** The state tree's block form and its EXTRA children, shared by the processor and the preset library,
     so host states, compare slots and every preset file are written the same way. */
 namespace t318::stateTree
 {
-/** The state tree's root type and the type of its stored non-parameter values. */
+/** The state tree's root type, its children's types (parameters and stored non-parameter values) and
+    the two properties every child has, in this order. */
 inline const juce::Identifier rootType { "T318" };
+inline const juce::Identifier paramType { "PARAM" };
 inline const juce::Identifier extraType { "EXTRA" };
+inline const juce::Identifier idProperty { "id" };
+inline const juce::Identifier valueProperty { "value" };
 
 /** The one reader of state blocks: the XML of a block in the writer's form (or copyXmlToBinary's), or null.
     Reads nothing outside the block. */
@@ -25,6 +31,18 @@ juce::var getExtra (const juce::XmlElement& xml, const juce::String& id, const j
 
 /** Sets the value in the state's XML form as setExtra does in the tree. */
 void setExtra (juce::XmlElement& xml, const juce::var& value, const juce::String& id, const juce::Identifier& type = extraType);
+
+/** Appends a child of that type with id, then value, as the tree's writer orders them. */
+juce::XmlElement& appendExtra (juce::XmlElement& xml, const juce::String& id, const juce::var& value,
+                               const juce::Identifier& type = extraType);
+
+/** Readings by attribute position, for stored files that other writers may have left: the second
+    attribute of the first child whose tag is the type (ignoring case) and whose first attribute holds
+    exactly id (nothing when none does); and the first child of any tag whose first attribute is an id
+    property holding exactly id. */
+std::optional<juce::String> readSecondAttribute (const juce::XmlElement& xml, const juce::String& id, const juce::Identifier& type);
+juce::XmlElement* findFirstWithLeadingId (juce::XmlElement& xml, const juce::String& id);
+
 /** The one writer of state blocks: magic 0x21324356, the text's length, the XML in JUCE's default
     text format (header line, CR LF line ends, lines wrapped at 60 columns) and a zero byte.
     copyXmlToBinary is not used: in JUCE 7.0.5 it writes everything on one line. */

@@ -1,11 +1,20 @@
 // The preset bar and browser on a real X server, driven by real mouse and key events through the window's
-// peer, against a real preset library in the test's temporary HOME; each test checks the files on disk.
+// peer (drags with the X server's own pointer), against a real preset library in the test's temporary HOME;
+// each test checks the files on disk, and after each the library and the favourites store still hold
+// everything the user did not delete or move.
 #include "EditorHarness.h"
+#include "RealPointer.h"
+#include "editor/PluginEditor.h"
+#include "editor/looks/Typefaces.h"
+#include "presets/Favourites.h"
 #include "presets/PresetLibrary.h"
 #include "presets/browser/MPresetManager.h"
 #include "processor/ParameterIDs.h"
 #include "support/Processors.h"
 #include "support/TestHome.h"
+
+#include <utility>
+#include <vector>
 
 using namespace editortest;
 using t318::presets::MPresetManager;
@@ -29,6 +38,16 @@ juce::StringArray namesIn (const juce::File& folder, int what = juce::File::find
     return names;
 }
 
+/** Every file and folder below the root, as paths relative to it. */
+juce::StringArray listing (const juce::File& root)
+{
+    juce::StringArray paths;
+    for (const auto& f : root.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+        paths.add (f.getRelativePathFrom (root) + (f.isDirectory() ? "/" : ""));
+    paths.sort (false);
+    return paths;
+}
+
 juce::AlertWindow* openAlert()
 {
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
@@ -36,6 +55,72 @@ juce::AlertWindow* openAlert()
             return alert;
     return nullptr;
 }
+
+/** What the library and the favourites store held when a test began. Afterwards every entry must still be
+    there (a folder a folder, a preset still a loadable preset), at its new place when the user moved or
+    renamed it; only what the user deleted may be gone. */
+class LibraryWatch
+{
+public:
+    void take (const juce::File& libraryRoot)
+    {
+        entries.clear();
+        for (const auto& f : libraryRoot.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no))
+            entries.push_back ({ f, f.isDirectory() });
+        favourites = t318::presets::Favourites().getPaths();
+    }
+
+    void userDeleted (const juce::File& f) { deleted.add (f); }
+    /** In the order the user did them: a preset renamed, then its folder moved. */
+    void userMoved (const juce::File& from, const juce::File& to) { moves.push_back ({ from, to }); }
+
+    void check() const
+    {
+        for (const auto& entry : entries)
+        {
+            const auto now = whereNow (entry.file);
+            if (now == juce::File())
+                continue;
+            if (entry.isFolder)
+                EXPECT_TRUE (now.isDirectory()) << "folder lost: " << now.getFullPathName();
+            else if (entry.file.hasFileExtension (ext))
+                EXPECT_NE (t318::presets::readPresetXml (now), nullptr) << "preset lost or broken: " << now.getFullPathName();
+            else
+                EXPECT_TRUE (now.existsAsFile()) << "file lost: " << now.getFullPathName();
+        }
+
+        const auto stored = t318::presets::Favourites().getPaths();
+        for (const auto& path : favourites)
+        {
+            const auto now = whereNow (juce::File (path));
+            EXPECT_TRUE (now == juce::File() || stored.contains (now.getFullPathName())) << "favourite lost: " << now.getFullPathName();
+        }
+    }
+
+private:
+    struct Entry
+    {
+        juce::File file;
+        bool isFolder;
+    };
+
+    /** Where an entry should be now; a default File when the user deleted it. */
+    juce::File whereNow (juce::File f) const
+    {
+        for (const auto& [from, to] : moves)
+            if (f == from || f.isAChildOf (from))
+                f = f == from ? to : to.getChildFile (f.getRelativePathFrom (from));
+        for (const auto& gone : deleted)
+            if (f == gone || f.isAChildOf (gone))
+                return {};
+        return f;
+    }
+
+    std::vector<Entry> entries;
+    juce::StringArray favourites;
+    juce::Array<juce::File> deleted;
+    std::vector<std::pair<juce::File, juce::File>> moves;
+};
 } // namespace
 
 class PresetBrowser : public testing::Test
@@ -44,6 +129,8 @@ protected:
     void SetUp() override
     {
         support::wipeHome();
+        // The editor makes the embedded Inter the default sans-serif; the browser here stands alone.
+        t318::Typefaces::installAsDefaultSans (juce::LookAndFeel::getDefaultLookAndFeel());
         processor = support::makeProcessor();
         root = processor->getPresetsFolder();
         for (auto folder : { "Drums", "Vocals", "Bus 10", "Bus 2", ".cache" })
@@ -52,12 +139,21 @@ protected:
         for (auto name : { "Kick", "Snare", "Toms" })
             makePreset (root.getChildFile ("Drums"), name);
         makePreset (root.getChildFile ("Vocals"), "Airy");
+        {
+            t318::presets::Favourites favourites;
+            favourites.add (root.getChildFile ("Drums/Snare" + ext));
+            favourites.add (root.getChildFile ("Vocals/Airy" + ext));
+            favourites.flush();
+        }
+        watch.take (root);
 
         window = std::make_unique<Window> (765, 562);
-        browser = std::make_unique<MPresetManager> (*processor, [] (int) { return solidStrip (2, 30, 20); });
+        ownBrowser = std::make_unique<MPresetManager> (*processor, [] (int) { return solidStrip (2, 30, 20); });
+        browser = ownBrowser.get();
         browser->setBounds (window->getLocalBounds());
         window->addAndMakeVisible (*browser);
-        mouse = std::make_unique<Mouse> (*window);
+        top = window.get();
+        mouse = std::make_unique<Mouse> (*top);
         pump (30);
     }
 
@@ -67,12 +163,11 @@ protected:
             alert->exitModalState (0);
         pump (30);
         mouse.reset();
-        browser.reset();
+        editor.reset();
+        ownBrowser.reset();   // the favourites store saves what is still waiting
         window.reset();
         processor.reset();
-        // Nothing the user did not delete is lost: the untouched presets are all still there.
-        for (const auto& f : untouched)
-            EXPECT_TRUE (f.existsAsFile()) << f.getFullPathName();
+        watch.check();
     }
 
     juce::File makePreset (const juce::File& folder, const juce::String& name)
@@ -92,23 +187,12 @@ protected:
         ASSERT_TRUE (browser->isBrowserOpen());
     }
 
-    /** Clicks the tree's node of the folder (its text, right of the open/close button). */
+    /** Clicks the tree's node of the folder ("Presets" for the root, "Favorites"), on its text. */
     void clickFolder (const juce::String& name)
     {
         auto& tree = browser->getTree();
-        for (int row = 0; row < tree.getNumRowsInTree(); ++row)
-        {
-            auto* item = dynamic_cast<t318::presets::MTreeViewItem*> (tree.getItemOnRow (row));
-            const bool match = item->isLibraryRoot ? name == "Presets" : juce::File (item->path).getFileName() == name;
-            if (match || (name == "Favorites" && item->getUniqueName() == "virtual:FAVORITES"))
-            {
-                const auto area = item->getItemPosition (true);
-                mouse->click (mouse->at (tree, { (float) area.getX() + 40.0f, (float) area.getCentreY() }));
-                pump (20);
-                return;
-            }
-        }
-        FAIL() << "no node " << name;
+        mouse->click (mouse->at (tree, onNode (name).toFloat()));
+        pump (20);
     }
 
     juce::StringArray treeRows()
@@ -143,9 +227,66 @@ protected:
         pump (20);
     }
 
+    /** A point on the text of a folder's node ("Presets" for the root), in the tree's coordinates. */
+    juce::Point<int> onNode (const juce::String& name)
+    {
+        auto& tree = browser->getTree();
+        for (int row = 0; row < tree.getNumRowsInTree(); ++row)
+        {
+            auto* item = dynamic_cast<t318::presets::MTreeViewItem*> (tree.getItemOnRow (row));
+            const bool favourites = item->getUniqueName() == "virtual:FAVORITES";
+            if (favourites ? name == "Favorites" : item->isLibraryRoot ? name == "Presets" : juce::File (item->path).getFileName() == name)
+                // The row itself: an open node's position takes in its sub-folders too.
+                return item->getItemPosition (true).getPosition() + juce::Point<int> (40, item->getItemHeight() / 2);
+        }
+        ADD_FAILURE() << "no node " << name;
+        return {};
+    }
+
+    juce::Point<int> onRow (int row) { return browser->getList().getRowPosition (row, true).getCentre(); }
+
+    /** Drags with the X server's pointer from a point of a component onto a point of the tree, with Shift
+        held from the middle of the way; gives the tree as it looked while the pointer rested on the target. */
+    juce::Image drag (juce::Component& from, juce::Point<int> start, juce::Point<int> onTree, bool shift)
+    {
+        auto& tree = browser->getTree();
+        RealPointer pointer;
+        EXPECT_TRUE (pointer.isAvailable()) << "no XTest on this X server";
+        pointer.moveTo (from, start);
+        pointer.press();
+        pointer.dragTo (from, start + juce::Point<int> (0, 10), 4);
+        pointer.setShift (shift);
+        pointer.dragTo (tree, onTree);
+        pump (80);
+        auto seen = tree.createComponentSnapshot (tree.getLocalBounds(), true, 1.0f);
+        pointer.release();
+        pointer.setShift (false);
+        pointer.park();
+        pump (150);   // the tree is read again after the drop
+        // The injected clicks that follow are stamped after the server's: an earlier stamp at the same
+        // place would make the next click a double click.
+        mouse = std::make_unique<Mouse> (*top);
+        return seen;
+    }
+
+    /** Pixels of the tree in the drop mark's amber (nothing else in the tree is amber; the favourites'
+        yellow has as much green as red). */
+    static int markedPixels (const juce::Image& tree)
+    {
+        int n = 0;
+        for (int y = 0; y < tree.getHeight(); ++y)
+            for (int x = 0; x < tree.getWidth(); ++x)
+            {
+                const auto c = tree.getPixelAt (x, y);
+                if (c.getRed() > 110 && c.getRed() - c.getGreen() > 35 && c.getGreen() - c.getBlue() > 30)
+                    ++n;
+            }
+        return n;
+    }
+
     void key (const juce::KeyPress& k)
     {
-        window->getPeer()->handleKeyPress (k);
+        top->getPeer()->handleKeyPress (k);
         pump (10);
     }
 
@@ -164,9 +305,12 @@ protected:
     std::unique_ptr<t318::PluginProcessor> processor;
     juce::File root;
     std::unique_ptr<Window> window;
-    std::unique_ptr<MPresetManager> browser;
+    std::unique_ptr<MPresetManager> ownBrowser;
+    std::unique_ptr<juce::AudioProcessorEditor> editor;
+    MPresetManager* browser = nullptr;   // the fixture's own, or the one on an editor's panel
+    juce::Component* top = nullptr;      // the window the events go to
     std::unique_ptr<Mouse> mouse;
-    juce::Array<juce::File> untouched;
+    LibraryWatch watch;
 };
 
 TEST_F (PresetBrowser, OpensOnTheLibraryWithHiddenFoldersLeftOutInNaturalOrder)
@@ -184,6 +328,29 @@ TEST_F (PresetBrowser, OpensOnTheLibraryWithHiddenFoldersLeftOutInNaturalOrder)
     EXPECT_FALSE (browser->isBrowserOpen());
 }
 
+TEST_F (PresetBrowser, OpensAtTheCurrentPresetOpeningOnlyTheFoldersOnItsWay)
+{
+    const auto kit = root.getChildFile ("Drums/Kit");
+    kit.createDirectory();
+    makePreset (kit, "Deep");
+    root.getChildFile ("drums/Kit").createDirectory();   // another folder: names differ in case only
+    root.getChildFile ("Vocals/Takes").createDirectory();
+    // The state names the current preset, as after a host restored its project.
+    processor->setExtraValue ("Drums/Kit/Deep", t318::ids::presetName, "EXTRA");
+
+    openBrowser();
+    EXPECT_EQ (browser->getPresetNameButton().getButtonText(), "Deep");
+    const auto rows = treeRows();
+    EXPECT_EQ (rows.indexOf ("Kit"), rows.indexOf ("Drums") + 1) << rows.joinIntoString (", ");
+    EXPECT_FALSE (rows.contains ("Takes")) << "Vocals was opened on the way";
+    EXPECT_EQ (rows.size(), 8) << "only Drums and its Kit opened: " << rows.joinIntoString (", ");
+    auto* selected = dynamic_cast<t318::presets::MTreeViewItem*> (browser->getTree().getSelectedItem (0));
+    ASSERT_NE (selected, nullptr);
+    EXPECT_EQ (selected->path, kit.getFullPathName());
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Deep" }));
+    EXPECT_EQ (browser->getList().getSelectedRow(), 0);
+}
+
 TEST_F (PresetBrowser, RowClickLoadsAndStarsMakeFavourites)
 {
     openBrowser();
@@ -193,15 +360,17 @@ TEST_F (PresetBrowser, RowClickLoadsAndStarsMakeFavourites)
     EXPECT_EQ (processor->getExtraValue (t318::ids::presetName, "EXTRA").toString(), "Drums/Snare");
 
     clickRow (2, true);
-    EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (root.getChildFile ("Drums/Toms" + ext)));
+    const auto toms = root.getChildFile ("Drums/Toms" + ext).getFullPathName();
+    EXPECT_GE (pumpUntil ([&toms] { return t318::presets::Favourites().getPaths().contains (toms); }), 0.0) << "not in the store on disk";
 
+    // The favourites of every folder, by name.
     clickFolder ("Favorites");
-    EXPECT_EQ (listRows(), juce::StringArray ({ "Toms" }));
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Airy", "Snare", "Toms" }));
     EXPECT_FALSE (browser->getNewFolderButton().isEnabled());
 
     // Unmarking in the favourites view takes the row away at once; the preset itself stays.
-    clickRow (0, true);
-    EXPECT_TRUE (listRows().isEmpty());
+    clickRow (2, true);
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Airy", "Snare" }));
     EXPECT_TRUE (root.getChildFile ("Drums/Toms" + ext).existsAsFile());
 }
 
@@ -338,8 +507,7 @@ TEST_F (PresetBrowser, RenameAPresetAndAFolderAndTheFavouritesFollow)
 {
     openBrowser();
     clickFolder ("Drums");
-    clickRow (1, true);   // Snare becomes a favourite
-    clickRow (1);
+    clickRow (1);   // Snare, a favourite
     click (browser->getRenameButton());
     auto& panel = browser->getRenamePanel();
     ASSERT_TRUE (panel.isVisible());
@@ -351,6 +519,7 @@ TEST_F (PresetBrowser, RenameAPresetAndAFolderAndTheFavouritesFollow)
     EXPECT_TRUE (rim.existsAsFile());
     EXPECT_FALSE (root.getChildFile ("Drums/Snare" + ext).exists());
     EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (rim));
+    watch.userMoved (root.getChildFile ("Drums/Snare" + ext), rim);
 
     // With no preset selected, Rename acts on the folder.
     clickFolder ("Drums");
@@ -362,11 +531,13 @@ TEST_F (PresetBrowser, RenameAPresetAndAFolderAndTheFavouritesFollow)
     EXPECT_FALSE (root.getChildFile ("Drums").exists());
     EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (root.getChildFile ("Kit/Rim" + ext)));
     EXPECT_TRUE (treeRows().contains ("Kit"));
+    watch.userMoved (root.getChildFile ("Drums"), root.getChildFile ("Kit"));
 }
 
 TEST_F (PresetBrowser, DeleteMovesThePresetToTheTrashWithItsInfo)
 {
-    untouched = { root.getChildFile ("Drums/Kick" + ext), root.getChildFile ("Drums/Toms" + ext) };
+    const auto snare = root.getChildFile ("Drums/Snare" + ext);
+    watch.userDeleted (snare);
     openBrowser();
     clickFolder ("Drums");
     clickRow (1);
@@ -381,6 +552,7 @@ TEST_F (PresetBrowser, DeleteMovesThePresetToTheTrashWithItsInfo)
     EXPECT_TRUE (trash.getChildFile ("files/Snare" + ext).existsAsFile());
     EXPECT_TRUE (trash.getChildFile ("info/Snare" + ext + ".trashinfo").existsAsFile());
     EXPECT_EQ (listRows(), juce::StringArray ({ "Kick", "Toms" }));
+    EXPECT_FALSE (browser->getPresetManager().getFavourites().contains (snare));   // a deleted favourite goes
 }
 
 TEST_F (PresetBrowser, DeletingAFolderThatIsNotEmptyAsksOnTwoLines)
@@ -390,6 +562,7 @@ TEST_F (PresetBrowser, DeletingAFolderThatIsNotEmptyAsksOnTwoLines)
     click (browser->getDeleteButton());
     auto& panel = browser->getDeletePanel();
     ASSERT_TRUE (panel.isVisible());
+    watch.userDeleted (root.getChildFile ("Drums"));
     EXPECT_FALSE (panel.getMessage().containsChar ('\r'));
     EXPECT_TRUE (panel.getMessage().contains ("\n It is not empty"));
     click (panel.getConfirmButton());
@@ -426,6 +599,7 @@ TEST_F (PresetBrowser, AFailureShowsAWarningMessageBox)
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Rename Preset");
+    EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_TRUE (root.getChildFile ("Drums/Snare" + ext).existsAsFile());
     EXPECT_TRUE (root.getChildFile ("Drums/Toms" + ext).existsAsFile());
 }
@@ -466,9 +640,88 @@ TEST_F (PresetBrowser, RedDotAfterAnEditAndGoneAfterASave)
     EXPECT_FALSE (dotShown());
 }
 
-// Drags from the list and the tree start in a window of their own on Linux (juce::ListBox and juce::TreeView
-// always allow dragging to other windows); the X server's crossing events then end an injected drag, so
-// moving and copying by drag is checked on the operations themselves (PresetOperationsTest).
+TEST_F (PresetBrowser, DraggingPresetsOntoAFolderMovesThemAndShiftCopies)
+{
+    openBrowser();
+    clickFolder ("Drums");
+
+    // Snare, a favourite, moves into Vocals and stays a favourite there; the list shows where it went.
+    const auto seen = drag (browser->getList(), onRow (1), onNode ("Vocals"), false);
+    EXPECT_GT (markedPixels (seen), 200) << "the folder under the pointer was not marked";
+    const auto moved = root.getChildFile ("Vocals/Snare" + ext);
+    EXPECT_TRUE (moved.existsAsFile());
+    EXPECT_FALSE (root.getChildFile ("Drums/Snare" + ext).exists());
+    EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (moved));
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Airy", "Snare" }));
+    watch.userMoved (root.getChildFile ("Drums/Snare" + ext), moved);
+
+    // Shift held at the drop copies: Kick lands in Bus 2 and stays in Drums.
+    clickFolder ("Drums");
+    drag (browser->getList(), onRow (0), onNode ("Bus 2"), true);
+    EXPECT_TRUE (root.getChildFile ("Bus 2/Kick" + ext).existsAsFile());
+    EXPECT_EQ (namesIn (root.getChildFile ("Drums")), juce::StringArray ({ "Kick.T318Preset", "Toms.T318Preset" }));
+
+    // Onto the folder that holds it: nothing moves, and the message says so.
+    clickFolder ("Drums");
+    drag (browser->getList(), onRow (1), onNode ("Drums"), false);
+    pump (50);
+    auto* alert = openAlert();
+    ASSERT_NE (alert, nullptr);
+    EXPECT_EQ (alert->getName(), "Move Preset");
+    EXPECT_EQ (namesIn (root.getChildFile ("Drums")), juce::StringArray ({ "Kick.T318Preset", "Toms.T318Preset" }));
+}
+
+TEST_F (PresetBrowser, DraggingAFolderOntoAnotherMovesItAndShiftCopiesIt)
+{
+    openBrowser();
+    drag (browser->getTree(), onNode ("Vocals"), onNode ("Drums"), false);
+    EXPECT_TRUE (root.getChildFile ("Drums/Vocals/Airy" + ext).existsAsFile());
+    EXPECT_FALSE (root.getChildFile ("Vocals").exists());
+    EXPECT_TRUE (browser->getPresetManager().getFavourites().contains (root.getChildFile ("Drums/Vocals/Airy" + ext)));
+    watch.userMoved (root.getChildFile ("Vocals"), root.getChildFile ("Drums/Vocals"));
+    // The tree, read again, shows the folder dropped on opened.
+    EXPECT_EQ (treeRows(), juce::StringArray ({ "Favorites", "Presets", "Bus 2", "Bus 10", "Drums", "Vocals" }));
+
+    drag (browser->getTree(), onNode ("Bus 2"), onNode ("Bus 10"), true);
+    EXPECT_TRUE (root.getChildFile ("Bus 10/Bus 2").isDirectory());
+    EXPECT_TRUE (root.getChildFile ("Bus 2").isDirectory());
+}
+
+TEST_F (PresetBrowser, RefusedDropsShowNoMarkAndChangeNothing)
+{
+    root.getChildFile ("Drums/Kit").createDirectory();
+    openBrowser();
+    clickFolder ("Drums");
+    browser->getTree().grabKeyboardFocus();
+    key (juce::KeyPress (juce::KeyPress::returnKey));   // opens Drums
+    ASSERT_TRUE (treeRows().contains ("Kit"));
+    const auto before = listing (root);
+
+    struct Case
+    {
+        const char* what;
+        std::function<juce::Image()> run;
+    };
+    auto& tree = browser->getTree();
+    const Case cases[] = {
+        { "a folder onto itself", [&] { return drag (tree, onNode ("Drums"), onNode ("Drums") + juce::Point<int> (30, 0), false); } },
+        { "a folder into its own sub-folder", [&] { return drag (tree, onNode ("Drums"), onNode ("Kit"), false); } },
+        { "a folder copied into its own sub-folder", [&] { return drag (tree, onNode ("Drums"), onNode ("Kit"), true); } },
+        { "the library root", [&] { return drag (tree, onNode ("Presets"), onNode ("Bus 10"), false); } },
+        { "the Default preset out of the root", [&]
+          {
+              clickFolder ("Presets");
+              return drag (browser->getList(), onRow (0), onNode ("Bus 10"), false);
+          } },
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EXPECT_EQ (markedPixels (c.run()), 0);
+        EXPECT_EQ (listing (root), before);
+        EXPECT_EQ (openAlert(), nullptr);
+    }
+}
 
 TEST_F (PresetBrowser, FilesFromOutsideAreImportedIntoTheFolderUnderThePointer)
 {
@@ -502,87 +755,180 @@ TEST_F (PresetBrowser, FilesFromOutsideAreImportedIntoTheFolderUnderThePointer)
     EXPECT_FALSE (root.getChildFile ("Vocals/notes.txt").exists());
 }
 
+TEST_F (PresetBrowser, TheEditorGivesTheBrowserItsEmbeddedTypeface)
+{
+    // As a host process starts: no typeface of ours installed until an editor opens.
+    juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypeface (nullptr);
+    ASSERT_NE (juce::Font().getTypefacePtr()->getName(), t318::Typefaces::panelSans()->getName());
+
+    editor.reset (processor->createEditorIfNeeded());
+    // Every text the browser draws asks for the default sans-serif.
+    EXPECT_EQ (juce::Font().getTypefacePtr()->getName(), t318::Typefaces::panelSans()->getName());
+    EXPECT_TRUE (t318::Typefaces::panelSans()->getName().startsWith ("Inter"));
+}
+
+TEST_F (PresetBrowser, ConfirmAndCancelShowTheirMarks)
+{
+    // The panel's typeface has no ✔ or ✘; a missing glyph would draw the same box on both buttons.
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (0);
+    click (browser->getSaveButton());
+    auto& panel = browser->getOverwritePanel();
+    ASSERT_TRUE (panel.isVisible());
+    auto dark = [] (juce::Component& c)
+    {
+        // The middle of the key, inside its dark rim.
+        const auto middle = c.getLocalBounds().reduced (c.getWidth() / 5, c.getHeight() / 6);
+        const auto image = c.createComponentSnapshot (middle, true, 1.0f);
+        std::vector<bool> pixels;
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                pixels.push_back (image.getPixelAt (x, y).getBrightness() < 0.3f);
+        return pixels;
+    };
+    const auto tick = dark (panel.getConfirmButton()), cross = dark (panel.getCancelButton());
+    ASSERT_EQ (tick.size(), cross.size());
+    int inTick = 0, inCross = 0, different = 0;
+    for (size_t i = 0; i < tick.size(); ++i)
+    {
+        inTick += tick[i] ? 1 : 0;
+        inCross += cross[i] ? 1 : 0;
+        different += tick[i] != cross[i] ? 1 : 0;
+    }
+    EXPECT_GT (inTick, 60);
+    EXPECT_GT (inCross, 60);
+    EXPECT_GT (different, (inTick + inCross) / 2) << "both buttons show the same shape";
+}
+
 //==============================================================================
-// The browser open on a library of a few folders and twenty presets with favourites, each inline panel
-// and a failure message, as PNGs for a look by eye: T318_REVIEW_DIR=out/screenshots (make screenshots).
+// The browser as the user meets it, on the panel of a real editor (its typeface, its message boxes) at the
+// design size and at 150 %: open on a library of a few folders and twenty presets with favourites, each inline
+// panel, a drag over a folder and a failure message, as PNGs for a look by eye:
+// T318_REVIEW_DIR=out/screenshots (make screenshots).
 TEST_F (PresetBrowser, Screenshots)
 {
     if (reviewFolder() == juce::File())
         GTEST_SKIP() << "T318_REVIEW_DIR not set";
     reviewFolder().createDirectory();
 
-    // The panel's real button artwork in place of the test strips.
-    browser.reset();
-    browser = std::make_unique<MPresetManager> (*processor);
-    browser->setBounds (window->getLocalBounds());
-    window->addAndMakeVisible (*browser);
+    mouse.reset();
+    ownBrowser.reset();
+    window.reset();
 
-    for (auto name : { "Glue", "Gentle Bus", "Parallel Smash", "Vocal Ride", "Vocal Level", "Master 2 dB", "Master Warm",
-                       "Bass Even", "Room Crush", "Piano Soft", "Synth Pump", "Drum Bus 2", "Drum Bus 10", "Acoustic" })
-        makePreset (root.getChildFile ("Drums"), name);
-    auto& favourites = browser->getPresetManager().getFavourites();
-    favourites.add (root.getChildFile ("Drums/Glue" + ext));
-    favourites.add (root.getChildFile ("Drums/Master Warm" + ext));
-    favourites.add (root.getChildFile ("Vocals/Airy" + ext));
-
-    auto shoot = [this] (const juce::String& name)
+    const auto drums = root.getChildFile ("Drums");
+    for (auto name : { "Glue", "Gentle Bus", "Parallel Smash", "Room Crush", "Master 2 dB", "Master Warm", "Bass Even",
+                       "Piano Soft", "Synth Pump", "Drum Bus 2", "Drum Bus 10", "Acoustic", "Overheads", "Snare Crack" })
+        makePreset (drums, name);
+    makePreset (root.getChildFile ("Vocals"), "Breathy");
+    t318::presets::writePresetDescription (drums.getChildFile ("Glue" + ext), "Slow attack, auto release: holds the kit together.");
     {
-        pump (80);
-        const auto image = window->createComponentSnapshot (window->getLocalBounds(), true, 1.0f);
-        const auto file = reviewFolder().getChildFile (name);
-        file.deleteFile();
-        juce::FileOutputStream out (file);
-        ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
-        juce::PNGImageFormat().writeImageToStream (image, out);
-    };
+        t318::presets::Favourites favourites;
+        favourites.add (drums.getChildFile ("Glue" + ext));
+        favourites.add (drums.getChildFile ("Master Warm" + ext));
+        favourites.flush();
+    }
+    watch.take (root);
 
-    shoot ("browser-closed.png");
-    openBrowser();
-    clickFolder ("Drums");
-    clickRow (3);
-    shoot ("browser-open.png");
-
-    click (browser->getSaveAsButton());
-    auto& saveAs = browser->getSaveAsPanel();
-    click (saveAs.getDescriptionEditor());
-    type ("Slow attack, auto release: holds the kit together without dulling the snare.");
-    shoot ("browser-save-as.png");
-    click (saveAs.getCancelButton());
-
-    click (browser->getRenameButton());
-    shoot ("browser-rename.png");
-    click (browser->getRenamePanel().getCancelButton());
-
-    click (browser->getSaveButton());
-    shoot ("browser-overwrite.png");
-    click (browser->getOverwritePanel().getCancelButton());
-
-    clickFolder ("Drums");
-    click (browser->getDeleteButton());
-    shoot ("browser-delete-folder.png");
-    click (browser->getDeletePanel().getCancelButton());
-
-    clickFolder ("Presets");
-    clickRow (0);
-    click (browser->getRenameButton());
-    shoot ("browser-rename-notice.png");
-    click (browser->getRenameNoticePanel().getConfirmButton());
-
-    clickFolder ("Favorites");
-    shoot ("browser-favourites.png");
-
-    // A failure: renaming onto a name that is taken.
-    clickFolder ("Drums");
-    clickRow (1);
-    click (browser->getRenameButton());
-    type ("Glue");
-    key (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (200);
-    if (auto* alert = openAlert())
+    for (const auto& size : { juce::Point<int> (765, 562), juce::Point<int> (1148, 843) })
     {
-        const auto image = alert->createComponentSnapshot (alert->getLocalBounds(), true, 1.0f);
-        reviewFolder().getChildFile ("browser-failure-message.png").deleteFile();
-        juce::FileOutputStream fresh (reviewFolder().getChildFile ("browser-failure-message.png"));
-        juce::PNGImageFormat().writeImageToStream (image, fresh);
+        const auto suffix = "-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
+        auto& face = processor->getEditorFace();
+        face.setStoredValue (t318::ids::windowWidth, size.x);
+        face.setStoredValue (t318::ids::windowHeight, size.y);
+        juce::Desktop::setMousePosition ({ 1270, 1015 });
+        editor.reset (processor->createEditorIfNeeded());
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        top = editor.get();
+        browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
+        mouse = std::make_unique<Mouse> (*top);
+        pump (300);
+
+        // The editor with the windows of its own that stand over it (a message box, a drag's image).
+        auto shoot = [this, &suffix] (const juce::String& name)
+        {
+            pump (120);
+            auto image = top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f);
+            juce::Graphics g (image);
+            auto& desktop = juce::Desktop::getInstance();
+            for (int i = 0; i < desktop.getNumComponents(); ++i)
+                if (auto* c = desktop.getComponent (i); c != top && c->isVisible())
+                    g.drawImageAt (c->createComponentSnapshot (c->getLocalBounds(), true, 1.0f),
+                                   c->getScreenX() - top->getScreenX(), c->getScreenY() - top->getScreenY());
+            const auto file = reviewFolder().getChildFile ("browser-" + name + suffix);
+            file.deleteFile();
+            juce::FileOutputStream out (file);
+            ASSERT_TRUE (out.openedOk()) << file.getFullPathName();
+            juce::PNGImageFormat().writeImageToStream (image, out);
+        };
+
+        openBrowser();
+        clickFolder ("Drums");
+        clickRow (3);
+        shoot ("open");
+
+        click (browser->getSaveAsButton());
+        click (browser->getSaveAsPanel().getDescriptionEditor());
+        type ("Fast attack on the room mics, 4:1, blended in under the kit.");
+        shoot ("save-as");
+        click (browser->getSaveAsPanel().getCancelButton());
+
+        clickRow (browser->getModel().indexOf (drums.getChildFile ("Glue" + ext)));   // with a description
+        click (browser->getRenameButton());
+        shoot ("rename");
+        click (browser->getRenamePanel().getCancelButton());
+
+        click (browser->getSaveButton());
+        shoot ("overwrite");
+        click (browser->getOverwritePanel().getCancelButton());
+
+        clickFolder ("Drums");
+        click (browser->getDeleteButton());
+        shoot ("delete-folder");
+        click (browser->getDeletePanel().getCancelButton());
+
+        clickFolder ("Presets");
+        clickRow (0);
+        click (browser->getRenameButton());
+        shoot ("rename-notice");
+        click (browser->getRenameNoticePanel().getConfirmButton());
+
+        clickFolder ("Favorites");
+        shoot ("favourites");
+
+        {
+            // A preset on its way to a folder, the folder marked.
+            auto& list = browser->getList();
+            RealPointer pointer;
+            clickFolder ("Drums");
+            pointer.moveTo (list, onRow (2));
+            pointer.press();
+            pointer.dragTo (list, onRow (2) + juce::Point<int> (0, 10), 4);
+            pointer.dragTo (browser->getTree(), onNode ("Vocals"));
+            shoot ("drag");
+            pointer.moveTo (list, onRow (2));   // back where it started: the drop goes nowhere
+            pointer.release();
+            pointer.park();
+            pump (300);
+            mouse = std::make_unique<Mouse> (*top);
+        }
+
+        // A failure: renaming onto a name that is taken.
+        clickFolder ("Drums");
+        clickRow (1);
+        click (browser->getRenameButton());
+        type ("Glue");
+        key (juce::KeyPress (juce::KeyPress::returnKey));
+        pump (200);
+        ASSERT_NE (openAlert(), nullptr);
+        shoot ("failure-message");
+        openAlert()->exitModalState (0);
+        pump (100);
+
+        mouse.reset();
+        editor->removeFromDesktop();
+        editor.reset();
     }
 }

@@ -425,7 +425,6 @@ TEST (CompressorCore, ExternalKeyDrivesTheDetectorInEitherTap)
         s.threshold = -10.0f;
         s.link = 0.0f;
         s.scMode = c.scMode;
-        s.externalKey = 1.0f;
         prepare (core, rate, 480, s, c.mode);
         const int n = (int) (0.6 * rate);
         auto key = sine (n, 450.0, rate, amplitude (-15.0, s.threshold), amplitude (-21.0, s.threshold), c.keyChannels);
@@ -434,31 +433,6 @@ TEST (CompressorCore, ExternalKeyDrivesTheDetectorInEitherTap)
         feeder.feed (n);
         EXPECT_NEAR (core.getChannelProbe (0).gainDb, -14.0, 0.1);
         EXPECT_NEAR (core.getChannelProbe (1).gainDb, c.keyChannels == 2 ? -8.006 : -14.0, 0.1);
-    }
-}
-
-TEST (CompressorCore, KeyIsIgnoredWhenSwitchedOffOrTooShort)
-{
-    for (bool switchedOn : { false, true })
-    {
-        SCOPED_TRACE (switchedOn ? "key on but short" : "key off");
-        CompressorCore core;
-        Settings s;
-        s.ratio = 0.0f;
-        s.threshold = -10.0f;
-        s.link = 0.0f;
-        s.externalKey = switchedOn ? 1.0f : 0.0f;
-        prepare (core, rate, 480, s);
-        const double amp = amplitude (-9.0, s.threshold);
-        auto main = sine ((int) (0.6 * rate), toneHz, rate, amp, amp);
-        auto key = sine (switchedOn ? 479 : 480, 450.0, rate, amplitude (-15.0, s.threshold), amplitude (-15.0, s.threshold));
-        auto keyBlock = juce::dsp::AudioBlock<double> (key);
-        for (int pos = 0; pos < main.getNumSamples(); pos += 480)
-        {
-            auto block = juce::dsp::AudioBlock<double> (main).getSubBlock ((size_t) pos, 480);
-            core.process (block, &keyBlock);
-        }
-        EXPECT_NEAR (core.getChannelProbe (0).gainDb, -19.74, 0.1);
     }
 }
 
@@ -656,7 +630,6 @@ TEST (CompressorCore, ProcessAllocatesNothingAndTakesNoLock)
     Settings s;
     s.ratio = 0.0f;
     s.threshold = -10.0f;
-    s.externalKey = 1.0f;
     prepare (core, rate, 256, s);
     auto main = sine (1024, toneHz, rate, 0.3, 0.2);
     auto key = sine (1024, 450.0, rate, 0.2, 0.2);

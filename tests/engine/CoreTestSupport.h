@@ -17,7 +17,7 @@ constexpr double pi = 3.14159265358979323846;
 struct Settings
 {
     float hiss = 0.0f, output = 0.0f, memory = 0.0f, recovery = 40.0f, ratio = 5.0f, threshold = 10.0f;
-    float scHpf = 0.0f, scMode = 0.0f, externalKey = 0.0f, link = 100.0f, driveAmount = 0.0f, stockDrive = 0.0f;
+    float scHpf = 0.0f, scMode = 0.0f, link = 100.0f, driveAmount = 0.0f, stockDrive = 0.0f;
 };
 
 /** One raw parameter value into the core's settings, converted as the engine's routing table does. */
@@ -29,7 +29,6 @@ inline void setRatio (t318::CompressorCore& core, float v) { core.settings().rat
 inline void setThreshold (t318::CompressorCore& core, float v) { core.settings().thresholdDb.set (v); }
 inline void setSidechainHpf (t318::CompressorCore& core, float v) { core.settings().scHpfHz.set (v); }
 inline void setSidechainMode (t318::CompressorCore& core, float v) { core.settings().feedback.set (t318::nearestInt (v) > 0); }
-inline void setExternalKey (t318::CompressorCore& core, float v) { core.settings().externalKey.set (v > 0.5f); }
 inline void setLink (t318::CompressorCore& core, float v) { core.settings().link.set (std::clamp (v / 100.0, 0.0, 1.0)); }
 inline void setDriveAmount (t318::CompressorCore& core, float v) { core.settings().driveAmount.set (std::clamp ((double) v / 100.0, 0.0, 1.0)); }
 inline void setStockDrive (t318::CompressorCore& core, float v) { core.settings().drive.set (v > 0.5f); }
@@ -45,7 +44,6 @@ inline void push (t318::CompressorCore& core, const Settings& s)
     setThreshold (core, s.threshold);
     setSidechainHpf (core, s.scHpf);
     setSidechainMode (core, s.scMode);
-    setExternalKey (core, s.externalKey);
     setLink (core, s.link);
     setDriveAmount (core, s.driveAmount);
     setStockDrive (core, s.stockDrive);

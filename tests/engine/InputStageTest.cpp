@@ -119,7 +119,7 @@ TEST (InputStage, LoudLowFrequencyResidueStaysAboveFourKilohertz)
     EXPECT_LT (toDb (amplitudeAt (y, 48000, 48000, 300.0, fs) / fundamental), -55.0);
 }
 
-TEST (InputStage, ChunkingAndChannelCountDoNotChangeTheResult)
+TEST (InputStage, BlockSizeAndChannelCountDoNotChangeTheResult)
 {
     constexpr double fs = 48000.0;
     const auto input = sine (3000, 440.0, 0.7, fs);
@@ -133,13 +133,13 @@ TEST (InputStage, ChunkingAndChannelCountDoNotChangeTheResult)
         reference.process (juce::dsp::AudioBlock<double> (channels, 2, std::min<size_t> (64, input.size() - start)));
     }
 
-    t318::InputStage oversized;   // one block of 1000 samples on a 64-sample preparation
-    oversized.prepare (fs, 64, 2);
+    t318::InputStage longBlocks;   // blocks of 1000 samples
+    longBlocks.prepare (fs, 1000, 2);
     auto left = input, right = std::vector<double> (input.size(), 0.0);
     for (size_t start = 0; start < input.size(); start += 1000)
     {
         double* channels[] { left.data() + start, right.data() + start };
-        oversized.process (juce::dsp::AudioBlock<double> (channels, 2, 1000));
+        longBlocks.process (juce::dsp::AudioBlock<double> (channels, 2, 1000));
     }
     EXPECT_EQ (left, refLeft);
 

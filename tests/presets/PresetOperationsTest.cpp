@@ -284,6 +284,8 @@ TEST_F (PresetOperations, DropRefusals)
     const auto preset = makePreset (a, "P");
     const auto text = a.getChildFile ("notes.txt");
     text.replaceWithText ("x");
+    const auto lowerCaseSibling = root.getChildFile ("a");   // another folder: Linux names are case-sensitive
+    lowerCaseSibling.createDirectory();
 
     struct Case { const char* what; bool accepted; };
     const Case cases[] = {
@@ -293,14 +295,14 @@ TEST_F (PresetOperations, DropRefusals)
         { "missing target", canDropPresets ({ preset.getFullPathName() }, root.getChildFile ("Nope"), root) },
         { "folder onto a sibling", canDropFolder (inner, root, root) },
         { "folder onto itself", canDropFolder (a, a, root) },
-        { "folder onto itself in other case", canDropFolder (a, juce::File (a.getFullPathName().toLowerCase()), root) },
+        { "folder onto a sibling that differs only in case", canDropFolder (a, lowerCaseSibling, root) },
         { "folder into its own subtree", canDropFolder (a, inner, root) },
         { "the root", canDropFolder (root, inner, root) },
         { "import presets and a missing one", canImportFiles ({ preset.getFullPathName(), "/nowhere/x.T318Preset" }, inner, root) },
         { "import a text file", canImportFiles ({ text.getFullPathName() }, inner, root) },
         { "import the Default preset", canImportFiles ({ root.getChildFile ("Default.T318Preset").getFullPathName() }, inner, root) },
     };
-    const bool expected[] = { true, false, false, false, true, false, false, false, false, true, false, false };
+    const bool expected[] = { true, false, false, false, true, false, true, false, false, true, false, false };
     for (size_t i = 0; i < std::size (cases); ++i)
     {
         SCOPED_TRACE (cases[i].what);

@@ -108,33 +108,70 @@ void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool
     g.drawImage (film.frame (onFrame), area);
 }
 
+namespace
+{
+    const juce::String tick { juce::CharPointer_UTF8 ("\xe2\x9c\x94") }, cross { juce::CharPointer_UTF8 ("\xe2\x9c\x98") };
+
+    /** ✔ and ✘ as strokes: the panel's typeface has no dingbats, and a missing glyph draws as a box. */
+    bool drawMark (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)
+    {
+        if (text != tick && text != cross)
+            return false;
+        const auto side = 0.62f * juce::jmin (area.getWidth(), area.getHeight());
+        const auto box = area.withSizeKeepingCentre (side, side);
+        auto at = [box] (float fx, float fy) { return juce::Point<float> (box.getX() + fx * box.getWidth(), box.getY() + fy * box.getHeight()); };
+        juce::Path mark;
+        if (text == tick)
+        {
+            mark.startNewSubPath (at (0.08f, 0.55f));
+            mark.lineTo (at (0.38f, 0.86f));
+            mark.lineTo (at (0.94f, 0.14f));
+        }
+        else
+        {
+            mark.startNewSubPath (at (0.16f, 0.16f));
+            mark.lineTo (at (0.84f, 0.84f));
+            mark.startNewSubPath (at (0.84f, 0.16f));
+            mark.lineTo (at (0.16f, 0.84f));
+        }
+        g.strokePath (mark, juce::PathStrokeType (0.16f * side, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+        return true;
+    }
+} // namespace
+
 void ButtonLAF::drawText (juce::Graphics& g, juce::Button& b) const
 {
     const auto w = (float) b.getWidth();
     const auto h = (float) b.getHeight();
     const auto body = b.getLocalBounds().toFloat();
     const auto corner = 0.3f * h;
+    const auto inner = body.reduced (1.0f);
+    const auto innerCorner = juce::jmax (0.0f, corner - 1.0f);
 
     g.setColour (juce::Colour (0xffd3d3d3).withAlpha ((juce::uint8) 0xe6));
     g.fillRoundedRectangle (body, corner);
 
-    // Lit from above like the panel: a sheen on the upper half, a shade at the foot, a white lip and a dark rim.
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.3f), 0.0f, 0.0f,
-                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.55f * h, false));
-    g.fillRoundedRectangle (body.reduced (1.0f), juce::jmax (0.0f, corner - 1.0f));
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.0f), 0.0f, 0.6f * h,
-                                             juce::Colours::black.withAlpha (0.12f), 0.0f, h, false));
-    g.fillRoundedRectangle (body.reduced (1.0f), juce::jmax (0.0f, corner - 1.0f));
-    g.setColour (juce::Colours::white.withAlpha (0.42f));
-    g.drawHorizontalLine (1, body.getX() + corner, body.getRight() - corner);
-    g.setColour (juce::Colour (0xff15171a).withAlpha (0.6f));
+    // A key cap lit from above like the panel: sheen on the upper half, shade towards the foot, a white lip
+    // under the top edge, a dark line over the bottom one and a dark rim that parts neighbouring keys.
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.42f), 0.0f, 0.0f,
+                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.52f * h, false));
+    g.fillRoundedRectangle (inner, innerCorner);
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.0f), 0.0f, 0.5f * h,
+                                             juce::Colours::black.withAlpha (0.2f), 0.0f, h, false));
+    g.fillRoundedRectangle (inner, innerCorner);
+    g.setColour (juce::Colours::white.withAlpha (0.7f));
+    g.fillRect (juce::Rectangle<float> (body.getX() + corner, 1.0f, juce::jmax (0.0f, w - 2.0f * corner), 1.0f));
+    g.setColour (juce::Colours::black.withAlpha (0.18f));
+    g.fillRect (juce::Rectangle<float> (body.getX() + corner, h - 2.0f, juce::jmax (0.0f, w - 2.0f * corner), 1.0f));
+    g.setColour (juce::Colour (0xff101214).withAlpha (0.8f));
     g.drawRoundedRectangle (body.reduced (0.5f), corner, 1.0f);
 
     g.setColour (juce::Colours::black.withAlpha (b.isEnabled() ? (juce::uint8) 0xff : (juce::uint8) 0x66));
+    const auto textArea = juce::Rectangle<float> (0.025f * w, 0.0f, 0.95f * w, h);
+    if (drawMark (g, b.getButtonText(), textArea))
+        return;
     g.setFont (textFont.withHeight (0.8f * h));
-    g.drawFittedText (b.getButtonText(),
-                      juce::Rectangle<float> (0.025f * w, 0.0f, 0.95f * w, h).toNearestInt(),
-                      juce::Justification::centred, 1);
+    g.drawFittedText (b.getButtonText(), textArea.toNearestInt(), juce::Justification::centred, 1);
 }
 
 void ButtonLAF::startRelease()

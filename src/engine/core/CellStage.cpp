@@ -1,6 +1,7 @@
 #include "engine/core/CellStage.h"
 
 #include "engine/EngineParameters.h"
+#include "engine/dsp/Conversions.h"
 
 #include <cmath>
 
@@ -8,10 +9,6 @@ namespace t318
 {
 namespace
 {
-    constexpr double sqrtHalf = 0.70710678118654752440;
-
-    double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
-
     void retarget (dsp::LinearRamp& ramp, double target) noexcept
     {
         if (ramp.getTarget() != target)
@@ -47,12 +44,12 @@ void CellStage::setRate (double coreRate, bool bandLimitChanged) noexcept
         for (auto& ch : channels)
             ch.bandLimit.reset();
 
-    coeffs.peakDecay = std::exp (-1.0 / (peakDecaySeconds * rate));
+    coeffs.peakDecay = dsp::timeConstantPole (peakDecaySeconds, rate);
     coeffs.inputHighPass = dsp::BiquadCoefficients::firstOrderHighPass (inputHighPassHz, rate);
     coeffs.bump16 = dsp::BiquadCoefficients::peaking (bump16Hz, bump16Q, bump16A, rate);
     // A corner at or above Nyquist has nothing in band to shape, and the bilinear forms turn unstable there
     // (core rates below 30 kHz for the shelf, below 44074 Hz for the band limit): those run as pass-throughs.
-    coeffs.shelf15k = shelf15kHz < 0.5 * rate ? dsp::BiquadCoefficients::highShelf (shelf15kHz, shelf15kA, sqrtHalf, rate)
+    coeffs.shelf15k = shelf15kHz < 0.5 * rate ? dsp::BiquadCoefficients::highShelf (shelf15kHz, shelf15kA, dsp::BiquadCoefficients::butterworthQ, rate)
                                               : dsp::BiquadCoefficients::passThrough();
     // Set up at h = 0; the block start moves it to the current h.
     coeffs.bump240 = dsp::BiquadCoefficients::peaking (bump240Hz, bump240Q, bump240BaseA, rate);
@@ -77,8 +74,8 @@ void CellStage::setDriveAmount (double amount) noexcept
     const double p = std::clamp (amount, 0.0, 1.0);
     const double a = std::pow ((float) p, 1.3f); // single precision, as measured
     driveModeA = std::clamp (p * p * 0.25 + 0.03, 0.0, 0.7);
-    driveModeB = dbToGain (std::clamp (4.0 * a + 0.5, 0.0, 6.0));
-    driveModeD = dbToGain (std::clamp (-2.15 * a - 0.15, -12.0, 12.0));
+    driveModeB = dsp::dbToGain (std::clamp (4.0 * a + 0.5, 0.0, 6.0));
+    driveModeD = dsp::dbToGain (std::clamp (-2.15 * a - 0.15, -12.0, 12.0));
     driveModeE = std::clamp (0.95 * a + 0.05, 0.0, 1.0);
     if (driveOn)
     {

@@ -2,6 +2,7 @@
 
 #include "engine/CellPolynomial.h"
 #include "engine/dsp/Biquad.h"
+#include "engine/dsp/Conversions.h"
 #include "engine/dsp/LinearRamp.h"
 #include "engine/dsp/VectorMath.h"
 
@@ -36,7 +37,6 @@ public:
     static constexpr double peakDecaySeconds = 0.2;
     static constexpr double colourRampSeconds = 0.019;
     static constexpr double peakFloor = 1e-6;          // the normalisers never divide by less
-    static constexpr double dbToLog = 0.11512925464970229;   // ln(10)/20: 10^(x/20) = exp(x·dbToLog)
 
     // Drive-mode extremes: h is constant, b and d at 100 % Drive.
     static constexpr double driveH = 0.3;
@@ -150,7 +150,7 @@ struct CellStage::Run
         const CellPolynomial& cell1 = cells[second][(size_t) i];
         const Pair cellGains = reduction[0] == 0.0 && reduction[1] == 0.0
                                    ? simd::splat<Pair> (1.0)
-                                   : simd::exp (Pair { reduction[0], reduction[1] } * dbToLog);
+                                   : simd::exp (Pair { reduction[0], reduction[1] } * dsp::dbToLogGain);
         const double w = std::min (cell0.fade, cell1.fade);
 
         const double e = rampE.next(), b = rampB.next();
@@ -209,7 +209,7 @@ T318_ALWAYS_INLINE CellStage::Run CellStage::begin() noexcept
     const double hNow = colourH.getCurrent();
     if (forceBumpUpdate || std::abs (hNow - bumpH) > bump240StepDb)
     {
-        coeffs.bump240 = dsp::BiquadCoefficients::peaking (bump240Hz, bump240Q, std::pow (10.0, (hNow + bump240BaseDb) / 40.0), rate);
+        coeffs.bump240 = dsp::BiquadCoefficients::peaking (bump240Hz, bump240Q, dsp::dbToShelfAmplitude (hNow + bump240BaseDb), rate);
         bumpH = hNow;
         forceBumpUpdate = false;
     }

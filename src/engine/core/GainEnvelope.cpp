@@ -1,5 +1,7 @@
 #include "engine/core/GainEnvelope.h"
 
+#include "engine/dsp/Conversions.h"
+
 #include <cmath>
 
 namespace t318
@@ -35,13 +37,13 @@ void GainEnvelope::updateMemoryCoefficients() noexcept
 {
     if (rate <= 0.0)
         return;
-    memoryAttack = 1.0 - std::exp (-1.0 / (memoryAttackTimeSeconds * rate));
-    memoryRelease = 1.0 - std::exp (-1.0 / (memoryTimeSeconds * rate));
+    memoryAttack = 1.0 - dsp::timeConstantPole (memoryAttackTimeSeconds, rate);
+    memoryRelease = 1.0 - dsp::timeConstantPole (memoryTimeSeconds, rate);
 }
 
 void GainEnvelope::updateRecoveryCoefficient() noexcept
 {
-    recovery = 1.0 - std::exp (-1.0 / (recoverySeconds * rate));
+    recovery = 1.0 - dsp::timeConstantPole (recoverySeconds, rate);
 }
 
 void GainEnvelope::reset() noexcept

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace t318
 {
@@ -14,17 +15,11 @@ namespace t318
 class GainEnvelope
 {
 public:
-    /** Plain units; applied by the core at block start. */
-    struct Settings
-    {
-        int memoryIndex = 0;         /**< 0..5: 75 ms .. 6 s */
-        double recoveryMs = 40.0;
-    };
-
     static constexpr double memorySeconds[6] { 0.075, 0.15, 0.35, 0.75, 2.0, 6.0 };
     static constexpr double memoryIndex4AttackSeconds = 0.67;
     static constexpr double maxMemoryAttackSeconds = 2.0;
     static constexpr double minRecoverySeconds = 0.001;
+    static constexpr double defaultRecoverySeconds = 0.04;   /**< the Release parameter's default */
     static constexpr double releaseWindowSeconds = 0.08;
     // Program-dependent attack: 0.3 ms + 2.7 ms · e^(target/10 dB), so 3 ms with no reduction, 1.29 ms at −10 dB.
     static constexpr double attackFloorSeconds = 0.0003;
@@ -57,10 +52,11 @@ public:
         double fast[2], memory[2];
         double recovery, memoryAttack, memoryRelease, rate;
         int window;
+        double deepest[2] { 0.0, 0.0 };   /**< the gain of largest magnitude in the block so far, dB */
 
         bool reducing (int c) const noexcept { return std::min (fast[c], memory[c]) < reducingDb; }
 
-        /** One sample: targets t (dB) in, gains g (dB) out. */
+        /** One sample: targets t (dB) in, gains g (dB) out (a mono run gives channel 0's gain twice). */
         template <bool stereo>
         T318_ALWAYS_INLINE void step (const double t[2], double g[2]) noexcept
         {
@@ -92,7 +88,11 @@ public:
                 memory[c] = kMemory * t[c] + (1.0 - kMemory) * memory[c];
 
                 g[c] = std::min (fast[c], memory[c]);
+                if (std::abs (g[c]) > std::abs (deepest[c]))
+                    deepest[c] = g[c];
             }
+            if constexpr (! stereo)
+                g[1] = g[0];
         }
     };
 
@@ -113,7 +113,7 @@ private:
     void updateRecoveryCoefficient() noexcept;
 
     double rate = 44100.0;
-    double memoryTimeSeconds = memorySeconds[0], memoryAttackTimeSeconds = memorySeconds[0], recoverySeconds = 0.04;
+    double memoryTimeSeconds = memorySeconds[0], memoryAttackTimeSeconds = memorySeconds[0], recoverySeconds = defaultRecoverySeconds;
     double recovery = 0.0, memoryAttack = 0.0, memoryRelease = 0.0;
     int releaseWindowLength = 0, windowRemaining = 0;
     std::array<double, 2> fast {}, memory {};

@@ -5,11 +5,6 @@
 
 namespace t318
 {
-namespace
-{
-    constexpr double sqrtHalf = 0.70710678118654752440;
-}
-
 HissGenerator::HissGenerator() noexcept
 {
     // Both channels start from the default seed; prepare gives each its own sequence.
@@ -40,7 +35,7 @@ void HissGenerator::setRate (double coreRate) noexcept
 {
     // The even terms of the cell and output-stage polynomials make DC that follows the programme's envelope;
     // a second-order high-pass well below the audio band removes it (20 Hz moves by 0.017 dB).
-    dcBlocker = dsp::BiquadCoefficients::highPass (dcBlockHz, sqrtHalf, coreRate);
+    dcBlocker = dsp::BiquadCoefficients::highPass (dcBlockHz, dsp::BiquadCoefficients::butterworthQ, coreRate);
 }
 
 void HissGenerator::seed (std::uint64_t value) noexcept

@@ -10,6 +10,7 @@ struct BiquadCoefficients
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 
     static constexpr double pi = 3.14159265358979323846;
+    static constexpr double butterworthQ = 0.70710678118654752440;   /**< 1/√2: a second-order Butterworth */
 
     static BiquadCoefficients passThrough() noexcept { return {}; }
 

@@ -1,8 +1,10 @@
 #include "presets/browser/MListBox.h"
 
+#include "presets/browser/BrowserLook.h"
+
 namespace t318::presets
 {
-MListBox::MListBox (juce::ListBoxModel* model) : juce::ListBox ("File List", model) {}
+MListBox::MListBox (juce::ListBoxModel* rows) : juce::ListBox ("File List", rows) {}
 
 void MListBox::paint (juce::Graphics& g)
 {
@@ -12,6 +14,7 @@ void MListBox::paint (juce::Graphics& g)
 
 void MListBox::paintOverChildren (juce::Graphics& g)
 {
+    browserLook::paintRecess (g, getLocalBounds());
     g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0x80));
     g.drawRect (juce::Rectangle<float> (0.0f, 0.0f, 1.1f * (float) getWidth(), (float) getHeight()), 1.0f);
 }

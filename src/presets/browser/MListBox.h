@@ -10,7 +10,7 @@ namespace t318::presets
 class MListBox : public juce::ListBox
 {
 public:
-    MListBox (juce::ListBoxModel* model);
+    explicit MListBox (juce::ListBoxModel* rows);
 
     std::function<bool (const juce::KeyPress&)> onKeyPress;
 

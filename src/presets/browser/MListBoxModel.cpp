@@ -1,6 +1,7 @@
 #include "presets/browser/MListBoxModel.h"
 
 #include "presets/PresetLibrary.h"
+#include "presets/browser/BrowserLook.h"
 
 namespace t318::presets
 {
@@ -40,7 +41,15 @@ juce::Rectangle<int> MListBoxModel::starArea (int rowHeight)
 void MListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, int height, bool selected)
 {
     if (selected)
+    {
         g.fillAll (juce::Colours::darkgrey);
+        // A lit edge, as a cursor on a display.
+        g.setColour (browserLook::amber);
+        g.fillRect (0, 0, juce::jmax (2, height / 10), height);
+    }
+    // Hairlines between the rows, as on a printed scale.
+    g.setColour (juce::Colours::white.withAlpha (0.06f));
+    g.fillRect (0, height - 1, width, 1);
 
     const auto& rows = manager.getRows();
     if (row >= rows.size())

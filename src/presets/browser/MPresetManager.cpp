@@ -2,6 +2,7 @@
 
 #include "presets/PresetLibrary.h"
 #include "presets/PresetOperations.h"
+#include "presets/browser/BrowserLook.h"
 #include "processor/PluginProcessor.h"
 
 namespace t318::presets
@@ -47,6 +48,10 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
 {
     model.listBox = &list;
     tree.setLookAndFeel (&treeLook);
+    list.setLookAndFeel (&treeLook);   // its scroll bar
+    // A node is drawn no wider than its item width and juce::TreeView adds room right of the widest: a
+    // sideways scroll bar would always show and reveal nothing.
+    tree.getViewport()->setScrollBarsShown (true, false);
     rebuildTree ({});
     model.setFolder (manager.getPresetsFolder());
 
@@ -75,6 +80,7 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     addChildComponent (tree);
     addChildComponent (list);
     tree.setColour (juce::TreeView::backgroundColourId, listGround);
+    tree.setColour (juce::TreeView::dragAndDropIndicatorColourId, browserLook::amber);
     list.setColour (juce::ListBox::backgroundColourId, listGround);
     colourScrollBars (tree.getViewport());
     colourScrollBars (list.getViewport());
@@ -154,6 +160,7 @@ MPresetManager::~MPresetManager()
     removeKeyListener (this);
     tree.setRootItem (nullptr);
     tree.setLookAndFeel (nullptr);
+    list.setLookAndFeel (nullptr);
     for (auto* b : { &presetNameButton, &previousButton, &nextButton, &newFolderButton, &saveButton, &saveAsButton,
                      &renameButton, &deleteButton, &closeButton })
         b->setLookAndFeel (nullptr);
@@ -494,9 +501,17 @@ void MPresetManager::dropOnFolder (const juce::var& description, const juce::Fil
     {
         result = dropFolder (manager, juce::File (description.getProperty ("path", {}).toString()), folder, copy);
     }
+    afterDrop (result, folder);
+}
+
+void MPresetManager::afterDrop (const OperationResult& result, const juce::File& folder)
+{
+    // The list shows the folder dropped on at once; the drop runs inside the tree's own drag handling,
+    // so its nodes are rebuilt afterwards.
+    if (folder.isDirectory())
+        folderSelected (folder);
     if (result.kind == OperationResult::Kind::messageBox)
         showMessage (result);
-    // The drop runs inside the tree's own drag handling: rebuild its nodes afterwards.
     tree.refreshEntireTreeAsyncSelect (folder);
 }
 
@@ -507,10 +522,7 @@ bool MPresetManager::canImportInto (const juce::StringArray& files, const juce::
 
 void MPresetManager::importInto (const juce::StringArray& files, const juce::File& folder)
 {
-    const auto result = importFiles (manager, files, folder);
-    if (result.kind == OperationResult::Kind::messageBox)
-        showMessage (result);
-    tree.refreshEntireTreeAsyncSelect (folder);
+    afterDrop (importFiles (manager, files, folder), folder);
 }
 
 //==============================================================================
@@ -666,6 +678,9 @@ void MPresetManager::resized()
     }
 
     const auto rowHeight = juce::jmax (1, (int) (0.075f * h));
+    const auto barThickness = juce::jmax (6, (int) (0.022f * w));
+    tree.getViewport()->setScrollBarThickness (barThickness);
+    list.getViewport()->setScrollBarThickness (barThickness);
     list.setRowHeight (rowHeight);
     list.getViewport()->setSingleStepSizes (20, rowHeight);
     list.updateContent();

@@ -94,6 +94,7 @@ private:
     void dropOnFolder (const juce::var& description, const juce::File& folder, bool copy) override;
     bool canImportInto (const juce::StringArray& files, const juce::File& folder) override;
     void importInto (const juce::StringArray& files, const juce::File& folder) override;
+    void afterDrop (const OperationResult& result, const juce::File& folder);
 
     PluginProcessor& processor;
     Artwork artwork;

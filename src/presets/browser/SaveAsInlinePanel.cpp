@@ -9,6 +9,7 @@ SaveAsInlinePanel::SaveAsInlinePanel (const LAFs::ButtonLAF::StripProvider& stri
       cancelLook (LAFs::ButtonLAF::textButtonType, 0, strips)
 {
     nameEditor.setMultiLine (false);
+    nameEditor.setJustification (juce::Justification::centredLeft);   // in the middle of its field, not at its top
     nameEditor.setTextToShowWhenEmpty ("Preset name", juce::Colours::grey);
     nameEditor.setLookAndFeel (&editorLook);
     nameEditor.addListener (this);
@@ -41,6 +42,7 @@ SaveAsInlinePanel::SaveAsInlinePanel (const LAFs::ButtonLAF::StripProvider& stri
     addAndMakeVisible (cancelButton);
     updateCounter();
     setVisible (false);
+    shadow.setOwner (this);
 }
 
 SaveAsInlinePanel::~SaveAsInlinePanel()

@@ -2,6 +2,7 @@
 
 #include "editor/looks/ButtonLAF.h"
 #include "presets/browser/TreeEditorLAF.h"
+#include "presets/browser/WarningInlinePanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -48,5 +49,6 @@ private:
     juce::Label counter;
     juce::ToggleButton confirmButton, cancelButton;
     LAFs::ButtonLAF confirmLook, cancelLook;
+    juce::DropShadower shadow { WarningInlinePanel::panelShadow() };
 };
 } // namespace t318::presets

@@ -25,6 +25,7 @@ WarningInlinePanel::WarningInlinePanel (const LAFs::ButtonLAF::StripProvider& st
     addAndMakeVisible (confirmButton);
     addAndMakeVisible (cancelButton);
     setVisible (false);
+    shadow.setOwner (this);
 }
 
 void WarningInlinePanel::show (const juce::String& text, bool notice)

@@ -27,11 +27,14 @@ public:
 
     /** The panels' ground and outlines, shared with the name panel. */
     static void paintFrame (juce::Graphics&, juce::Rectangle<int> bounds);
+    /** The shadow that lifts a panel off the list and tree below it. */
+    static juce::DropShadow panelShadow() { return { juce::Colours::black.withAlpha (0.75f), 14, { 0, 4 } }; }
 
 private:
     juce::String message;
     bool noticeOnly = false;
     juce::ToggleButton confirmButton, cancelButton;
     LAFs::ButtonLAF confirmLook, cancelLook;
+    juce::DropShadower shadow { panelShadow() };
 };
 } // namespace t318::presets

@@ -1,0 +1,80 @@
+#include "RealPointer.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+namespace editortest
+{
+namespace
+{
+    Display* x (void* d) { return static_cast<Display*> (d); }
+} // namespace
+
+RealPointer::RealPointer()
+{
+    auto* d = XOpenDisplay (nullptr);
+    int eventBase = 0, errorBase = 0, major = 0, minor = 0;
+    if (d != nullptr && ! XTestQueryExtension (d, &eventBase, &errorBase, &major, &minor))
+    {
+        XCloseDisplay (d);
+        d = nullptr;
+    }
+    display = d;
+}
+
+RealPointer::~RealPointer()
+{
+    if (display == nullptr)
+        return;
+    if (buttonDown)
+        release();
+    setShift (false);
+    park();
+    XCloseDisplay (x (display));
+}
+
+void RealPointer::moveToScreen (juce::Point<int> screen)
+{
+    XTestFakeMotionEvent (x (display), -1, screen.x, screen.y, CurrentTime);
+    last = screen;
+    settle();
+}
+
+void RealPointer::press()
+{
+    XTestFakeButtonEvent (x (display), 1, True, CurrentTime);
+    buttonDown = true;
+    settle();
+}
+
+void RealPointer::release()
+{
+    XTestFakeButtonEvent (x (display), 1, False, CurrentTime);
+    buttonDown = false;
+    settle (60);
+}
+
+void RealPointer::dragTo (juce::Component& c, juce::Point<int> local, int steps)
+{
+    const auto from = last.toFloat();
+    const auto to = c.localPointToGlobal (local).toFloat();
+    for (int i = 1; i <= steps; ++i)
+        moveToScreen ((from + (to - from) * ((float) i / (float) steps)).roundToInt());
+}
+
+void RealPointer::setShift (bool down)
+{
+    if (down == shiftDown)
+        return;
+    XTestFakeKeyEvent (x (display), XKeysymToKeycode (x (display), XK_Shift_L), down ? True : False, CurrentTime);
+    shiftDown = down;
+    settle();
+}
+
+void RealPointer::settle (int milliseconds)
+{
+    XSync (x (display), False);
+    pump (milliseconds);
+}
+} // namespace editortest

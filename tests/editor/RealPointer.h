@@ -1,0 +1,42 @@
+#pragma once
+
+// The X server's own pointer and Shift key, moved and pressed through the XTest extension on the test's
+// Xvfb. JUCE then gets ButtonPress, MotionNotify and crossing events exactly as from a hand on a mouse,
+// with the server's implicit grab and button state, which a drag needs: a drag's image is a window of its
+// own, and a drag injected through the peer alone is ended by the server's crossing events.
+
+#include "EditorHarness.h"
+
+namespace editortest
+{
+class RealPointer
+{
+public:
+    RealPointer();
+    ~RealPointer();
+
+    bool isAvailable() const noexcept { return display != nullptr; }
+
+    /** Moves to a point of a component. */
+    void moveTo (juce::Component& c, juce::Point<int> local) { moveToScreen (c.localPointToGlobal (local)); }
+    void moveToScreen (juce::Point<int> screen);
+
+    void press();
+    void release();
+
+    /** Moves with the button held in small steps, as a hand would. */
+    void dragTo (juce::Component& c, juce::Point<int> local, int steps = 12);
+
+    void setShift (bool down);
+
+    /** Back to the bottom right corner, away from every window, as the harness's windows expect. */
+    void park() { moveToScreen ({ 1270, 1015 }); }
+
+private:
+    void settle (int milliseconds = 25);
+
+    void* display = nullptr;   // the X connection of its own, kept out of JUCE's headers' way
+    bool buttonDown = false, shiftDown = false;
+    juce::Point<int> last { 1270, 1015 };
+};
+} // namespace editortest
