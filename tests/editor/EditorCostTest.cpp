@@ -6,6 +6,7 @@
 #include "EditorHarness.h"
 #include "editor/PluginEditor.h"
 #include "processor/ParameterIDs.h"
+#include "support/PacedAudio.h"
 #include "support/Processors.h"
 
 #include <atomic>
@@ -84,41 +85,17 @@ void runLikeAHost (int milliseconds)
 }
 
 /** A bass line with a pulse and some noise, processed in real time on its own thread. */
-struct Playing
+struct Playing : support::PacedAudio
 {
-    explicit Playing (juce::AudioProcessor& p) : processor (p)
+    explicit Playing (juce::AudioProcessor& p)
+        : PacedAudio (p, 441, everyChannel (2, [noise = std::make_shared<juce::Random> (3)] (juce::int64 n)
+                                            {
+                                                const double t = (double) n / 44100.0, beat = std::fmod (t, 0.5);
+                                                return (float) (0.4 * std::sin (6.2831853 * 55.0 * t) * (0.5 + std::exp (-beat * 6.0))
+                                                                + 0.1 * (noise->nextFloat() - 0.5f));
+                                            }))
     {
-        thread = std::thread ([this]
-                              {
-                                  audioThreadId = (pid_t) ::gettid();
-                                  juce::AudioBuffer<float> block (4, 441);
-                                  juce::MidiBuffer midi;
-                                  juce::Random noise (3);
-                                  juce::int64 n = 0;
-                                  while (running)
-                                  {
-                                      for (int i = 0; i < 441; ++i, ++n)
-                                      {
-                                          const double t = (double) n / 44100.0, beat = std::fmod (t, 0.5);
-                                          const auto v = (float) (0.4 * std::sin (6.2831853 * 55.0 * t) * (0.5 + std::exp (-beat * 6.0))
-                                                                  + 0.1 * (noise.nextFloat() - 0.5f));
-                                          block.setSample (0, i, v);
-                                          block.setSample (1, i, v);
-                                      }
-                                      processor.processBlock (block, midi);
-                                      juce::Thread::sleep (10);
-                                  }
-                              });
     }
-    ~Playing()
-    {
-        running = false;
-        thread.join();
-    }
-    juce::AudioProcessor& processor;
-    std::atomic<bool> running { true };
-    std::atomic<pid_t> audioThreadId { 0 };
-    std::thread thread;
 };
 
 struct Usage
@@ -132,9 +109,7 @@ struct Usage
 Usage measure (int seconds, juce::AudioProcessor* musicThrough = nullptr)
 {
     std::unique_ptr<Playing> music (musicThrough != nullptr ? new Playing (*musicThrough) : nullptr);
-    while (music != nullptr && music->audioThreadId == 0)
-        juce::Thread::yield();
-    const auto audioThread = music != nullptr ? music->audioThreadId.load() : (pid_t) 0;
+    const auto audioThread = music != nullptr ? (pid_t) music->threadId.load() : (pid_t) 0;
     const auto audioCpu = [&] { return music != nullptr ? threadCpuSeconds (music->thread) : 0.0; };
     const auto startCpu = processCpuSeconds() - audioCpu();
     const auto startWakeUps = wakeUps (audioThread);

@@ -34,11 +34,12 @@ inline double pumpUntil (const std::function<bool()>& condition, int timeoutMs =
 
 /** Moves the X pointer to the bottom right corner of the screen, away from the windows the tests open, so
     that the server sends them no crossing events of its own. */
-inline void parkPointer()
+inline juce::Point<int> parkingSpot()
 {
-    const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (false);
-    juce::Desktop::setMousePosition (screen.getBottomRight() - juce::Point<int> (10, 9));
+    return juce::Desktop::getInstance().getDisplays().getTotalBounds (false).getBottomRight() - juce::Point<int> (10, 9);
 }
+
+inline void parkPointer() { juce::Desktop::setMousePosition (parkingSpot()); }
 
 /** The colour of frame i of a synthetic strip: red carries the index, so up to 256 frames stay distinct. */
 inline juce::Colour frameColour (int index)

@@ -5,11 +5,10 @@
 
 #include "EditorHarness.h"
 #include "editor/PluginEditor.h"
+#include "support/PacedAudio.h"
 #include "support/Processors.h"
 
-#include <atomic>
 #include <initializer_list>
-#include <thread>
 
 namespace editortest
 {
@@ -95,44 +94,17 @@ struct OpenEditor
     std::unique_ptr<Mouse> mouse;
 };
 
-/** Plays a sine through the processor on a thread paced like a host's audio thread: steady, or beating
+/** A 1 kHz sine through the processor on a thread paced like a host's audio thread: steady, or beating
     twice a second like music, so that the meters keep moving. */
-struct AudioThread
+struct AudioThread : support::PacedAudio
 {
     AudioThread (t318::PluginProcessor& p, float peakDbfs, bool beating = false)
-        : processor (p), amplitude (juce::Decibels::decibelsToGain (peakDbfs))
+        : PacedAudio (p, 441, everyChannel (2, [amplitude = juce::Decibels::decibelsToGain (peakDbfs), beating] (juce::int64 n)
+                                            {
+                                                const auto beat = beating ? std::exp (-6.0 * std::fmod ((double) n / 44100.0, 0.5)) : 1.0;
+                                                return amplitude * (float) (beat * std::sin (0.1424758 * (double) n));
+                                            }))
     {
-        thread = std::thread ([this, beating]
-                              {
-                                  juce::AudioBuffer<float> block (4, 441);
-                                  juce::MidiBuffer midi;
-                                  juce::int64 n = 0;
-                                  while (running)
-                                  {
-                                      for (int i = 0; i < block.getNumSamples(); ++i, ++n)
-                                      {
-                                          const auto beat = beating ? std::exp (-6.0 * std::fmod ((double) n / 44100.0, 0.5)) : 1.0;
-                                          const auto v = amplitude * (float) (beat * std::sin (0.1424758 * (double) n));   // ~1 kHz
-                                          for (int ch = 0; ch < 4; ++ch)
-                                              block.setSample (ch, i, ch < 2 ? v : 0.0f);
-                                      }
-                                      processor.processBlock (block, midi);
-                                      juce::Thread::sleep (10);
-                                  }
-                              });
     }
-    ~AudioThread() { stop(); }
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    t318::PluginProcessor& processor;
-    float amplitude;
-    std::atomic<bool> running { true };
-    std::thread thread;
 };
-
 } // namespace editortest

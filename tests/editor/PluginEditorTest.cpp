@@ -1,7 +1,7 @@
 // The whole editor on a real X window over a real processor, driven by real mouse and key events.
 #include "EditorHarness.h"
 #include "OpenEditor.h"
-#include "XServer.h"
+#include "RealPointer.h"
 #include "editor/looks/SliderLAF.h"
 #include "editor/PluginEditor.h"
 #include "editor/WindowSizing.h"
@@ -376,36 +376,43 @@ TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
 {
     // Option and Command elsewhere; on Linux Command is Ctrl, so the gesture is Alt+Ctrl. Keys and pointer
     // come from the X server, as a hand on the keyboard and the mouse would make them.
-    ServerInput hand;
+    RealPointer hand;
     ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
     OpenEditor e;
     auto& mix = dynamic_cast<juce::Slider&> (e.control (ids::dryMix));
     auto& face = e.processor->getEditorFace();
-    const auto onKnob = mix.getScreenBounds().getCentre().translated (0, mix.getHeight() / 4);
-    hand.movePointer (onKnob);
+    const juce::Point<int> grip { mix.getWidth() / 2, mix.getHeight() * 3 / 4 }, turned = grip.translated (0, -40);
+    const auto drag = [&]
+    {
+        hand.moveTo (mix, grip);
+        hand.press();
+        hand.dragTo (mix, turned);
+        hand.release();
+    };
+    hand.moveTo (mix, grip);
     pump (150);
 
-    hand.press ({ XK_Alt_L });
+    hand.setKey (RealPointer::Key::alt, true);
     pump (300);
     EXPECT_TRUE (mix.isEnabled()) << "Alt alone locks nothing";
-    hand.press ({ XK_Control_L });
+    hand.setKey (RealPointer::Key::ctrl, true);
     EXPECT_GE (pumpUntil ([&] { return ! mix.isEnabled(); }, 500), 0.0) << "locked within a 100 ms tick";
     EXPECT_NEAR (mix.getAlpha(), 0.5f, 0.01f);
     EXPECT_EQ (face.getKnobEnable (t318::Param::dryMix), 0);
 
     const auto before = e.plain (ids::dryMix);
-    hand.drag (onKnob, { 0, -40 });
+    drag();
     pump (300);
     EXPECT_EQ (e.plain (ids::dryMix), before) << "a locked knob does not turn";
 
-    hand.release ({ XK_Control_L });
+    hand.setKey (RealPointer::Key::ctrl, false);
     pump (300);
     EXPECT_FALSE (mix.isEnabled()) << "still locked while Alt is held";
-    hand.release ({ XK_Alt_L });
+    hand.setKey (RealPointer::Key::alt, false);
     EXPECT_GE (pumpUntil ([&] { return mix.isEnabled(); }, 500), 0.0);
     EXPECT_EQ (mix.getAlpha(), 1.0f);
     EXPECT_EQ (face.getKnobEnable (t318::Param::dryMix), 1);
-    hand.drag (onKnob, { 0, -40 });
+    drag();
     EXPECT_GE (pumpUntil ([&] { return e.plain (ids::dryMix) != before; }, 1000), 0.0) << "and it turns again";
 }
 
@@ -413,7 +420,7 @@ TEST (Panel, WithLabelsOffTheReadOutsComeWithShiftAndGoWithinHalfASecondOfItsRel
 {
     support::wipeHome();
     writePreset (t318::locations::presetLibraryRoot().getChildFile ("Default.T318Preset"), "<EXTRA id=\"cv_t318_glbl_btn\" value=\"1\"/>");
-    ServerInput hand;
+    RealPointer hand;
     ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
     OpenEditor e;
     auto& panel = e.editor->getPanel();
@@ -422,19 +429,19 @@ TEST (Panel, WithLabelsOffTheReadOutsComeWithShiftAndGoWithinHalfASecondOfItsRel
     ASSERT_NE (look, nullptr);
     ASSERT_GE (pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1000), 0.0) << "labels OFF";
 
-    const auto onKnob = trimIn.getScreenBounds().getCentre().translated (0, trimIn.getHeight() / 4);
-    hand.movePointer (onKnob);
+    const juce::Point<int> onKnob { trimIn.getWidth() / 2, trimIn.getHeight() * 3 / 4 };
+    hand.moveTo (trimIn, onKnob);
     pump (400);
     EXPECT_EQ (look->getReadOutOpacity(), 0.0f) << "hovering shows no read-out without Shift";
 
-    hand.press ({ XK_Shift_L });
+    hand.setShift (true);
     const auto on = pumpUntil ([&] { return panel.areReadOutsOn(); }, 1500);
     EXPECT_GE (on, 0.0);
     EXPECT_LE (on, 600.0) << "the 500 ms state sync";
-    hand.movePointer (onKnob.translated (2, 0));
+    hand.moveTo (trimIn, onKnob.translated (2, 0));
     EXPECT_GE (pumpUntil ([&] { return look->getReadOutOpacity() >= 1.0f; }, 1000), 0.0) << "now hovering shows the value";
 
-    hand.release ({ XK_Shift_L });
+    hand.setShift (false);
     const auto off = pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1500);
     EXPECT_GE (off, 0.0);
     EXPECT_LE (off, 600.0) << "gone within 500 ms of the release";

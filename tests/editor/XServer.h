@@ -1,16 +1,13 @@
 #pragma once
 
-// The test's X server seen and driven by a second client, as another program on the desktop would: the
-// areas a window repaints (DAMAGE extension), its pixels, and key and pointer input that the server
-// itself sends (XTEST extension), so that JUCE learns of it only the way it learns of a user's hand.
+// The test's X server seen by a second client, as another program on the desktop would see it: the areas
+// a window repaints (DAMAGE extension) and its pixels.
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
-#include <X11/keysym.h>
 
 // Xlib's macros that clash with JUCE's names.
 #undef KeyPress
@@ -19,8 +16,6 @@
 #undef Status
 #undef None
 #undef Always
-
-#include <initializer_list>
 
 namespace editortest
 {
@@ -90,70 +85,4 @@ private:
     Damage damage = 0;
 };
 
-/** Keys and pointer moved on the server, as a keyboard and a mouse would. */
-class ServerInput
-{
-public:
-    ServerInput() : display (XOpenDisplay (nullptr)) {}
-
-    ~ServerInput()
-    {
-        for (auto key : held)
-            XTestFakeKeyEvent (display, key, False, CurrentTime);
-        if (display != nullptr)
-        {
-            XSync (display, False);
-            XCloseDisplay (display);
-        }
-    }
-
-    bool isAvailable() const
-    {
-        int event = 0, error = 0, major = 0, minor = 0;
-        return display != nullptr && XTestQueryExtension (display, &event, &error, &major, &minor);
-    }
-
-    void press (std::initializer_list<KeySym> keys)
-    {
-        for (auto sym : keys)
-        {
-            const auto code = XKeysymToKeycode (display, sym);
-            XTestFakeKeyEvent (display, code, True, CurrentTime);
-            held.addIfNotAlreadyThere (code);
-        }
-        XSync (display, False);
-    }
-
-    void release (std::initializer_list<KeySym> keys)
-    {
-        for (auto sym : keys)
-        {
-            const auto code = XKeysymToKeycode (display, sym);
-            XTestFakeKeyEvent (display, code, False, CurrentTime);
-            held.removeFirstMatchingValue (code);
-        }
-        XSync (display, False);
-    }
-
-    void movePointer (juce::Point<int> screen)
-    {
-        XTestFakeMotionEvent (display, -1, screen.x, screen.y, CurrentTime);
-        XSync (display, False);
-    }
-
-    /** Presses the left button at the pointer, moves it by the offset in small steps and lets go. */
-    void drag (juce::Point<int> from, juce::Point<int> offset)
-    {
-        movePointer (from);
-        XTestFakeButtonEvent (display, 1, True, CurrentTime);
-        for (int i = 1; i <= 8; ++i)
-            movePointer (from + offset * i / 8);
-        XTestFakeButtonEvent (display, 1, False, CurrentTime);
-        XSync (display, False);
-    }
-
-private:
-    Display* display = nullptr;
-    juce::Array<KeyCode> held;
-};
 } // namespace editortest

@@ -3,49 +3,23 @@
 // ctest runs this under Xvfb as HostedEditor.UnderXvfb; T318_EDITOR_ROUNDS sets the rounds (make
 // editor-rounds runs 50).
 #include "hosts/HostedPlugins.h"
+#include "support/PacedAudio.h"
 
-#include <atomic>
 #include <cmath>
-#include <thread>
 
 namespace
 {
-/** Plays a beating sine through a hosted plug-in on its own thread, paced like a host's audio thread. */
-struct HostAudio
+/** A beating 1 kHz sine through a hosted plug-in on its own thread, paced like a host's audio thread. */
+struct HostAudio : support::PacedAudio
 {
-    explicit HostAudio (juce::AudioPluginInstance& p) : plugin (p)
+    explicit HostAudio (juce::AudioPluginInstance& plugin)
+        : PacedAudio (plugin, 480, everyChannel (plugin.getMainBusNumInputChannels(), [] (juce::int64 n)
+                                                 {
+                                                     const auto beat = std::exp (-6.0 * std::fmod ((double) n / 48000.0, 0.5));
+                                                     return (float) (0.25 * beat * std::sin (0.1308997 * (double) n));
+                                                 }))
     {
-        thread = std::thread ([this]
-                              {
-                                  juce::AudioBuffer<float> block (juce::jmax (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels()), 480);
-                                  juce::MidiBuffer midi;
-                                  juce::int64 n = 0;
-                                  while (running)
-                                  {
-                                      block.clear();
-                                      for (int i = 0; i < block.getNumSamples(); ++i, ++n)
-                                      {
-                                          const auto beat = std::exp (-6.0 * std::fmod ((double) n / 48000.0, 0.5));
-                                          const auto v = (float) (0.25 * beat * std::sin (0.1308997 * (double) n));   // 1 kHz
-                                          for (int ch = 0; ch < plugin.getMainBusNumInputChannels(); ++ch)
-                                              block.setSample (ch, i, v);
-                                      }
-                                      plugin.processBlock (block, midi);
-                                      ++blocks;
-                                      juce::Thread::sleep (10);
-                                  }
-                              });
     }
-    ~HostAudio()
-    {
-        running = false;
-        thread.join();
-    }
-
-    juce::AudioPluginInstance& plugin;
-    std::atomic<bool> running { true };
-    std::atomic<int> blocks { 0 };
-    std::thread thread;
 };
 } // namespace
 
@@ -74,7 +48,7 @@ TEST (HostedEditor, OpensAndClosesWhileAudioRuns)
             for (auto* audio : { &audioVst3, &audioLv2 })
             {
                 SCOPED_TRACE (juce::String (audio == &audioVst3 ? "VST3" : "LV2") + " round " + juce::String (round));
-                std::unique_ptr<juce::AudioProcessorEditor> editor (audio->plugin.createEditorIfNeeded());
+                std::unique_ptr<juce::AudioProcessorEditor> editor (audio->processor.createEditorIfNeeded());
                 ASSERT_NE (editor, nullptr);
                 editor->setTopLeftPosition (0, 0);
                 editor->addToDesktop (0);

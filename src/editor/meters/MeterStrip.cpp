@@ -49,10 +49,16 @@ juce::Rectangle<int> MeterStrip::paintedInFrame (int frame)
         return *(cached = juce::Rectangle<int> (w, h));
 
     const juce::Image::BitmapData pixels (strip.strip, 0, frame * h, w, h);
+    const bool argb = pixels.pixelFormat == juce::Image::ARGB;
+    const auto alphaAt = [&] (int x, int y)
+    {
+        return argb ? reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha()
+                    : pixels.getPixelColour (x, y).getAlpha();
+    };
     int left = w, right = -1, top = h, bottom = -1;
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x)
-            if (pixels.getPixelColour (x, y).getAlpha() != 0)
+            if (alphaAt (x, y) != 0)
             {
                 left = juce::jmin (left, x);
                 right = juce::jmax (right, x);
