@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build build-app test run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory screenshots editor-cost test-aarch64
+.PHONY: setup configure build build-app test run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory screenshots editor-cost editor-rounds editor-leaks test-aarch64
 
 setup:
 	@./scripts/setup.sh
@@ -131,20 +131,37 @@ STANDALONE_TARGETS := T318_Standalone t318_jack_loop t318_render
 # The Standalone app on its own Xvfb and JACK server with music running through it: its editor at 765 x 562,
 # 1148 x 843 and 1530 x 1124 on VU and PEAK, help bar, settings menu, about box and browser, and the whole
 # window, in out/screenshots/standalone. Then the in-process editor's (mono among them, which the
-# Standalone's stereo bus cannot show) and the browser's panels, in out/screenshots/in-process.
+# Standalone's stereo bus cannot show, and 1530 x 1124 on a screen large enough for it) and the browser's
+# panels, in out/screenshots/in-process.
 screenshots: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(STANDALONE_TARGETS) t318_editor_tests
 	tests/standalone/screenshots.sh $(BUILD_DIR) out/screenshots/standalone
 	mkdir -p out/screenshots/in-process
-	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots/in-process tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
+	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots/in-process T318_XVFB_SCREEN=1920x1440x24 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
 	@# The preset browser open, with each inline panel and a failure message.
 	T318_REVIEW_DIR=out/screenshots/in-process tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
+
+# The editor opened and closed 50 times while audio plays: in-process, and through JUCE's VST3 and LV2
+# hosting of the built plug-ins (make test runs a few rounds).
+EDITOR_ROUNDS ?= 50
+editor-rounds: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests t318_host_tests
+	T318_EDITOR_ROUNDS=$(EDITOR_ROUNDS) tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='EditorLifecycle.*'
+	T318_EDITOR_ROUNDS=$(EDITOR_ROUNDS) T318_HOSTED_EDITORS=1 tests/editor/run-with-xvfb.sh \
+		$(BUILD_DIR)/tests/t318_host_tests_artefacts/Release/t318_host_tests --gtest_filter='HostedEditor.*'
+
+# The same rounds in the AddressSanitizer build (build-asan, as make test-asan builds it) with LeakSanitizer on.
+editor-leaks: setup
+	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
+	cmake --build build-asan -j $(JOBS) --target t318_editor_tests t318_host_tests
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/editor/lsan.supp:print_suppressions=0 $(MAKE) editor-rounds BUILD_DIR=build-asan
 
 # CPU of the open editor over 20 s idle and with music, and the memory it adds (in-process, on its own Xvfb
 # server); then the Standalone's CPU by thread, the X server's and its memory, idle and with music.
 editor-cost: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_editor_tests $(STANDALONE_TARGETS)
-	T318_EDITOR_COST=1 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='EditorCost.*'
+	T318_EDITOR_COST=1 T318_XVFB_SCREEN=1920x1440x24 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='EditorCost.*'
 	tests/standalone/cost.sh $(BUILD_DIR)
 
 # The Standalone started and quit RUNS times with music playing into it (close button and SIGTERM in turn).

@@ -38,7 +38,14 @@ target_link_libraries (t318_juce_base
         juce::juce_recommended_config_flags
         t318_juce_system)
 
+# Hidden like the plug-in's own code (juce_add_plugin hides it): a plug-in binary exports only its entry
+# points. Exported, JUCE's inline statics (var's type descriptors among them) are unique process-wide, so
+# a second JUCE plug-in in the same host process, such as this one in its other format, would run the
+# first one's code on its own strings and crash.
+set_target_properties (t318_juce_base PROPERTIES C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN TRUE)
+
 add_library (t318_engine STATIC ${T318_ENGINE_SOURCES})
+set_target_properties (t318_engine PROPERTIES C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN TRUE)
 target_include_directories (t318_engine PUBLIC src)
 target_link_libraries (t318_engine PUBLIC t318_juce_base)
 set_source_files_properties (${T318_ENGINE_SOURCES} PROPERTIES COMPILE_OPTIONS "${T318_WARNING_FLAGS}")

@@ -9,7 +9,7 @@ packages=(
     libxinerama-dev libxrandr-dev libxcursor-dev libxcomposite-dev libxtst-dev libcurl4-gnutls-dev
     libflac-dev libvorbis-dev libogg-dev libpng-dev libjpeg-dev zlib1g-dev
     libgtest-dev libgmock-dev googletest libbenchmark-dev
-    lilv-utils liblilv-dev sordi xvfb xauth
+    lilv-utils liblilv-dev sordi xvfb xauth libxdamage-dev
     jackd2 xdotool imagemagick
     fonts-inter fonts-roboto-unhinted
     clang libclang-rt-14-dev

@@ -348,10 +348,22 @@ void PluginGUI::renderBackground()
 
 void PluginGUI::paint (juce::Graphics& g)
 {
-    if (renderedBackground.isValid())
-        g.drawImage (renderedBackground, getLocalBounds().toFloat());
-    else
+    if (! renderedBackground.isValid())
+    {
         g.fillAll (juce::Colours::black);
+        return;
+    }
+    // Only the part being repainted: a meter's small repaint then copies a few pixels, not the whole panel's
+    // worth of clipping work.
+    const auto clip = g.getClipBounds().getIntersection (getLocalBounds());
+    const auto sx = (float) renderedBackground.getWidth() / (float) juce::jmax (1, getWidth());
+    const auto sy = (float) renderedBackground.getHeight() / (float) juce::jmax (1, getHeight());
+    const auto source = juce::Rectangle<float> ((float) clip.getX() * sx, (float) clip.getY() * sy, (float) clip.getWidth() * sx,
+                                                (float) clip.getHeight() * sy)
+                            .getSmallestIntegerContainer()
+                            .getIntersection (renderedBackground.getBounds());
+    g.drawImage (renderedBackground.getClippedImage (source),
+                 { (float) source.getX() / sx, (float) source.getY() / sy, (float) source.getWidth() / sx, (float) source.getHeight() / sy });
 }
 
 //==============================================================================
@@ -488,6 +500,9 @@ void PluginGUI::timerCallback (int timerId)
     }
     else if (timerId == matchTimer)
     {
+        // The gain-match read-outs have no place on the panel: nothing to format while they cannot be seen.
+        if (! matchOffsetLabel.isShowing() && ! matchLevelLabel.isShowing())
+            return;
         const bool matchOn = match.button.getToggleState();
         matchOffsetLabel.setText (juce::String::formatted ("GM: %+.1f dB", face.getMatchOffsetDb()), juce::dontSendNotification);
         matchOffsetLabel.setColour (juce::Label::textColourId, matchOn ? juce::Colours::white : juce::Colour (0xff808080));
@@ -499,20 +514,26 @@ void PluginGUI::timerCallback (int timerId)
 
 void PluginGUI::followMixLock()
 {
-    // Alt+Ctrl over the mix knob locks it (on Linux Ctrl plays the part of Command).
+    // Alt+Ctrl over the mix knob locks it (on Linux Ctrl plays the part of Command). The X server is asked
+    // for the keys only while the pointer is over the panel or the knob is locked, so a panel the pointer
+    // is not on sends it nothing.
+    const bool locked = face.getKnobEnable (Param::dryMix) == 0;
+    auto mouse = juce::Desktop::getInstance().getMainMouseSource();
+    auto* under = mouse.getComponentUnderMouse();
+    if (! locked && (under == nullptr || ! (under == this || isParentOf (under))))
+        return;
+
     const auto mods = juce::ModifierKeys::getCurrentModifiersRealtime();
     const bool alt = mods.isAltDown(), ctrl = mods.isCtrlDown();
-    const auto pointer = getLocalPoint (nullptr, juce::Desktop::getInstance().getMainMouseSource().getScreenPosition()).roundToInt();
-    if (alt && ctrl && mix.slider.getBounds().contains (pointer))
+    if (alt && ctrl && mix.slider.getBounds().contains (getLocalPoint (nullptr, mouse.getScreenPosition()).roundToInt()))
     {
-        if (face.getKnobEnable (Param::dryMix) != 0 || mix.slider.isEnabled())
-        {
-            face.setKnobEnable (Param::dryMix, 0);
-            mix.slider.setAlpha (0.5f);
-            mix.slider.setEnabled (false);
-        }
+        if (locked && ! mix.slider.isEnabled())
+            return;
+        face.setKnobEnable (Param::dryMix, 0);
+        mix.slider.setAlpha (0.5f);
+        mix.slider.setEnabled (false);
     }
-    else if (! alt && ! ctrl && face.getKnobEnable (Param::dryMix) == 0)
+    else if (! alt && ! ctrl && locked)
     {
         face.setKnobEnable (Param::dryMix, 1);
         mix.slider.setAlpha (1.0f);

@@ -32,6 +32,15 @@ inline double pumpUntil (const std::function<bool()>& condition, int timeoutMs =
     return condition() ? juce::Time::getMillisecondCounterHiRes() - start : -1.0;
 }
 
+/** Moves the X pointer to the bottom right corner of the screen, away from the windows the tests open, so
+    that the server sends them no crossing events of its own. */
+inline juce::Point<int> parkingSpot()
+{
+    return juce::Desktop::getInstance().getDisplays().getTotalBounds (false).getBottomRight() - juce::Point<int> (10, 9);
+}
+
+inline void parkPointer() { juce::Desktop::setMousePosition (parkingSpot()); }
+
 /** The colour of frame i of a synthetic strip: red carries the index, so up to 256 frames stay distinct. */
 inline juce::Colour frameColour (int index)
 {
@@ -71,8 +80,7 @@ public:
     explicit Window (int width = 765, int height = 562)
     {
         setOpaque (true);
-        // Away from the X pointer (parked at the bottom right), so the server sends no crossing events of its own.
-        juce::Desktop::setMousePosition ({ 1270, 1015 });
+        parkPointer();
         setBounds (0, 0, width, height);
         addToDesktop (juce::ComponentPeer::windowHasDropShadow);
         setVisible (true);

@@ -108,14 +108,15 @@ TEST (IOMeter, NeedleAndArcFramesForKnownLevels)
 
 TEST (IOMeter, ArcFollowsTrimInWhileTheNeedleIgnoresIt)
 {
-    PlayingProcessor playing (-24.0f);
+    // A steady -24 dBFS reading: a playing processor's peak falls a little between its blocks, and -24 sits
+    // a third of a frame from the next one down.
     Window window (200, 120);
-    IOMeter meter ([&] { return playing.read(); }, [] { return 6.0f; }, needleImages());
+    IOMeter meter ([] { return IOMeter::Levels { -100.0f, -100.0f, -24.0f, -100.0f }; }, [] { return 6.0f; }, needleImages());
     meter.setVuSpeed (100);
     meter.setMode (IOMeter::peakFace);
     meter.setBounds (0, 0, 120, 76);
     window.addAndMakeVisible (meter);
-    playing.play (1500);
+    pump (1500);
 
     EXPECT_EQ (meter.getDisplay().blackNeedle, t318::meters::frameForPosition (IOMeter::peakPos (-24.0f), 149));
     EXPECT_EQ (meter.getDisplay().arc, t318::meters::frameForPosition (IOMeter::peakPos (-18.0f), 111));

@@ -1,5 +1,8 @@
 // The whole editor on a real X window over a real processor, driven by real mouse and key events.
 #include "EditorHarness.h"
+#include "OpenEditor.h"
+#include "RealPointer.h"
+#include "editor/looks/SliderLAF.h"
 #include "editor/PluginEditor.h"
 #include "editor/WindowSizing.h"
 #include "presets/PresetLibrary.h"
@@ -18,111 +21,6 @@ using t318::PluginEditor;
 namespace
 {
 namespace ids = t318::ids;
-
-/** A prepared processor with its editor open as a window of its own, its top left at the screen's origin. */
-struct OpenEditor
-{
-    explicit OpenEditor (int channels = 2, std::function<void (t318::PluginProcessor&)> beforeOpening = {})
-        : processor (support::prepared (44100.0, 441, channels, channels))
-    {
-        if (beforeOpening)
-            beforeOpening (*processor);
-        juce::Desktop::setMousePosition ({ 1270, 1015 });
-        editor.reset (dynamic_cast<PluginEditor*> (processor->createEditorIfNeeded()));
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        editor->toFront (true);
-        mouse = std::make_unique<Mouse> (*editor);
-        pump (150);
-    }
-
-    ~OpenEditor() { close(); }
-
-    void close()
-    {
-        if (editor == nullptr)
-            return;
-        mouse.reset();
-        editor->removeFromDesktop();
-        editor.reset();
-    }
-
-    float plain (const juce::String& id) const
-    {
-        auto* p = processor->getTreeState().getParameter (id);
-        return p->convertFrom0to1 (p->getValue());
-    }
-
-    void set (const juce::String& id, float value) { support::set (*processor, id, value); }
-
-    juce::Component& control (const juce::String& name)
-    {
-        auto* c = editor->getPanel().findControl (name);
-        EXPECT_NE (c, nullptr) << name;
-        return *c;
-    }
-
-    juce::Point<float> centreOf (juce::Component& c) { return mouse->at (c, c.getLocalBounds().getCentre().toFloat()); }
-
-    /** Presses keys on the focused component as the X11 layer does. */
-    void key (const juce::KeyPress& k) { editor->getPeer()->handleKeyPress (k); }
-
-    /** Opens the settings menu with a click and picks the item n steps down with the keyboard. */
-    void chooseMenuItem (int stepsDown)
-    {
-        const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
-        mouse->click (centreOf (editor->getSettingsButton()));
-        ASSERT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }), 0.0) << "no menu opened";
-        auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
-        pump (50);
-        for (int i = 0; i < stepsDown; ++i)
-            menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
-        menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (100);
-    }
-
-    std::unique_ptr<t318::PluginProcessor> processor;
-    std::unique_ptr<PluginEditor> editor;
-    std::unique_ptr<Mouse> mouse;
-};
-
-/** Plays a steady sine through the processor on a thread paced like a host's audio thread. */
-struct AudioThread
-{
-    AudioThread (t318::PluginProcessor& p, float peakDbfs) : processor (p), amplitude (juce::Decibels::decibelsToGain (peakDbfs))
-    {
-        thread = std::thread ([this]
-                              {
-                                  juce::AudioBuffer<float> block (4, 441);
-                                  juce::MidiBuffer midi;
-                                  juce::int64 n = 0;
-                                  while (running)
-                                  {
-                                      for (int i = 0; i < block.getNumSamples(); ++i, ++n)
-                                      {
-                                          const auto v = amplitude * (float) std::sin (0.1424758 * (double) n);   // ~1 kHz
-                                          for (int ch = 0; ch < 4; ++ch)
-                                              block.setSample (ch, i, ch < 2 ? v : 0.0f);
-                                      }
-                                      processor.processBlock (block, midi);
-                                      juce::Thread::sleep (10);
-                                  }
-                              });
-    }
-    ~AudioThread() { stop(); }
-    void stop()
-    {
-        running = false;
-        if (thread.joinable())
-            thread.join();
-    }
-
-    t318::PluginProcessor& processor;
-    float amplitude;
-    std::atomic<bool> running { true };
-    std::thread thread;
-};
 
 /** Counts the host notices of state changes outside the parameters. */
 struct HostListener : juce::AudioProcessorListener
@@ -154,6 +52,35 @@ void writePreset (const juce::File& file, const juce::String& extras = {})
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
     ASSERT_TRUE (t318::presets::writePresetData (file, block));
 }
+/** JUCE opens documents and web pages with xdg-open through /bin/sh: while this lives, a stand-in first
+    on PATH notes what it was given instead of starting a viewer. */
+struct StandInOpener
+{
+    StandInOpener() : path (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
+    {
+        const auto bin = support::home().getChildFile ("bin");
+        bin.createDirectory();
+        const auto script = bin.getChildFile ("xdg-open");
+        script.replaceWithText ("#!/bin/sh\necho \"$*\" >> '" + log.getFullPathName() + "'\n", false, false, "\n");
+        script.setExecutePermission (true);
+        ::setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
+    }
+    ~StandInOpener() { ::setenv ("PATH", path.toRawUTF8(), 1); }
+
+    juce::String everything() const { return log.loadFileAsString(); }
+
+    /** The last thing opened, once something containing the expected text was (or after 3 s). */
+    juce::String last (const juce::String& expected) const
+    {
+        pumpUntil ([&] { return everything().contains (expected); }, 3000);
+        juce::StringArray lines;
+        lines.addLines (everything().trim());
+        return lines.isEmpty() ? juce::String() : lines[lines.size() - 1];
+    }
+
+    const juce::String path;
+    const juce::File log = support::home().getChildFile ("opened.txt");
+};
 } // namespace
 
 //==============================================================================
@@ -173,6 +100,8 @@ TEST (EditorWindow, SizeRules)
         { "height only", 0, 735, { 0, 0, 1920, 1080 }, { 1000, 735 } },
         { "too wide for a 1200 px display", 1600, 0, { 0, 0, 1200, 1000 }, { 1080, 793 } },
         { "too tall for the display", 1400, 1029, { 0, 0, 2560, 800 }, { 980, 720 } },
+        { "twice the design size", 1530, 0, { 0, 0, 1920, 1440 }, { 1530, 1124 } },
+        { "twice the design height", 0, 1124, { 0, 0, 1920, 1440 }, { 1530, 1124 } },
     };
     for (const auto& c : cases)
     {
@@ -218,6 +147,49 @@ TEST (EditorWindow, OpensAtTheStoredSizeWithinTheDisplayAndStoresItOnClose)
         EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowWidth), "900");
         EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowHeight), "661");
     }
+}
+
+TEST (EditorWindow, TwiceTheDesignSize)
+{
+    // Needs a display of 1700 x 1249 or more (the window may take 90 % of it): ctest gives this test a
+    // screen of its own, EditorWindow.TwiceTheDesignSizeOnALargeDisplay.
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    if (display.getWidth() * 9 / 10 < 1530 || display.getHeight() * 9 / 10 < 1124)
+        GTEST_SKIP() << "the display (" << display.toString() << ") is too small for 1530 x 1124";
+
+    OpenEditor e (2, [] (t318::PluginProcessor& p)
+                  {
+                      p.getEditorFace().setStoredValue (ids::windowWidth, 1530);
+                      p.getEditorFace().setStoredValue (ids::windowHeight, 0);
+                  });
+    EXPECT_EQ (e.editor->getWidth(), 1530);
+    EXPECT_EQ (e.editor->getHeight(), 1124);
+    auto* limits = e.editor->getConstrainer();
+    EXPECT_EQ (limits->getMinimumWidth(), 765);
+    EXPECT_EQ (limits->getMinimumHeight(), 562);
+    EXPECT_EQ (limits->getMaximumWidth(), display.getWidth() * 9 / 10);
+
+    // Everything sits at twice its design bounds, the clickable shapes and drag lengths with it.
+    auto& panel = e.editor->getPanel();
+    auto& release = dynamic_cast<juce::Slider&> (e.control (ids::release));
+    EXPECT_EQ (release.getBounds(), juce::Rectangle<int> (191, 321, 276, 328));
+    EXPECT_EQ (release.getMouseDragSensitivity(), 552);
+    EXPECT_EQ (dynamic_cast<juce::Slider&> (e.control (ids::trimIn)).getMouseDragSensitivity(), (int) (2.5 * 108));
+    EXPECT_EQ (panel.getIOMeter().getBounds(), juce::Rectangle<int> (501, 323, 240, 152));
+    EXPECT_EQ (panel.getGRMeter().getBounds(), juce::Rectangle<int> (1095, 254, 214, 371));
+    EXPECT_EQ (e.editor->getSettingsButton().getBounds(), juce::Rectangle<int> (1461, 4, 62, 38));
+    EXPECT_EQ (e.editor->getHelpArea(), juce::Rectangle<float> (115.0f, 1030.0f, 1300.0f, 82.0f));
+
+    for (auto& mark : panel.getScaleButtons())
+        if (mark->getName() == ids::release && mark->value == 400.0f)
+            e.mouse->click (e.centreOf (*mark));
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::release) == 400.0f; }, 1000), 0.0) << "the printed 400 still sets 400";
+    const auto grip = e.mouse->at (release, { release.getWidth() * 0.5f, release.getHeight() * 0.4f });
+    const auto before = e.plain (ids::release);
+    e.mouse->press (grip);
+    e.mouse->dragTo (grip + juce::Point<float> (0.0f, 60.0f));
+    e.mouse->release();
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::release) < before; }, 1000), 0.0) << "and the knob turns";
 }
 
 TEST (EditorWindow, HostFindsTheParameterUnderTheMouse)
@@ -400,6 +372,125 @@ TEST (Panel, MonoLayout)
     }
 }
 
+TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
+{
+    // Option and Command elsewhere; on Linux Command is Ctrl, so the gesture is Alt+Ctrl. Keys and pointer
+    // come from the X server, as a hand on the keyboard and the mouse would make them.
+    RealPointer hand;
+    ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
+    OpenEditor e;
+    auto& mix = dynamic_cast<juce::Slider&> (e.control (ids::dryMix));
+    auto& face = e.processor->getEditorFace();
+    const juce::Point<int> grip { mix.getWidth() / 2, mix.getHeight() * 3 / 4 }, turned = grip.translated (0, -40);
+    const auto drag = [&]
+    {
+        hand.moveTo (mix, grip);
+        hand.press();
+        hand.dragTo (mix, turned);
+        hand.release();
+    };
+    hand.moveTo (mix, grip);
+    pump (150);
+
+    hand.setKey (RealPointer::Key::alt, true);
+    pump (300);
+    EXPECT_TRUE (mix.isEnabled()) << "Alt alone locks nothing";
+    hand.setKey (RealPointer::Key::ctrl, true);
+    EXPECT_GE (pumpUntil ([&] { return ! mix.isEnabled(); }, 500), 0.0) << "locked within a 100 ms tick";
+    EXPECT_NEAR (mix.getAlpha(), 0.5f, 0.01f);
+    EXPECT_EQ (face.getKnobEnable (t318::Param::dryMix), 0);
+
+    const auto before = e.plain (ids::dryMix);
+    drag();
+    pump (300);
+    EXPECT_EQ (e.plain (ids::dryMix), before) << "a locked knob does not turn";
+
+    hand.setKey (RealPointer::Key::ctrl, false);
+    pump (300);
+    EXPECT_FALSE (mix.isEnabled()) << "still locked while Alt is held";
+    hand.setKey (RealPointer::Key::alt, false);
+    EXPECT_GE (pumpUntil ([&] { return mix.isEnabled(); }, 500), 0.0);
+    EXPECT_EQ (mix.getAlpha(), 1.0f);
+    EXPECT_EQ (face.getKnobEnable (t318::Param::dryMix), 1);
+    drag();
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::dryMix) != before; }, 1000), 0.0) << "and it turns again";
+}
+
+TEST (Panel, WithLabelsOffTheReadOutsComeWithShiftAndGoWithinHalfASecondOfItsRelease)
+{
+    support::wipeHome();
+    writePreset (t318::locations::presetLibraryRoot().getChildFile ("Default.T318Preset"), "<EXTRA id=\"cv_t318_glbl_btn\" value=\"1\"/>");
+    RealPointer hand;
+    ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
+    OpenEditor e;
+    auto& panel = e.editor->getPanel();
+    auto& trimIn = e.control (ids::trimIn);
+    auto* look = dynamic_cast<t318::LAFs::SliderLAF*> (&trimIn.getLookAndFeel());
+    ASSERT_NE (look, nullptr);
+    ASSERT_GE (pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1000), 0.0) << "labels OFF";
+
+    const juce::Point<int> onKnob { trimIn.getWidth() / 2, trimIn.getHeight() * 3 / 4 };
+    hand.moveTo (trimIn, onKnob);
+    pump (400);
+    EXPECT_EQ (look->getReadOutOpacity(), 0.0f) << "hovering shows no read-out without Shift";
+
+    hand.setShift (true);
+    const auto on = pumpUntil ([&] { return panel.areReadOutsOn(); }, 1500);
+    EXPECT_GE (on, 0.0);
+    EXPECT_LE (on, 600.0) << "the 500 ms state sync";
+    hand.moveTo (trimIn, onKnob.translated (2, 0));
+    EXPECT_GE (pumpUntil ([&] { return look->getReadOutOpacity() >= 1.0f; }, 1000), 0.0) << "now hovering shows the value";
+
+    hand.setShift (false);
+    const auto off = pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1500);
+    EXPECT_GE (off, 0.0);
+    EXPECT_LE (off, 600.0) << "gone within 500 ms of the release";
+    EXPECT_EQ (look->getReadOutOpacity(), 0.0f);
+}
+
+TEST (Panel, CompareSlotsKeepTheirSettingsAndPresetAndCopyGoesToTheOtherSlot)
+{
+    support::wipeHome();
+    OpenEditor e;
+    auto& face = e.processor->getEditorFace();
+    auto& ratio = dynamic_cast<juce::Slider&> (e.control (ids::ratio));
+    auto& browser = e.editor->getPresetBrowser();
+    auto& ab = e.control ("tt_ab");
+    auto& copy = e.control ("tt_abcopy");
+    const auto settle = [&] { pump (150); };
+    const auto inSlot = [&] (const juce::String& preset, float ratioValue)
+    {
+        e.set (ids::ratio, ratioValue);
+        face.setStoredValue (ids::presetName, preset);
+    };
+    const auto expectShows = [&] (const char* slot, const juce::String& preset, float ratioValue)
+    {
+        SCOPED_TRACE (slot);
+        EXPECT_EQ (face.getActiveCompareSlot(), juce::String (slot) == "A" ? 0 : 1);
+        EXPECT_EQ (e.plain (ids::ratio), ratioValue);
+        EXPECT_EQ (ratio.getValue(), (double) ratioValue) << "the knob follows";
+        EXPECT_EQ (browser.getPresetNameButton().getButtonText(), preset) << "the bar names the slot's preset";
+    };
+
+    inSlot ("Kick", 1.0f);
+    e.mouse->click (e.centreOf (ab));   // to B
+    settle();
+    inSlot ("Snare", 3.0f);
+    e.mouse->click (e.centreOf (ab));   // back to A
+    settle();
+    expectShows ("A", "Kick", 1.0f);
+    e.mouse->click (e.centreOf (ab));
+    settle();
+    expectShows ("B", "Snare", 3.0f);
+
+    e.mouse->click (e.centreOf (copy));   // B's settings onto A
+    settle();
+    expectShows ("B", "Snare", 3.0f);
+    e.mouse->click (e.centreOf (ab));
+    settle();
+    expectShows ("A", "Snare", 3.0f);
+}
+
 //==============================================================================
 TEST (SettingsMenu, SetDefaultSizeStoresTheCurrentSizeAndTellsTheHost)
 {
@@ -454,6 +545,46 @@ TEST (SettingsMenu, LabelsSwitchRewritesEveryPresetAndShowsItOnThePanel)
     EXPECT_GE (pumpUntil ([&] { return e.editor->getPanel().areReadOutsOn(); }, 600), 0.0);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     pump (50);
+}
+
+TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItExists)
+{
+    support::wipeHome();
+    StandInOpener opener;
+    const auto guides = PluginEditor::manualPaths();
+    ASSERT_EQ (guides.size(), 6);
+    EXPECT_TRUE (guides[0].endsWith ("Corvane Audio/T318 Sable Arc/User Guides/T318 Sable Arc User Guide-EN_D.pdf")) << guides[0];
+    juce::File (guides[0]).create();   // the dark English guide exists, the print one does not
+
+    OpenEditor e;
+    e.chooseMenuPath ({ 2, 2, 1 });   // Manuals > EN > Dark
+    EXPECT_EQ (opener.last (guides[0]), guides[0]);
+
+    auto& desktop = juce::Desktop::getInstance();
+    const int windowsBefore = desktop.getNumComponents();
+    e.chooseMenuPath ({ 2, 2, 2 });   // Manuals > EN > Print
+    ASSERT_GE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore; }), 0.0) << "a dialog";
+    auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (desktop.getNumComponents() - 1));
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_EQ (dialog->getName(), "WARNING");
+    auto* text = dynamic_cast<juce::Label*> (dialog->getContentComponent());
+    ASSERT_NE (text, nullptr);
+    EXPECT_EQ (text->getText(), "File does not exist!");
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_GE (pumpUntil ([&] { return desktop.getNumComponents() == windowsBefore; }), 0.0) << "Escape closes it";
+
+    e.chooseMenuPath ({ 2, 1 });   // Manuals > Quick Guides
+    EXPECT_EQ (opener.last ("quick_guide"), juce::String (JucePlugin_ManufacturerWebsite) + "/t318_sable_arc_quick_guide/");
+
+    const auto presets = t318::locations::presetLibraryRoot();
+    presets.createDirectory();
+    e.chooseMenuItem (5);   // Open Preset Folder
+    EXPECT_EQ (opener.last (presets.getFileName()), presets.getFullPathName());
+    presets.deleteRecursively();
+    const auto before = opener.everything();
+    e.chooseMenuItem (5);
+    pump (500);
+    EXPECT_EQ (opener.everything(), before) << "no folder, nothing opened";
 }
 
 TEST (Panel, PresetBrowserOpensFromTheBarAndLoadsIntoThePanel)

@@ -29,7 +29,8 @@ RealPointer::~RealPointer()
         return;
     if (buttonDown)
         release();
-    setShift (false);
+    for (auto key : { Key::shift, Key::alt, Key::ctrl })
+        setKey (key, false);
     park();
     XCloseDisplay (x (display));
 }
@@ -63,12 +64,14 @@ void RealPointer::dragTo (juce::Component& c, juce::Point<int> local, int steps)
         moveToScreen ((from + (to - from) * ((float) i / (float) steps)).roundToInt());
 }
 
-void RealPointer::setShift (bool down)
+void RealPointer::setKey (Key key, bool down)
 {
-    if (down == shiftDown)
+    auto& isDown = held[(int) key];
+    if (down == isDown)
         return;
-    XTestFakeKeyEvent (x (display), XKeysymToKeycode (x (display), XK_Shift_L), down ? True : False, CurrentTime);
-    shiftDown = down;
+    const KeySym sym = key == Key::shift ? XK_Shift_L : key == Key::alt ? XK_Alt_L : XK_Control_L;
+    XTestFakeKeyEvent (x (display), XKeysymToKeycode (x (display), sym), down ? True : False, CurrentTime);
+    isDown = down;
     settle();
 }
 

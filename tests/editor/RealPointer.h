@@ -1,6 +1,6 @@
 #pragma once
 
-// The X server's own pointer and Shift key, moved and pressed through the XTest extension on the test's
+// The X server's own pointer and modifier keys, moved and pressed through the XTest extension on the test's
 // Xvfb. JUCE then gets ButtonPress, MotionNotify and crossing events exactly as from a hand on a mouse,
 // with the server's implicit grab and button state, which a drag needs: a drag's image is a window of its
 // own, and a drag injected through the peer alone is ended by the server's crossing events.
@@ -27,16 +27,26 @@ public:
     /** Moves with the button held in small steps, as a hand would. */
     void dragTo (juce::Component& c, juce::Point<int> local, int steps = 12);
 
-    void setShift (bool down);
+    enum class Key
+    {
+        shift,
+        alt,
+        ctrl
+    };
+
+    /** Holds a modifier key down or lets it go; the destructor lets go of any still held. */
+    void setKey (Key, bool down);
+    void setShift (bool down) { setKey (Key::shift, down); }
 
     /** Back to the bottom right corner, away from every window, as the harness's windows expect. */
-    void park() { moveToScreen ({ 1270, 1015 }); }
+    void park() { moveToScreen (parkingSpot()); }
 
 private:
     void settle (int milliseconds = 25);
 
     void* display = nullptr;   // the X connection of its own, kept out of JUCE's headers' way
-    bool buttonDown = false, shiftDown = false;
-    juce::Point<int> last { 1270, 1015 };
+    bool buttonDown = false;
+    bool held[3] {};
+    juce::Point<int> last = parkingSpot();
 };
 } // namespace editortest

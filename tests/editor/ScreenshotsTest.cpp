@@ -45,7 +45,7 @@ struct Music
 
     void run()
     {
-        constexpr double rate = 44100.0, beat = 0.5;
+        constexpr double rate = 44100.0, beat = 0.5, level = 0.3;
         juce::AudioBuffer<float> block (juce::jmax (processor.getTotalNumInputChannels(), 2), 441);
         juce::MidiBuffer midi;
         juce::Random noise (7);
@@ -66,8 +66,9 @@ struct Music
                 double chord = 0.0;
                 for (double ratio : { 4.0, 5.04, 5.99 })
                     chord += 0.07 * std::sin (2.0 * juce::MathConstants<double>::pi * root * ratio * t + ratio);
-                const float left = (float) (0.45 * (kick + bass + chord) + 0.25 * snare);
-                const float right = (float) (0.45 * (kick + bass + chord * 0.8) + 0.22 * snare);
+                // About -20 dBFS RMS, where a mix sits on a VU meter calibrated to -18 dBFS: the needles swing around 0 VU.
+                const float left = (float) (level * (0.45 * (kick + bass + chord) + 0.25 * snare));
+                const float right = (float) (level * (0.45 * (kick + bass + chord * 0.8) + 0.22 * snare));
                 block.setSample (0, i, left);
                 if (block.getNumChannels() > 1 && processor.getMainBusNumInputChannels() > 1)
                     block.setSample (1, i, right);
@@ -87,14 +88,15 @@ struct Shot
     Shot (int channels, int width, int height, int meterMode)
         : processor (support::prepared (44100.0, 441, channels, channels))
     {
-        support::set (*processor, t318::ids::threshold, -5.0f);   // a few dB of reduction: the LEDs move
+        support::set (*processor, t318::ids::threshold, -10.0f);   // a few dB of reduction: the LEDs move
+        support::set (*processor, t318::ids::output, -8.0f);       // out about as loud as in: both needles near 0 VU
         support::set (*processor, t318::ids::ratio, 3.0f);
         support::set (*processor, t318::ids::release, 148.0f);
         processor->setIoMeterMode (meterMode);
         auto& face = processor->getEditorFace();
         face.setStoredValue (t318::ids::windowWidth, width);
         face.setStoredValue (t318::ids::windowHeight, height);
-        juce::Desktop::setMousePosition ({ 1270, 1015 });
+        parkPointer();
         editor.reset (dynamic_cast<t318::PluginEditor*> (processor->createEditorIfNeeded()));
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
@@ -155,6 +157,15 @@ TEST (Screenshots, EditorWithMusic)
         Shot shot (c.channels, c.width, c.height, c.meterMode);
         save (shot.take(), juce::String (c.name) + ".png");
     }
+
+    // Twice the design size needs a screen of 1700 x 1249 or more (make screenshots gives it one).
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
+    if (display.getWidth() * 9 / 10 >= 1530 && display.getHeight() * 9 / 10 >= 1124)
+        for (int meterMode : { 1, 2 })
+        {
+            Shot shot (2, 1530, 1124, meterMode);
+            save (shot.take(), juce::String ("stereo-1530x1124-") + (meterMode == 1 ? "vu" : "peak") + ".png");
+        }
 
     {
         t318::UserSettings::tooltipsOn = 1;

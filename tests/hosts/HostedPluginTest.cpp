@@ -213,3 +213,36 @@ TEST (HostedPlugin, AnImpulseComesOutAfterTheReportedLatency)
     }
 }
 
+
+TEST (HostedPlugin, BinariesExportOnlyTheirEntryPoints)
+{
+    // An exported JUCE symbol binds across plug-ins in one host process: JUCE's inline statics become
+    // unique process-wide, and a second JUCE plug-in (this one in its other format too) then runs the first
+    // one's code on its own data and crashes.
+    const juce::File binaries[] { hosts::vst3Bundle().getChildFile ("Contents/x86_64-linux/T318 Sable Arc.so"),
+                                  hosts::lv2Bundle().getChildFile ("libT318 Sable Arc.so") };
+    for (const auto& binary : binaries)
+    {
+        SCOPED_TRACE (binary.getFileName());
+        ASSERT_TRUE (binary.existsAsFile());
+        juce::ChildProcess nm;
+        ASSERT_TRUE (nm.start (juce::StringArray { "nm", "-D", "--defined-only", binary.getFullPathName() }));
+        juce::StringArray symbols;
+        symbols.addLines (nm.readAllProcessOutput());
+        ASSERT_GT (symbols.size(), 0);
+        // Symbols of JUCE's and our own namespaces (libstdc++'s templates over our types may stay).
+        const auto isOurs = [] (const juce::String& name)
+        {
+            for (const auto* space : { "4juce", "4t318", "11T318Artwork", "13T318Typefaces" })
+                for (const auto* prefix : { "_ZN", "_ZNK", "_ZTVN", "_ZTIN", "_ZTSN", "_ZGVZN", "_ZZN" })
+                    if (name.startsWith (juce::String (prefix) + space))
+                        return true;
+            return false;
+        };
+        juce::StringArray ours;
+        for (const auto& line : symbols)
+            if (isOurs (line.fromLastOccurrenceOf (" ", false, false)))
+                ours.add (line);
+        EXPECT_TRUE (ours.isEmpty()) << ours.size() << " exported, for example " << ours[0];
+    }
+}

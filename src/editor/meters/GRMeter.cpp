@@ -13,7 +13,10 @@ namespace
 } // namespace
 
 GRMeter::GRMeter (ReductionSource source, std::function<int()> channelCountSource, Images meterImages)
-    : reduction (std::move (source)), channelCount (std::move (channelCountSource)), images (std::move (meterImages))
+    : reduction (std::move (source)),
+      channelCount (std::move (channelCountSource)),
+      column1 (std::move (meterImages.column1)),
+      column2 (std::move (meterImages.column2))
 {
     setInterceptsMouseClicks (false, false);
     display.twoColumns = channelCount == nullptr || channelCount() != 1;
@@ -64,9 +67,14 @@ int GRMeter::frameOf (Channel& c)
     return meters::frameForPosition (juce::jlimit (0.0f, barMaxDb, b) / barMaxDb, columnFrames);
 }
 
-juce::String GRMeter::numberOf (const Channel& c)
+juce::String GRMeter::numberOf (Channel& c, const juce::String& shown)
 {
-    return juce::String ((float) (int) (c.hold.current() * 10.0f) / 10.0f, 1);
+    // Formatted again only when the tenths moved (at rest, never).
+    const auto tenths = (int) (c.hold.current() * 10.0f);
+    if (tenths == c.shownTenths && shown.isNotEmpty())
+        return shown;
+    c.shownTenths = tenths;
+    return juce::String ((float) tenths / 10.0f, 1);
 }
 
 void GRMeter::poll()
@@ -79,22 +87,41 @@ void GRMeter::poll()
     next.twoColumns = channelCount == nullptr || channelCount() != 1;
     next.frame1 = frameOf (channels[0]);
     next.frame2 = frameOf (channels[1]);
-    next.number1 = numberOf (channels[0]);
-    next.number2 = numberOf (channels[1]);
+    next.number1 = numberOf (channels[0], display.number1);
+    next.number2 = numberOf (channels[1], display.number2);
     next.lit1 = (int) (channels[0].hold.current() * 10.0f) > 0;
     next.lit2 = (int) (channels[1].hold.current() * 10.0f) > 0;
     if (! (next == display))
     {
+        repaintChanges (display, next);
         display = next;
+    }
+}
+
+void GRMeter::repaintChanges (const Display& before, const Display& after)
+{
+    if (before.twoColumns != after.twoColumns)
+    {
         repaint();
+        return;
+    }
+    repaint (column1.changedArea (before.frame1, after.frame1));
+    if (before.number1 != after.number1 || before.lit1 != after.lit1)
+        repaint (numberBox (number1X));
+    if (after.twoColumns)
+    {
+        repaint (column2.changedArea (before.frame2, after.frame2));
+        if (before.number2 != after.number2 || before.lit2 != after.lit2)
+            repaint (numberBox (number2X));
     }
 }
 
 void GRMeter::resized()
 {
     const float sx = (float) getWidth() / designW, sy = (float) getHeight() / designH;
-    channels[0].area = { 0.0f, (columnY - designY) * sy, columnW * sx, columnH * sy };
-    channels[1].area = { (column2X - designX) * sx, (columnY - designY) * sy, columnW * sx, columnH * sy };
+    // Whole pixels, so that the resampled frames are copied rather than resampled again on every paint.
+    column1.setArea (juce::Rectangle<float> (0.0f, (columnY - designY) * sy, columnW * sx, columnH * sy).toNearestInt());
+    column2.setArea (juce::Rectangle<float> ((column2X - designX) * sx, (columnY - designY) * sy, columnW * sx, columnH * sy).toNearestInt());
 }
 
 juce::Rectangle<int> GRMeter::numberBox (float x) const
@@ -115,10 +142,9 @@ void GRMeter::drawNumber (juce::Graphics& g, const juce::String& text, bool lit,
 void GRMeter::paint (juce::Graphics& g)
 {
     g.setOpacity (1.0f);
-    if (images.column1.isValid())
-        g.drawImage (images.column1.frame (display.frame1), channels[0].area);
-    if (display.twoColumns && images.column2.isValid())
-        g.drawImage (images.column2.frame (display.frame2), channels[1].area);
+    column1.draw (g, display.frame1);
+    if (display.twoColumns)
+        column2.draw (g, display.frame2);
 
     drawNumber (g, display.number1, display.lit1, numberBox (number1X));
     if (display.twoColumns)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/looks/Filmstrip.h"
+#include "editor/meters/MeterStrip.h"
 #include "editor/meters/MeterBallistics.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -12,7 +13,7 @@ namespace t318
 {
 /** The gain-reduction meter: one 16-segment LED column per channel over 0-20 dB of reduction, with a
     peak-hold number (up to 50 dB) under each; one column when the main bus is mono. Polls every 30 ms and
-    repaints only when a column or a number changed. */
+    repaints only the segments and numbers that changed. */
 class GRMeter : public juce::Component,
                 public juce::MultiTimer
 {
@@ -65,19 +66,20 @@ private:
         meters::HoldReadout hold { 0.0f };
         bool released = false;
         meters::NeedleSmoother smoother { 0.1f, 0.7f };
-        juce::Rectangle<float> area;
+        int shownTenths = 0;
     };
 
     void poll();
     void update (Channel&, float reductionDb, int timerId);
     static int frameOf (Channel&);
-    static juce::String numberOf (const Channel&);
+    static juce::String numberOf (Channel&, const juce::String& shown);
+    void repaintChanges (const Display& before, const Display& after);
     juce::Rectangle<int> numberBox (float designX) const;
     void drawNumber (juce::Graphics&, const juce::String&, bool lit, juce::Rectangle<int>) const;
 
     ReductionSource reduction;
     std::function<int()> channelCount;
-    Images images;
+    meters::MeterStrip column1, column2;
     Channel channels[2];
     Display display;
 

@@ -16,7 +16,12 @@ namespace
 } // namespace
 
 IOMeter::IOMeter (LevelSource levelSource, std::function<float()> trimIn, Images meterImages)
-    : levels (std::move (levelSource)), trimInDb (std::move (trimIn)), images (std::move (meterImages))
+    : levels (std::move (levelSource)),
+      trimInDb (std::move (trimIn)),
+      blackNeedle (std::move (meterImages.blackNeedle)),
+      redNeedle (std::move (meterImages.redNeedle)),
+      vuArc (std::move (meterImages.vuArc)),
+      peakArc (std::move (meterImages.peakArc))
 {
     setInterceptsMouseClicks (false, false);   // the panel takes the click that switches faces
     setPaintingIsUnclipped (false);
@@ -41,6 +46,7 @@ void IOMeter::setMode (int newMode)
     outputHold.jumpTo (numberFloorDb);
     display.inputNumber = display.outputNumber = numberText (numberFloorDb);
     display.inputRed = display.outputRed = false;
+    shownInput = shownOutput = numberFloorDb;
     repaint();
 }
 
@@ -76,9 +82,20 @@ void IOMeter::poll()
     const auto next = computeDisplay();
     if (! (next == display))
     {
+        repaintChanges (display, next);
         display = next;
-        repaint();
     }
+}
+
+void IOMeter::repaintChanges (const Display& before, const Display& after)
+{
+    repaint (arc().changedArea (before.arc, after.arc));
+    repaint (redNeedle.changedArea (before.redNeedle, after.redNeedle));
+    repaint (blackNeedle.changedArea (before.blackNeedle, after.blackNeedle));
+    if (before.inputNumber != after.inputNumber || before.inputRed != after.inputRed)
+        repaint (numberBox (inputNumberX));
+    if (before.outputNumber != after.outputNumber || before.outputRed != after.outputRed)
+        repaint (numberBox (outputNumberX));
 }
 
 void IOMeter::updateHold (meters::HoldReadout& hold, bool& released, float level, int timerId, int holdMs)
@@ -113,8 +130,11 @@ IOMeter::Display IOMeter::computeDisplay()
     d.arc = meters::frameForPosition (position (afterTrim), arcFrames);
     d.redNeedle = meters::frameForPosition (position (out), needleFrames);
     d.blackNeedle = meters::frameForPosition (position (in), needleFrames);
-    d.inputNumber = numberText (inputHold.current());
-    d.outputNumber = numberText (outputHold.current());
+    // A number is formatted again only when its value moved (at rest, never).
+    d.inputNumber = inputHold.current() == shownInput ? display.inputNumber : numberText (inputHold.current());
+    d.outputNumber = outputHold.current() == shownOutput ? display.outputNumber : numberText (outputHold.current());
+    shownInput = inputHold.current();
+    shownOutput = outputHold.current();
     d.inputRed = inputHold.current() >= redFromDb;
     d.outputRed = outputHold.current() >= redFromDb;
     return d;
@@ -123,8 +143,12 @@ IOMeter::Display IOMeter::computeDisplay()
 void IOMeter::resized()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    needleArea = { 0.0f, 0.0f, w, h };
-    arcArea = { 0.17f * w, 0.31f * h, 0.66f * w, 0.24f * h };
+    // Whole pixels, so that the resampled frames are copied rather than resampled again on every paint.
+    blackNeedle.setArea (getLocalBounds());
+    redNeedle.setArea (getLocalBounds());
+    const auto arcArea = juce::Rectangle<float> (0.17f * w, 0.31f * h, 0.66f * w, 0.24f * h).toNearestInt();
+    vuArc.setArea (arcArea);
+    peakArc.setArea (arcArea);
 }
 
 juce::Rectangle<int> IOMeter::numberBox (float x) const
@@ -146,13 +170,9 @@ void IOMeter::drawNumber (juce::Graphics& g, const juce::String& text, bool red,
 void IOMeter::paint (juce::Graphics& g)
 {
     g.setOpacity (1.0f);
-    const auto& arcs = mode == peakFace ? images.peakArc : images.vuArc;
-    if (arcs.isValid())
-        g.drawImage (arcs.frame (display.arc), arcArea);
-    if (images.redNeedle.isValid())
-        g.drawImage (images.redNeedle.frame (display.redNeedle), needleArea);
-    if (images.blackNeedle.isValid())
-        g.drawImage (images.blackNeedle.frame (display.blackNeedle), needleArea);
+    arc().draw (g, display.arc);
+    redNeedle.draw (g, display.redNeedle);
+    blackNeedle.draw (g, display.blackNeedle);
 
     drawNumber (g, display.inputNumber, display.inputRed, numberBox (inputNumberX));
     drawNumber (g, display.outputNumber, display.outputRed, numberBox (outputNumberX));

@@ -1,17 +1,19 @@
 #pragma once
 
 #include "editor/looks/Filmstrip.h"
+#include "editor/meters/MeterStrip.h"
 #include "editor/meters/MeterBallistics.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <limits>
 
 namespace t318
 {
 /** The needle meter: black input and red output needles, the input arc after Trim In and two peak-hold
     numbers, over the VU face printed in the panel or the panel's PEAK overlay. Polls every 30 ms and
-    repaints only when a needle, the arc or a number moved. */
+    repaints only the parts that moved: the strokes of a needle, the changed stretch of the arc, a number. */
 class IOMeter : public juce::Component,
                 public juce::MultiTimer
 {
@@ -85,13 +87,15 @@ private:
     void poll();
     void updateHold (meters::HoldReadout& hold, bool& released, float level, int timerId, int holdMs);
     Display computeDisplay();
+    void repaintChanges (const Display& before, const Display& after);
+    meters::MeterStrip& arc() noexcept { return mode == peakFace ? peakArc : vuArc; }
     float position (float levelDb) const noexcept;
     juce::Rectangle<int> numberBox (float designX) const;
     void drawNumber (juce::Graphics&, const juce::String& text, bool red, juce::Rectangle<int> box) const;
 
     LevelSource levels;
     std::function<float()> trimInDb;
-    Images images;
+    meters::MeterStrip blackNeedle, redNeedle, vuArc, peakArc;
 
     float attackTime = 0.5f, releaseTime = 0.7f;
     int mode = vuFace;
@@ -99,8 +103,8 @@ private:
     meters::HoldReadout inputHold { numberFloorDb }, outputHold { numberFloorDb };
     bool inputReleased = false, outputReleased = false;
     meters::NeedleSmoother inputSmoother { 0.5f, 0.7f }, outputSmoother { 0.5f, 0.7f };
-    juce::Rectangle<float> needleArea, arcArea;
     Display display;
+    float shownInput = std::numeric_limits<float>::quiet_NaN(), shownOutput = std::numeric_limits<float>::quiet_NaN();
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (IOMeter)
 };
