@@ -33,8 +33,8 @@ std::vector<t318::Filmstrip> openEditor (const t318::Artwork& artwork)
     held.push_back (artwork.knobStrip (17, 1));
     for (int type : { 2, 3, 16, 17, 18, 21, 22, 35, 37, 39, 40, 41, 42, 43, 44 })
         held.push_back (artwork.buttonStrip (type));
-    for (auto name : { "needle_black", "needle_red", "arc_vu", "arc_peak", "gr_column_1", "gr_column_2",
-                       "background_main", "face_peak", "match_label", "about_logo" })
+    for (auto name : { "needle_black", "needle_red", "arc_vu", "arc_peak", "gr_column_1", "gr_column_2", "background_main", "face_peak",
+                       "match_label", "about_logo" })
         held.push_back (artwork.strip (name));
     for (const auto& s : held)
         if (! s.isValid())

@@ -33,8 +33,9 @@ void compressorCoreProcess (benchmark::State& state)
     juce::AudioBuffer<double> source (2, (int) rate);
     for (int c = 0; c < 2; ++c)
         for (int k = 0; k < source.getNumSamples(); ++k)
-            source.setSample (c, k, 0.2 * std::sin (2.0 * 3.141592653589793 * 220.0 * k / rate)
-                                        + 0.05 * std::sin (2.0 * 3.141592653589793 * (3000.0 + 500.0 * c) * k / rate));
+            source.setSample (c, k,
+                              0.2 * std::sin (2.0 * 3.141592653589793 * 220.0 * k / rate)
+                                  + 0.05 * std::sin (2.0 * 3.141592653589793 * (3000.0 + 500.0 * c) * k / rate));
     juce::AudioBuffer<double> work (2, blockSize);
     int position = 0;
 

@@ -1,6 +1,6 @@
 // Real-time factor of the whole processBlock: seconds of audio per second of one core's CPU.
-#include "processor/ParameterIDs.h"
 #include "presets/ProcessorFactory.h"
+#include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
 #include <benchmark/benchmark.h>
@@ -14,8 +14,7 @@ void runProcessBlock (benchmark::State& state, int mode, double rate, int block,
 {
     juce::AudioProcessor::setTypeOfNextNewPlugin (juce::AudioProcessor::wrapperType_Undefined);
     t318::PluginProcessor processor { t318::presets::installDefaultPreset };
-    auto set = [&] (const juce::String& id, float v)
-    {
+    auto set = [&] (const juce::String& id, float v) {
         auto* p = processor.getTreeState().getParameter (id);
         p->setValueNotifyingHost (p->convertTo0to1 (v));
     };
@@ -52,10 +51,7 @@ void processBlock (benchmark::State& state)
     runProcessBlock (state, (int) state.range (0), (double) state.range (1), (int) state.range (2), true);
 }
 
-void processBlockDefaults (benchmark::State& state)
-{
-    runProcessBlock (state, 0, 48000.0, (int) state.range (0), false);
-}
+void processBlockDefaults (benchmark::State& state) { runProcessBlock (state, 0, 48000.0, (int) state.range (0), false); }
 
 /** Silent blocks after a loud burst and then the given minutes of digital silence: a denormal stall
     would make the later run slower than the first. */

@@ -72,8 +72,8 @@ void HalfBandFirOversamplerStereo512 (benchmark::State& state)
 /** JUCE's oversampler that HalfBandFirOversampler reproduces, for comparison. */
 void JuceOversamplingStereo512 (benchmark::State& state)
 {
-    juce::dsp::Oversampling<double> oversampler (benchChannels, 3, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple,
-                                                 true, true);
+    juce::dsp::Oversampling<double> oversampler (benchChannels, 3, juce::dsp::Oversampling<double>::filterHalfBandFIREquiripple, true,
+                                                 true);
     oversampler.initProcessing (benchBlock);
     const auto source = noiseBlock();
     juce::AudioBuffer<double> work (benchChannels, benchBlock);

@@ -33,19 +33,20 @@ constexpr int audioThreadPriority = 70;
 struct Setting
 {
     const char* symbol;
-    const char* value;   // a plain number, or the label of a scale point for an enumeration
+    const char* value; // a plain number, or the label of a scale point for an enumeration
 };
 
 struct Entry
 {
     const char* label;
-    const char* uri;   // nullptr: ours, from the build folder
+    const char* uri; // nullptr: ours, from the build folder
     std::vector<Setting> settings;
 };
 
 // Limiters aim at a -6 dB ceiling and compressors at a -20 dB threshold, so each works on the -12 dBFS signal.
 const std::vector<Entry>& entries()
 {
+    // clang-format off
     static const std::vector<Entry> list = {
         { "T318 Sable Arc, OS Off (default)", nullptr, {} },
         { "T318 Sable Arc, OS 1", nullptr, { { "cv_t318_os_s", "1" } } },
@@ -61,6 +62,7 @@ const std::vector<Entry>& entries()
         { "Calf Compressor", "http://calf.sourceforge.net/plugins/Compressor", { { "threshold", "0.1" } } },
         { "ZamCompX2", "urn:zamaudio:ZamCompX2", { { "thr", "-20" } } },
     };
+    // clang-format on
     return list;
 }
 
@@ -88,7 +90,7 @@ juce::AudioBuffer<float> makeSignal (int numSamples)
         const double inBeat = std::fmod (t, beat);
         // Pitch falling from 135 Hz to 45 Hz; the phase is the integral of the frequency.
         const double kick = std::sin (twoPi * (45.0 * inBeat + 90.0 * 0.03 * (1.0 - std::exp (-inBeat / 0.03))))
-                          * std::exp (-inBeat / 0.18);
+                            * std::exp (-inBeat / 0.18);
         const double inHat = std::fmod (t + beat * 0.5, beat * 0.5);
         const float white = random.nextFloat() * 2.0f - 1.0f;
         const float hat = (white - hatPrevious) * (float) std::exp (-inHat / 0.012);
@@ -114,8 +116,7 @@ juce::AudioBuffer<float> makeSignal (int numSamples)
     }
 
     // Mastered music has a crest factor near 10 dB: soft-clip the peaks, then bring the RMS back.
-    const auto normalise = [&]
-    {
+    const auto normalise = [&] {
         double sum = 0.0;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = 0; i < numSamples; ++i)
@@ -161,15 +162,15 @@ int fail (const juce::String& reason)
 
 int runChild (size_t index, int block, double seconds)
 {
-    alarm (childTimeoutSeconds);   // a hung plug-in ends its own child, which the parent reports
+    alarm (childTimeoutSeconds); // a hung plug-in ends its own child, which the parent reports
     juce::ScopedJuceInitialiser_GUI juceInit;
     const auto& entry = entries()[index];
 
     juce::LV2PluginFormat format;
     const juce::String uri = entry.uri != nullptr ? juce::String (entry.uri) : juce::String (T318_LV2_URI);
     if (entry.uri == nullptr)
-        format.searchPathsForPlugins (juce::FileSearchPath (juce::File (T318_LV2_BUNDLE).getParentDirectory().getFullPathName()),
-                                      false, false);
+        format.searchPathsForPlugins (juce::FileSearchPath (juce::File (T318_LV2_BUNDLE).getParentDirectory().getFullPathName()), false,
+                                      false);
 
     juce::OwnedArray<juce::PluginDescription> found;
     format.findAllTypesForFile (found, uri);
@@ -204,8 +205,7 @@ int runChild (size_t index, int block, double seconds)
     juce::AudioBuffer<float> buffer (channels, block);
     juce::MidiBuffer midi;
     int position = 0;
-    const auto fill = [&]
-    {
+    const auto fill = [&] {
         buffer.clear();
         for (int ch = 0; ch < 2; ++ch)
             buffer.copyFrom (ch, 0, source, ch, position, block);
@@ -268,8 +268,8 @@ int runChild (size_t index, int block, double seconds)
     const double p99Fraction = blockSeconds[p99Index] / (block / sampleRate);
     const double levelChangeDb = 10.0 * std::log10 ((outSum + 1.0e-30) / (inSum + 1.0e-30));
 
-    std::printf ("RESULT ok %d %.9f %.9f %.6f %d %.2f %s\n", realTime ? 1 : 0, threadCpu / audioSeconds, processCpu / audioSeconds, p99Fraction,
-                 instance->getLatencySamples(), levelChangeDb, applied.joinIntoString (" ").toRawUTF8());
+    std::printf ("RESULT ok %d %.9f %.9f %.6f %d %.2f %s\n", realTime ? 1 : 0, threadCpu / audioSeconds, processCpu / audioSeconds,
+                 p99Fraction, instance->getLatencySamples(), levelChangeDb, applied.joinIntoString (" ").toRawUTF8());
     instance->releaseResources();
     return 0;
 }
@@ -346,7 +346,7 @@ Row runMeasurement (const std::string& self, size_t index, int block, double sec
     {
         if (WIFSIGNALED (status))
             row.failure = std::string ("crashed (") + strsignal (WTERMSIG (status))
-                        + (WTERMSIG (status) == SIGALRM ? ", hung past the time limit)" : ")");
+                          + (WTERMSIG (status) == SIGALRM ? ", hung past the time limit)" : ")");
         else
             row.failure = "exited with status " + std::to_string (WEXITSTATUS (status)) + " and no result";
         return row;
@@ -362,8 +362,8 @@ Row runMeasurement (const std::string& self, size_t index, int block, double sec
 
     char applied[1024] = {};
     int realTime = 0;
-    const int fields = std::sscanf (line.c_str(), "ok %d %lf %lf %lf %d %lf %1023[^\n]", &realTime, &row.cpu, &row.processCpu,
-                                    &row.p99, &row.latency, &row.levelDb, applied);
+    const int fields = std::sscanf (line.c_str(), "ok %d %lf %lf %lf %d %lf %1023[^\n]", &realTime, &row.cpu, &row.processCpu, &row.p99,
+                                    &row.latency, &row.levelDb, applied);
     row.ok = fields >= 6;
     row.realTime = realTime != 0;
     row.applied = applied;
@@ -389,8 +389,8 @@ int runParent (double seconds, int rounds, const std::string& only, bool verbose
         std::printf ("Peer CPU bench: %.0f kHz stereo, music-like signal at %.1f dBFS RMS, peak %.1f dBFS; "
                      "%.0f s of audio measured after %.0f s of warm-up, one child process per row and round.\n",
                      sampleRate / 1000.0, (double) targetRmsDb,
-                     (double) juce::Decibels::gainToDecibels (std::max (signal.getMagnitude (0, 0, signal.getNumSamples()),
-                                                                         signal.getMagnitude (1, 0, signal.getNumSamples()))),
+                     (double) juce::Decibels::gainToDecibels (
+                         std::max (signal.getMagnitude (0, 0, signal.getNumSamples()), signal.getMagnitude (1, 0, signal.getNumSamples()))),
                      seconds, warmUpSeconds);
         std::printf ("%d rounds through all rows; each row shows its cheapest round (other work on the machine only "
                      "ever adds time) and its worst p99.\n",
@@ -433,8 +433,7 @@ int runParent (double seconds, int rounds, const std::string& only, bool verbose
         }
     }
 
-    const auto oursAt = [&] (int block) -> const Row*
-    {
+    const auto oursAt = [&] (int block) -> const Row* {
         for (const auto& r : rows)
             if (r.entry == 0 && r.block == block && r.ok)
                 return &r;
@@ -461,8 +460,8 @@ int runParent (double seconds, int rounds, const std::string& only, bool verbose
             std::snprintf (cpu, sizeof (cpu), "%.5f (%.5f)", r.cpu, r.processCpu);
         else
             std::snprintf (cpu, sizeof (cpu), "%.5f", r.cpu);
-        std::printf ("%-34s %5d %10s %8s %6.1f%% %8d %+9.2f  %s\n", entries()[r.entry].label, r.block, cpu, ratio,
-                     100.0 * r.p99, r.latency, r.levelDb, r.applied.empty() ? "defaults" : r.applied.c_str());
+        std::printf ("%-34s %5d %10s %8s %6.1f%% %8d %+9.2f  %s\n", entries()[r.entry].label, r.block, cpu, ratio, 100.0 * r.p99, r.latency,
+                     r.levelDb, r.applied.empty() ? "defaults" : r.applied.c_str());
     }
 
     if (const auto* ours = oursAt (64))

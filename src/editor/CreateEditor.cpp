@@ -3,7 +3,4 @@
 #include "editor/PluginEditor.h"
 #include "processor/PluginProcessor.h"
 
-juce::AudioProcessorEditor* t318::PluginProcessor::createEditor()
-{
-    return new PluginEditor (*this);
-}
+juce::AudioProcessorEditor* t318::PluginProcessor::createEditor() { return new PluginEditor (*this); }

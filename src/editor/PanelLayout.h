@@ -12,7 +12,7 @@ namespace t318::layout
 {
 constexpr float canvasWidth = 765.0f;
 constexpr float canvasHeight = 562.0f;
-constexpr int artScale = 2;   /**< image pixels per design-canvas pixel */
+constexpr int artScale = 2; /**< image pixels per design-canvas pixel */
 constexpr int artWidth = 1530;
 constexpr int artHeight = 1124;
 
@@ -49,7 +49,7 @@ constexpr Box programWindow { 95.5f, 324.5f, 138.0f, 164.0f };
 constexpr Box ratio { 237.0f, 324.5f, 149.5f, 164.0f };
 constexpr Box threshold { 390.0f, 326.0f, 139.0f, 163.0f };
 constexpr Box needleMeter { 250.5f, 161.5f, 120.0f, 76.0f };
-constexpr Box needleMeterClick { 242.5f, 145.0f, 135.0f, 95.0f };   /**< (242.5, 145) to (377.5, 240) */
+constexpr Box needleMeterClick { 242.5f, 145.0f, 135.0f, 95.0f }; /**< (242.5, 145) to (377.5, 240) */
 constexpr Box vuSpeed { 288.0f, 254.0f, 45.0f, 50.0f };
 constexpr Box normHeft { 433.0f, 288.5f, 49.5f, 50.0f };
 constexpr Box normCaption { 410.0f, 295.0f, 35.0f, 20.0f };
@@ -69,7 +69,7 @@ constexpr Box trimIn { 536.5f, 442.5f, 54.0f, 50.0f };
 constexpr Box trimOut { 614.5f, 442.5f, 53.0f, 50.0f };
 
 constexpr Box helpBar { 57.5f, 515.0f, 650.0f, 41.0f };
-constexpr float helpBandTop = 509.0f;   /**< a click below this toggles the help bar */
+constexpr float helpBandTop = 509.0f; /**< a click below this toggles the help bar */
 } // namespace bounds
 
 /** Image width (design pixels) and vertical anchor of the small knobs, which draw their frame centred
@@ -99,6 +99,7 @@ struct ScaleMark
 
 namespace scale
 {
+// clang-format off
 constexpr std::array<ScaleMark, 11> release { {
     { 40, 270, 540 }, { 76, 235, 498 }, { 112, 222, 446 }, { 148, 235, 394 }, { 184, 273, 358 },
     { 220, 325, 343 }, { 256, 378, 358 }, { 292, 416, 394 }, { 328, 431, 446 }, { 364, 418, 498 },
@@ -113,15 +114,13 @@ constexpr std::array<ScaleMark, 6> ratio { {
 constexpr std::array<ScaleMark, 8> threshold { {
     { -25, 853, 870 }, { -20, 815, 828 }, { -15, 807, 775 }, { -10, 823, 725 }, { -5, 865, 690 },
     { 0, 918, 675 }, { 5, 966, 690 }, { 10, 1004, 725 } } };
+// clang-format on
 
-constexpr float buttonWidth = 25.0f;    /**< design pixels */
+constexpr float buttonWidth = 25.0f; /**< design pixels */
 constexpr float buttonHeight = 20.0f;
 
 /** The invisible button that sits on a printed value, on the design canvas. */
-constexpr Box buttonFor (const ScaleMark& m) noexcept
-{
-    return { (m.x - 25.0f) * 0.5f, (m.y - 20.0f) * 0.5f, buttonWidth, buttonHeight };
-}
+constexpr Box buttonFor (const ScaleMark& m) noexcept { return { (m.x - 25.0f) * 0.5f, (m.y - 20.0f) * 0.5f, buttonWidth, buttonHeight }; }
 } // namespace scale
 
 //==============================================================================
@@ -139,13 +138,13 @@ struct KnobArt
 namespace knob
 {
 constexpr KnobArt release { 326.0f, 446.0f, -150.0f, 300.0f / 160.0f, 161 };
-constexpr KnobArt output { 917.0f, 446.0f, 180.0f, 30.0f, 11 };   /**< -12 dB points straight down */
+constexpr KnobArt output { 917.0f, 446.0f, 180.0f, 30.0f, 11 }; /**< -12 dB points straight down */
 constexpr KnobArt programWindow { 326.0f, 780.0f, -60.0f, 30.0f, 6 };
 constexpr KnobArt ratio { 622.0f, 780.0f, -60.0f, 30.0f, 6 };
 constexpr KnobArt threshold { 918.0f, 780.0f, -150.0f, 30.0f, 8 };
 
-constexpr float skirtRadius = 76.0f;   /**< image pixels; the scale ticks start outside it */
-constexpr float smallSweep = 135.0f;   /**< small knobs turn from -135 to +135 degrees */
+constexpr float skirtRadius = 76.0f; /**< image pixels; the scale ticks start outside it */
+constexpr float smallSweep = 135.0f; /**< small knobs turn from -135 to +135 degrees */
 } // namespace knob
 
 //==============================================================================
@@ -153,14 +152,14 @@ constexpr float smallSweep = 135.0f;   /**< small knobs turn from -135 to +135 d
 // box; a scale position p (0..1) points at -sweep + 2 sweep p degrees from straight up.
 namespace meter
 {
-constexpr Box box { 501.0f, 323.0f, 240.0f, 152.0f };   /**< IOMeter's design box */
-constexpr Box face { 485.0f, 291.0f, 270.0f, 189.0f };  /**< cream face window */
+constexpr Box box { 501.0f, 323.0f, 240.0f, 152.0f };  /**< IOMeter's design box */
+constexpr Box face { 485.0f, 291.0f, 270.0f, 189.0f }; /**< cream face window */
 constexpr float pivotX = 621.0f, pivotY = 483.0f;
 constexpr float sweepDegrees = 44.0f;
-constexpr float arcRadius = 109.5f, arcWidth = 4.5f;   /**< the input arc, inside the scale */
+constexpr float arcRadius = 109.5f, arcWidth = 4.5f; /**< the input arc, inside the scale */
 constexpr Box arcRect { box.x + 0.17f * box.w, box.y + 0.31f * box.h, 0.66f * box.w, 0.24f * box.h };
-constexpr Box grBox { 1095.0f, 254.0f, 214.0f, 371.0f };   /**< GRMeter's design box */
-constexpr float grColumnGap = 110.0f;                       /**< column 2 starts 110 px right of column 1 */
+constexpr Box grBox { 1095.0f, 254.0f, 214.0f, 371.0f }; /**< GRMeter's design box */
+constexpr float grColumnGap = 110.0f;                    /**< column 2 starts 110 px right of column 1 */
 constexpr float grMonoX = 1150.0f;
 
 /** VU value -> scale position. */
@@ -168,9 +167,11 @@ struct VuRow
 {
     float vu, position;
 };
+// clang-format off
 constexpr std::array<VuRow, 12> vuTable { {
     { -20, 0.0274f }, { -10, 0.1341f }, { -7, 0.2212f }, { -5, 0.3121f }, { -4, 0.3706f }, { -3, 0.4187f },
     { -2, 0.4809f }, { -1, 0.5609f }, { 0, 0.6552f }, { 1, 0.7692f }, { 2, 0.8797f }, { 3, 1.0f } } };
+// clang-format on
 
 inline float vuPos (float vu) noexcept
 {

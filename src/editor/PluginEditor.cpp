@@ -15,32 +15,33 @@ namespace t318
 {
 namespace
 {
-    namespace b = layout::bounds;
+namespace b = layout::bounds;
 
-    const char* const languages[] { "EN", "DE", "JA" };
+const char* const languages[] { "EN", "DE", "JA" };
 
-    juce::Rectangle<float> scaled (const layout::Box& box, float w, float h)
-    {
-        return { box.x * w / layout::canvasWidth, box.y * h / layout::canvasHeight, box.w * w / layout::canvasWidth, box.h * h / layout::canvasHeight };
-    }
+juce::Rectangle<float> scaled (const layout::Box& box, float w, float h)
+{
+    return { box.x * w / layout::canvasWidth, box.y * h / layout::canvasHeight, box.w * w / layout::canvasWidth,
+             box.h * h / layout::canvasHeight };
+}
 
-    int storedInt (EditorFace& face, const juce::String& id)
-    {
-        const auto text = face.getStoredValue (id);
-        return text == "-1" ? 0 : text.getIntValue();
-    }
+int storedInt (EditorFace& face, const juce::String& id)
+{
+    const auto text = face.getStoredValue (id);
+    return text == "-1" ? 0 : text.getIntValue();
+}
 
-    void tellAboutFailures (const presets::ExtraWriteResult& result, const juce::String& what, juce::Component& owner)
-    {
-        if (result.failed.isEmpty())
-            return;
-        const auto n = result.failed.size();
-        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, what,
-                                                juce::String (n) + (n == 1 ? " preset file" : " preset files")
-                                                    + " could not be updated (unreadable or write-protected), for example:\n"
-                                                    + result.failed.getFirst().getFullPathName(),
-                                                {}, &owner);
-    }
+void tellAboutFailures (const presets::ExtraWriteResult& result, const juce::String& what, juce::Component& owner)
+{
+    if (result.failed.isEmpty())
+        return;
+    const auto n = result.failed.size();
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, what,
+                                            juce::String (n) + (n == 1 ? " preset file" : " preset files")
+                                                + " could not be updated (unreadable or write-protected), for example:\n"
+                                                + result.failed.getFirst().getFullPathName(),
+                                            {}, &owner);
+}
 } // namespace
 
 PluginEditor::PluginEditor (PluginProcessor& p)
@@ -144,9 +145,9 @@ void PluginEditor::resized()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     panel.setBounds (getLocalBounds());
-    aboutBox.setBounds ((h < w ? juce::Rectangle<float> (0.25f * w, 0.25f * h, 0.5f * w, 0.5f * h)
-                               : juce::Rectangle<float> (0.0f, 0.25f * h, w, 0.5f * h))
-                            .toNearestInt());
+    aboutBox.setBounds (
+        (h < w ? juce::Rectangle<float> (0.25f * w, 0.25f * h, 0.5f * w, 0.5f * h) : juce::Rectangle<float> (0.0f, 0.25f * h, w, 0.5f * h))
+            .toNearestInt());
     settingsButton.setBounds (scaled (b::settings, w, h).toNearestInt());
     helpArea = scaled (b::helpBar, w, h);
     // Kept current, not only on close: hosts save the state while the window is open, and the
@@ -155,10 +156,7 @@ void PluginEditor::resized()
         storeWindowSize();
 }
 
-int PluginEditor::getControlParameterIndex (juce::Component& c)
-{
-    return face.getParameterIndex (c.getName());
-}
+int PluginEditor::getControlParameterIndex (juce::Component& c) { return face.getParameterIndex (c.getName()); }
 
 void PluginEditor::presetLoaded()
 {
@@ -184,7 +182,8 @@ void PluginEditor::paintOverChildren (juce::Graphics& g)
         return;
 
     const auto& r = helpArea;
-    const auto bar = juce::Rectangle<float> (r.getX() + 2, r.getY() + 2, juce::jmax (r.getWidth() - 4, 0.0f), juce::jmax (r.getHeight() - 4, 0.0f));
+    const auto bar = juce::Rectangle<float> (r.getX() + 2, r.getY() + 2, juce::jmax (r.getWidth() - 4, 0.0f),
+                                             juce::jmax (r.getHeight() - 4, 0.0f));
     const auto corner = 0.003f * (float) getHeight();
     g.setColour (juce::Colours::black);
     g.fillRoundedRectangle (bar, corner);
@@ -194,7 +193,8 @@ void PluginEditor::paintOverChildren (juce::Graphics& g)
     g.setColour (juce::Colours::white);
     g.setFont (helpTypeface != nullptr ? juce::Font (helpTypeface).withHeight (0.5f * r.getHeight()).withHorizontalScale (1.05f)
                                        : juce::Font (14.0f));
-    g.drawFittedText (helpText, { (int) (1.1f * r.getX()), (int) (1.004f * r.getY()), (int) (0.95f * r.getWidth()), (int) (0.9f * r.getHeight()) },
+    g.drawFittedText (helpText,
+                      { (int) (1.1f * r.getX()), (int) (1.004f * r.getY()), (int) (0.95f * r.getWidth()), (int) (0.9f * r.getHeight()) },
                       juce::Justification::centred, 2, 0.8f);
 }
 
@@ -297,8 +297,7 @@ void PluginEditor::buttonClicked (juce::Button* button)
     auto menu = buildSettingsMenu();
     menu.setLookAndFeel (&menuLook);
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&settingsButton),
-                        [safe = juce::Component::SafePointer<PluginEditor> (this)] (int result)
-                        {
+                        [safe = juce::Component::SafePointer<PluginEditor> (this)] (int result) {
                             if (safe != nullptr)
                                 safe->handleMenuResult (result);
                         });

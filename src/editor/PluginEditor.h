@@ -2,8 +2,8 @@
 
 #include "editor/PluginGUI.h"
 #include "editor/VersionWindowGui.h"
-#include "editor/looks/ButtonLAF.h"
 #include "editor/looks/AlertLookAndFeel.h"
+#include "editor/looks/ButtonLAF.h"
 #include "editor/looks/PopupMenuLookAndFeel.h"
 #include "presets/browser/MPresetManager.h"
 
@@ -23,7 +23,7 @@ class PluginEditor : public juce::AudioProcessorEditor,
 public:
     enum TimerId
     {
-        helpTimer = 0   /**< 100 ms: about box, tooltip switch, help bar */
+        helpTimer = 0 /**< 100 ms: about box, tooltip switch, help bar */
     };
 
     /** Settings menu item IDs. */
@@ -35,7 +35,7 @@ public:
         tooltipItem,
         presetFolderItem,
         defaultSizeItem,
-        firstManualItem = 100   /**< + language x 2 + (0 dark, 1 print) */
+        firstManualItem = 100 /**< + language x 2 + (0 dark, 1 print) */
     };
 
     explicit PluginEditor (PluginProcessor&);
@@ -83,7 +83,7 @@ private:
     static void showMissingFileDialog();
 
     PluginProcessor& processor;
-    AlertLookAndFeel alertLook;   // before every component that inherits it
+    AlertLookAndFeel alertLook; // before every component that inherits it
     EditorFace& face;
     juce::String hoveredName, helpText;
     int tooltipSnapshot = -1;
@@ -95,7 +95,7 @@ private:
     presets::MPresetManager presetBrowser;
     const juce::Displays::Display* recordedDisplay = nullptr;
     juce::Rectangle<int> recordedDisplayArea;
-    bool sizeRestored = false;   /**< from then on every resize is stored */
+    bool sizeRestored = false; /**< from then on every resize is stored */
     juce::Image aboutSnapshot;
     const juce::Colour veilColour { 0xff232323 };
     VersionWindowGui aboutBox;

@@ -7,15 +7,15 @@ namespace t318
 {
 namespace
 {
-    namespace b = layout::bounds;
-    using Box = layout::Box;
+namespace b = layout::bounds;
+using Box = layout::Box;
 
-    constexpr float vuSpeedMin = -100.0f, vuSpeedMax = 100.0f;
+constexpr float vuSpeedMin = -100.0f, vuSpeedMax = 100.0f;
 
-    juce::Rectangle<float> r (const Box& box) { return box.toRectangle(); }
+juce::Rectangle<float> r (const Box& box) { return box.toRectangle(); }
 
-    /** Knobs turned with a small image get a longer drag for a full sweep. */
-    bool isSmallKnob (int type) { return type == 7 || type == 8 || type == 9 || type == 11 || type == 12; }
+/** Knobs turned with a small image get a longer drag for a full sweep. */
+bool isSmallKnob (int type) { return type == 7 || type == 8 || type == 9 || type == 11 || type == 12; }
 } // namespace
 
 //==============================================================================
@@ -76,13 +76,13 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
       driveAmount (7, 0, artwork, ids::driveAmount),
       trimIn (11, 0, artwork, ids::trimIn),
       trimOut (12, 0, artwork, ids::trimOut),
-      ioMeter ([&f = face]
-               {
-                   const auto m = f.takeMeterReadings();
-                   return IOMeter::Levels { m.inputRmsDb, m.outputRmsDb, m.inputPeakDb, m.outputPeakDb };
-               },
-               [&f = face] { return f.getTrimInDb(); },
-               { artwork.strip ("needle_black"), artwork.strip ("needle_red"), artwork.strip ("arc_vu"), artwork.strip ("arc_peak") }),
+      ioMeter (
+          [&f = face] {
+              const auto m = f.takeMeterReadings();
+              return IOMeter::Levels { m.inputRmsDb, m.outputRmsDb, m.inputPeakDb, m.outputPeakDb };
+          },
+          [&f = face] { return f.getTrimInDb(); },
+          { artwork.strip ("needle_black"), artwork.strip ("needle_red"), artwork.strip ("arc_vu"), artwork.strip ("arc_peak") }),
       grMeter ([&f = face] { return f.takeGainReduction(); }, [&f = face] { return f.getMainChannelCount(); },
                { artwork.strip ("gr_column_1"), artwork.strip ("gr_column_2") }),
       labelsSetting (face.getPresetsFolder(), ids::labelsSetting)
@@ -123,9 +123,12 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
         shiftLinks.add (trimOut.slider, *trimInParameter, -1.0f);
 
     for (auto* s : { &bypass, &polarity, &sidechainKey, &air, &match, &gainMatchMode, &normHeft, &sidechainMode, &stockDrive, &infoDump })
-        buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, s->button.getName(), s->button));
-    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
-        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, k->slider.getName(), k->slider));
+        buttonAttachments.push_back (
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, s->button.getName(), s->button));
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &sidechainHighPass, &mix, &link,
+                     &driveAmount, &trimIn, &trimOut })
+        sliderAttachments.push_back (
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, k->slider.getName(), k->slider));
 
     // The in/out switch is bypass the other way round, from the first paint on and whoever moves bypass.
     if (auto* bypassParameter = parameters.getParameter (ids::bypass))
@@ -148,7 +151,10 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     addScale (ratio, layout::scale::ratio);
     addScale (threshold, layout::scale::threshold);
 
-    const std::pair<Switch*, float> captionTargets[] { { &normCaption, 0.0f }, { &heftCaption, 1.0f }, { &stockCaption, 0.0f }, { &driveCaption, 1.0f } };
+    const std::pair<Switch*, float> captionTargets[] { { &normCaption, 0.0f },
+                                                       { &heftCaption, 1.0f },
+                                                       { &stockCaption, 0.0f },
+                                                       { &driveCaption, 1.0f } };
     for (auto [caption, value] : captionTargets)
         caption->button.getProperties().set ("setsValue", value);
 
@@ -164,8 +170,8 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     addChildComponent (infoDump.button);
     addChildComponent (matchOffsetLabel);
     addChildComponent (matchLevelLabel);
-    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &vuSpeed, &sidechainHighPass,
-                     &mix, &link, &driveAmount, &trimIn, &trimOut })
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &vuSpeed, &sidechainHighPass, &mix, &link,
+                     &driveAmount, &trimIn, &trimOut })
     {
         addAndMakeVisible (k->slider);
         k->slider.addListener (this);
@@ -225,12 +231,14 @@ void PluginGUI::addScale (Knob& knob, const std::array<layout::ScaleMark, N>& ma
 void PluginGUI::setupFocusOrder()
 {
     // Reading order over the panel: top row, large knobs, then the small controls left to right.
+    // clang-format off
     juce::Component* order[] { &bypass.button, &polarity.button, &sidechainKey.button, &oversampling.slider, &hiss.slider,
                                &abSlot.button, &abCopy.button, &air.button, &match.button, &gainMatchMode.button,
                                &release.slider, &vuSpeed.slider, &output.slider, &normHeft.button, &programWindow.slider,
                                &ratio.slider, &threshold.slider, &link.slider, &stockDrive.button, &driveAmount.slider,
                                &inOut.button, &sidechainHighPass.slider, &sidechainMode.button, &mix.slider,
                                &trimIn.slider, &trimOut.slider };
+    // clang-format on
     int index = 1;
     for (auto* c : order)
     {
@@ -253,7 +261,8 @@ juce::Component* PluginGUI::findControl (const juce::String& name) const
 void PluginGUI::place (juce::Component& c, juce::Rectangle<float> design)
 {
     const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
-    c.setBounds (juce::Rectangle<float> (design.getX() * sx, design.getY() * sy, design.getWidth() * sx, design.getHeight() * sy).toNearestInt());
+    c.setBounds (
+        juce::Rectangle<float> (design.getX() * sx, design.getY() * sy, design.getWidth() * sx, design.getHeight() * sy).toNearestInt());
 }
 
 void PluginGUI::placeKnob (Knob& k, juce::Rectangle<float> design, float imageWidth, float anchor)
@@ -362,8 +371,8 @@ void PluginGUI::paint (juce::Graphics& g)
                                                 (float) clip.getHeight() * sy)
                             .getSmallestIntegerContainer()
                             .getIntersection (renderedBackground.getBounds());
-    g.drawImage (renderedBackground.getClippedImage (source),
-                 { (float) source.getX() / sx, (float) source.getY() / sy, (float) source.getWidth() / sx, (float) source.getHeight() / sy });
+    g.drawImage (renderedBackground.getClippedImage (source), { (float) source.getX() / sx, (float) source.getY() / sy,
+                                                                (float) source.getWidth() / sx, (float) source.getHeight() / sy });
 }
 
 //==============================================================================
@@ -398,11 +407,10 @@ void PluginGUI::mouseDown (const juce::MouseEvent& e)
 void PluginGUI::mouseUp (const juce::MouseEvent& e)
 {
     if (e.eventComponent == &match.button)
-        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<PluginGUI> (this)]
-                                         {
-                                             if (safe != nullptr)
-                                                 safe->matchPressed = false;
-                                         });
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<PluginGUI> (this)] {
+            if (safe != nullptr)
+                safe->matchPressed = false;
+        });
 }
 
 void PluginGUI::switchMeterFace (int newPanelMode)
@@ -429,7 +437,8 @@ void PluginGUI::buttonClicked (juce::Button* button)
         if (abCopy.button.getToggleState())
             face.copyToOtherCompareSlot();
     }
-    else if (button == &normCaption.button || button == &heftCaption.button || button == &stockCaption.button || button == &driveCaption.button)
+    else if (button == &normCaption.button || button == &heftCaption.button || button == &stockCaption.button
+             || button == &driveCaption.button)
     {
         auto& target = (button == &normCaption.button || button == &heftCaption.button) ? normHeft.button : stockDrive.button;
         const bool on = (float) button->getProperties()["setsValue"] > 0.5f;
@@ -508,7 +517,9 @@ void PluginGUI::timerCallback (int timerId)
         matchOffsetLabel.setColour (juce::Label::textColourId, matchOn ? juce::Colours::white : juce::Colour (0xff808080));
         const auto wet = face.getMatchWetLevelDb();
         matchLevelLabel.setText (juce::String::formatted ("%+.1f dBFS", wet), juce::dontSendNotification);
-        matchLevelLabel.setColour (juce::Label::textColourId, juce::Colour (wet > 3.0f ? 0xffff0000 : wet > 0.0f ? 0xffffa500 : 0xffd3d3d3));
+        matchLevelLabel.setColour (juce::Label::textColourId, juce::Colour (wet > 3.0f   ? 0xffff0000
+                                                                            : wet > 0.0f ? 0xffffa500
+                                                                                         : 0xffd3d3d3));
     }
 }
 

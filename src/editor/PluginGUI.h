@@ -32,9 +32,9 @@ class PluginGUI : public juce::Component,
 public:
     enum TimerId
     {
-        controlsTimer = 0,   /**< 100 ms: state-change notice, mix lock, visibilities */
-        syncTimer = 1,       /**< 500 ms: meter face, VU speed, labels */
-        matchTimer = 7       /**< 30 ms: gain-match read-outs */
+        controlsTimer = 0, /**< 100 ms: state-change notice, mix lock, visibilities */
+        syncTimer = 1,     /**< 500 ms: meter face, VU speed, labels */
+        matchTimer = 7     /**< 30 ms: gain-match read-outs */
     };
 
     /** A knob or switch with its look. */
@@ -114,8 +114,8 @@ private:
     Switch bypass, polarity, sidechainKey, abSlot, abCopy, air, match, gainMatchMode;
     Switch normHeft, normCaption, heftCaption, sidechainMode, stockDrive, stockCaption, driveCaption, inOut, infoDump;
     MatchFieldLabel matchOffsetLabel, matchLevelLabel;
-    Knob oversampling, hiss, release, output, programWindow, ratio, threshold, vuSpeed, sidechainHighPass, mix, link,
-        driveAmount, trimIn, trimOut;
+    Knob oversampling, hiss, release, output, programWindow, ratio, threshold, vuSpeed, sidechainHighPass, mix, link, driveAmount, trimIn,
+        trimOut;
     std::vector<std::unique_ptr<ClickArea>> scaleButtons;
     std::vector<std::unique_ptr<ClickArea>> captions;
 
@@ -128,7 +128,7 @@ private:
     std::unique_ptr<juce::ParameterAttachment> inOutAttachment;
 
     juce::Image backgroundMain, backgroundMono, peakFace, renderedBackground;
-    int panelMeterMode = 0;   /**< 0 VU, 2 PEAK */
+    int panelMeterMode = 0; /**< 0 VU, 2 PEAK */
     juce::int64 lastMeterClickTime = 0;
     bool mono = false;
     bool matchPressed = false, matchOnAtPress = false;

@@ -47,8 +47,8 @@ void VersionWindowGui::paint (juce::Graphics& g)
     g.setFont (juce::Font (h * 12.0f / 250.0f));
     const bool landscape = h < w;
     const auto side = 0.3f * w;
-    const auto logoArea = juce::Rectangle<float> (side, side).withCentre (landscape ? juce::Point<float> (0.25f * w, 0.5f * h)
-                                                                                      : juce::Point<float> (0.5f * w, 0.15f * h));
+    const auto logoArea = juce::Rectangle<float> (side, side)
+                              .withCentre (landscape ? juce::Point<float> (0.25f * w, 0.5f * h) : juce::Point<float> (0.5f * w, 0.15f * h));
     if (logo.isValid())
         g.drawImage (logo, logoArea, juce::RectanglePlacement::centred);
 

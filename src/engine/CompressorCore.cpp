@@ -12,19 +12,18 @@ namespace t318
 {
 namespace
 {
-    constexpr double levelFloor = 1e-30;   // mean squares below this read as −300 dB
-    using dsp::dbToGain;
-    using dsp::powerToDb;
+constexpr double levelFloor = 1e-30; // mean squares below this read as −300 dB
+using dsp::dbToGain;
+using dsp::powerToDb;
 
-    /** Keeps the reduction of largest magnitude since the register's reader last took it. */
-    void storeDeeper (std::atomic<float>& reg, float value) noexcept
+/** Keeps the reduction of largest magnitude since the register's reader last took it. */
+void storeDeeper (std::atomic<float>& reg, float value) noexcept
+{
+    float current = reg.load (std::memory_order_relaxed);
+    while (std::abs (value) > std::abs (current) && ! reg.compare_exchange_weak (current, value, std::memory_order_relaxed))
     {
-        float current = reg.load (std::memory_order_relaxed);
-        while (std::abs (value) > std::abs (current)
-               && ! reg.compare_exchange_weak (current, value, std::memory_order_relaxed))
-        {
-        }
     }
+}
 } // namespace
 
 CompressorCore::CompressorCore()
@@ -55,10 +54,7 @@ void CompressorCore::prepare (double sampleRate, int blockSize, int)
         modeChanged (oversampling.getMode());
 }
 
-void CompressorCore::setModeChangeCallback (std::function<void (int)> callback)
-{
-    modeChanged = std::move (callback);
-}
+void CompressorCore::setModeChangeCallback (std::function<void (int)> callback) { modeChanged = std::move (callback); }
 
 void CompressorCore::setOversamplingMode (int mode)
 {
@@ -195,8 +191,7 @@ void CompressorCore::processBlock (juce::dsp::AudioBlock<double> main, const juc
     double* data[2] {};
     const double* keyData[2] {};
 
-    auto runOn = [&] (juce::dsp::AudioBlock<double> audio, const juce::dsp::AudioBlock<double>* keyAudio, bool bandLimit)
-    {
+    auto runOn = [&] (juce::dsp::AudioBlock<double> audio, const juce::dsp::AudioBlock<double>* keyAudio, bool bandLimit) {
         data[0] = audio.getChannelPointer (0);
         data[1] = stereo ? audio.getChannelPointer (1) : data[0];
         if (keyAudio != nullptr)
@@ -258,10 +253,7 @@ template <bool stereo>
 void CompressorCore::runLoop (double* const* data, const double* const* keyData, int numSamples, bool bandLimit) noexcept
 {
     // Same formulas at each width; the wider builds need fewer instructions (FMAs among them).
-    dsp::simd::forWidestKernel ([&] (auto) T318_LAMBDA_ALWAYS_INLINE
-    {
-        runLoopKernel<stereo> (data, keyData, numSamples, bandLimit);
-    });
+    dsp::simd::forWidestKernel ([&] (auto) T318_LAMBDA_ALWAYS_INLINE { runLoopKernel<stereo> (data, keyData, numSamples, bandLimit); });
 }
 
 /** The detector side of one block in locals: the raw input's level for the cell, the detector's mean
@@ -323,9 +315,10 @@ struct CompressorCore::DetectorRun
             return;
         // A channel counts as no quieter than the curve's floor: a silent side may dilute the link average
         // but never cancel the other side's reduction. Above the floor nothing changes.
-        const Pair levels = simd::max (powerToDb * simd::log (Pair { std::max (det[0].detectorMs, levelFloor),
-                                                                     std::max (det[stereo ? 1 : 0].detectorMs, levelFloor) }),
-                                       simd::splat<Pair> (GainComputer::floorDb));
+        const Pair levels = simd::max (
+            powerToDb
+                * simd::log (Pair { std::max (det[0].detectorMs, levelFloor), std::max (det[stereo ? 1 : 0].detectorMs, levelFloor) }),
+            simd::splat<Pair> (GainComputer::floorDb));
         const double level[2] { levels[0], levels[1] };
         const double linked = link * (level[0] + level[1]) / 2.0;
         const double e0 = level[0] * (1.0 - link) + linked;
@@ -349,13 +342,13 @@ struct CompressorCore::DetectorRun
 
 namespace
 {
-    template <bool stereo>
-    T318_ALWAYS_INLINE void storeSample (double* const* data, int k, dsp::simd::Pair out) noexcept
-    {
-        data[0][k] = out[0];
-        if constexpr (stereo)
-            data[1][k] = out[1];
-    }
+template <bool stereo>
+T318_ALWAYS_INLINE void storeSample (double* const* data, int k, dsp::simd::Pair out) noexcept
+{
+    data[0][k] = out[0];
+    if constexpr (stereo)
+        data[1][k] = out[1];
+}
 } // namespace
 
 template <bool stereo>
@@ -373,8 +366,8 @@ T318_ALWAYS_INLINE void CompressorCore::runLoopKernel (double* const* data, cons
     DetectorRun detector { detectors, GainComputer::rowFor (ratioIndex, GainComputer::columnForThreshold (thresholdDb)), scHpf,
                            detectorAlpha, 1.0 - detectorAlpha, link, compressing, keyData != nullptr, feedback,
                            // At 0 Hz the SC HPF is an exact pass-through; once its states have died out it can be skipped.
-                           scHpfHz > 0.0 || detectors[0].scHpf.s1 != 0.0 || detectors[0].scHpf.s2 != 0.0
-                               || detectors[1].scHpf.s1 != 0.0 || detectors[1].scHpf.s2 != 0.0 };
+                           scHpfHz > 0.0 || detectors[0].scHpf.s1 != 0.0 || detectors[0].scHpf.s2 != 0.0 || detectors[1].scHpf.s1 != 0.0
+                               || detectors[1].scHpf.s2 != 0.0 };
     auto driveRamp = drive, outputRamp = output;
     GainEnvelope::Run env = envelope.begin();
     CellStage::Run cell = cellStage.begin<stereo>();
@@ -437,7 +430,7 @@ CompressorCore::ChannelProbe CompressorCore::getChannelProbe (int channel) const
     const int c = std::clamp (channel, 0, 1);
     const auto& d = detectors[(size_t) c];
     const double fast = envelope.getFastDb (c), memory = envelope.getMemoryDb (c);
-    return { powerToDb * std::log (std::max (d.detectorMs, levelFloor)), powerToDb * std::log (std::max (d.inputMs, levelFloor)),
-             fast, memory, std::min (fast, memory) };
+    return { powerToDb * std::log (std::max (d.detectorMs, levelFloor)), powerToDb * std::log (std::max (d.inputMs, levelFloor)), fast,
+             memory, std::min (fast, memory) };
 }
 } // namespace t318

@@ -29,24 +29,24 @@ public:
         the start of the next block, in this order. Initial values are the parameters' defaults. */
     struct Settings
     {
-        dsp::Handover<int> hissMode { nearestInt (defaultValueOf (Param::noise)) };          /**< 0 off, 1 Half, 2 Full */
+        dsp::Handover<int> hissMode { nearestInt (defaultValueOf (Param::noise)) }; /**< 0 off, 1 Half, 2 Full */
         dsp::Handover<double> outputDb { defaultValueOf (Param::output) };
-        dsp::Handover<int> memoryIndex { nearestInt (defaultValueOf (Param::programWindow)) };   /**< 0..5 */
+        dsp::Handover<int> memoryIndex { nearestInt (defaultValueOf (Param::programWindow)) }; /**< 0..5 */
         dsp::Handover<double> recoveryMs { defaultValueOf (Param::release) };
-        dsp::Handover<int> ratioIndex { nearestInt (defaultValueOf (Param::ratio)) };   /**< 0 Limit .. 4 2:1, 5 Linear */
+        dsp::Handover<int> ratioIndex { nearestInt (defaultValueOf (Param::ratio)) }; /**< 0 Limit .. 4 2:1, 5 Linear */
         dsp::Handover<double> thresholdDb { defaultValueOf (Param::threshold) };
-        dsp::Handover<double> scHpfHz { defaultValueOf (Param::sidechainHpf) };   /**< 0 (off) .. 200 */
+        dsp::Handover<double> scHpfHz { defaultValueOf (Param::sidechainHpf) }; /**< 0 (off) .. 200 */
         dsp::Handover<bool> feedback { defaultValueOf (Param::sidechainMode) > 0.5f };
-        dsp::Handover<double> link { defaultValueOf (Param::link) / 100.0 };   /**< 0..1 */
-        dsp::Handover<double> driveAmount { defaultValueOf (Param::driveAmount) / 100.0 };   /**< 0..1 */
+        dsp::Handover<double> link { defaultValueOf (Param::link) / 100.0 };               /**< 0..1 */
+        dsp::Handover<double> driveAmount { defaultValueOf (Param::driveAmount) / 100.0 }; /**< 0..1 */
         dsp::Handover<bool> drive { defaultValueOf (Param::stockDrive) > 0.5f };
     };
 
-    static constexpr double detectorScale = 0.72694;   // level of the detector tap relative to the cell input
-    static constexpr double detectorSeconds = 0.01;    // RMS detector and input level time constant
+    static constexpr double detectorScale = 0.72694; // level of the detector tap relative to the cell input
+    static constexpr double detectorSeconds = 0.01;  // RMS detector and input level time constant
     static constexpr double driveRampSeconds = 0.03;
     static constexpr double outputRampSeconds = 0.015;
-    static constexpr double driveReferenceDb = 10.0;   // drive gain = 10^((10 − threshold)/20)
+    static constexpr double driveReferenceDb = 10.0; // drive gain = 10^((10 − threshold)/20)
     static constexpr double maxScHpfHz = 200.0;
 
     CompressorCore();

@@ -43,13 +43,13 @@ constexpr float defaultValueOf (Param p) noexcept
 {
     switch (p)
     {
-        case Param::release:       return 40.0f;
-        case Param::ratio:         return 5.0f;
-        case Param::threshold:     return 10.0f;
+        case Param::release: return 40.0f;
+        case Param::ratio: return 5.0f;
+        case Param::threshold: return 10.0f;
         case Param::sidechainMode: return 1.0f;
-        case Param::link:          return 100.0f;
+        case Param::link: return 100.0f;
         case Param::gainMatchMode: return 1.0f;
-        default:                   return 0.0f;
+        default: return 0.0f;
     }
 }
 

@@ -49,8 +49,7 @@ void GainMatch::requestCommit (double trimOutGain) noexcept
     matchCommitPending.store (true, std::memory_order_release);
 }
 
-void GainMatch::process (juce::AudioBuffer<double>& work, int numChannels, int numSamples, bool matchOn,
-                         bool transient) noexcept
+void GainMatch::process (juce::AudioBuffer<double>& work, int numChannels, int numSamples, bool matchOn, bool transient) noexcept
 {
     const int n = std::min (numSamples, work.getNumSamples());
     const int available = std::min (numChannels, work.getNumChannels());

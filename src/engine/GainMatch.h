@@ -37,8 +37,7 @@ public:
 
     /** After Trim Out: measures the wet level, updates the offsets and applies the match gain to
         channels 0 and 1. numChannels below 2 is a mono bus: channel 0 stands for both. */
-    void process (juce::AudioBuffer<double>& work, int numChannels, int numSamples, bool matchOn,
-                  bool transient) noexcept;
+    void process (juce::AudioBuffer<double>& work, int numChannels, int numSamples, bool matchOn, bool transient) noexcept;
 
     /** Message thread, when Match is switched off: the linear Trim Out gain that takes the match gain over. */
     void requestCommit (double trimOutGain) noexcept;
@@ -48,17 +47,17 @@ public:
     float getMatchWetLevelDb() const noexcept { return matchWetLevelDb.load (std::memory_order_relaxed); }
 
     static constexpr double offsetLimitDb = 60.0;
-    static constexpr double silenceHoldDb = -99.0;   // at or below this either side counts as silent
+    static constexpr double silenceHoldDb = -99.0; // at or below this either side counts as silent
 
 private:
     static constexpr double gainRampSeconds = 0.5;
-    static constexpr double recoverySeconds = 1.0;   // VU levels settle within 0.1 dB after a second
+    static constexpr double recoverySeconds = 1.0; // VU levels settle within 0.1 dB after a second
 
     int recoveryLength = 0;
     std::array<int, 2> recoveryRemaining { 0, 0 };
 
     std::array<double, 2> dryDb { -100.0, -100.0 }, dryBlockDb { -100.0, -100.0 };
-    std::array<double, 2> previousDryDb { -100.0, -100.0 };   // the input VU level of the block outputVuDb measured
+    std::array<double, 2> previousDryDb { -100.0, -100.0 }; // the input VU level of the block outputVuDb measured
     std::array<double, 2> outputVuDb { -100.0, -100.0 }, offsetDb { 0.0, 0.0 };
     std::array<dsp::LinearRamp, 2> wetLevelDb, matchGain;
 

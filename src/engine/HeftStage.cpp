@@ -53,23 +53,21 @@ void HeftStage::process (juce::dsp::AudioBlock<double> block) noexcept
     for (size_t ch = 0; ch < numChannels; ++ch)
     {
         auto& s = states[ch];
-        if (! std::isfinite (s.band.s1 + s.band.s2 + s.peak.s1 + s.peak.s2 + s.envelope + s.peakGainDb
-                             + s.previousResidue + s.blockedResidue))
+        if (! std::isfinite (s.band.s1 + s.band.s2 + s.peak.s1 + s.peak.s2 + s.envelope + s.peakGainDb + s.previousResidue
+                             + s.blockedResidue))
         {
             s = ChannelState {};
             s.peakGainDb = targetDb;
         }
     }
 
-    dsp::forChannelPairs (numChannels, states.data(), [&] (size_t ch) { return block.getChannelPointer (ch); },
-                          [&] (double* left, double* right, ChannelState& leftState, ChannelState& rightState)
-    {
-        // Same formulas at each width; the wider builds need fewer instructions (FMAs among them).
-        dsp::simd::forWidestKernel ([&] (auto) T318_LAMBDA_ALWAYS_INLINE
-        {
-            processPairKernel (left, right, numSamples, leftState, rightState, targetDb);
+    dsp::forChannelPairs (
+        numChannels, states.data(), [&] (size_t ch) { return block.getChannelPointer (ch); },
+        [&] (double* left, double* right, ChannelState& leftState, ChannelState& rightState) {
+            // Same formulas at each width; the wider builds need fewer instructions (FMAs among them).
+            dsp::simd::forWidestKernel (
+                [&] (auto) T318_LAMBDA_ALWAYS_INLINE { processPairKernel (left, right, numSamples, leftState, rightState, targetDb); });
         });
-    });
 }
 
 T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* right, size_t numSamples, ChannelState& leftState,
@@ -137,17 +135,15 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
             blockedResidue = blockedResidue * dcBlockerPole + (residue - previousResidue);
             previousResidue = residue;
 
-            const dsp::BiquadCoefficientLanes<Pair> peak { simd::load<Pair> (b0 + j), simd::load<Pair> (b1 + j),
-                                                           simd::load<Pair> (b2 + j), simd::load<Pair> (a1 + j),
-                                                           simd::load<Pair> (a2 + j) };
+            const dsp::BiquadCoefficientLanes<Pair> peak { simd::load<Pair> (b0 + j), simd::load<Pair> (b1 + j), simd::load<Pair> (b2 + j),
+                                                           simd::load<Pair> (a1 + j), simd::load<Pair> (a2 + j) };
             const Pair y = peakState.process (peak, simd::gather (left, right, start + i));
             const Pair f = simd::load<Pair> (full + j);
             simd::scatter (left, right, start + i, y + (1.0 - 0.5 * f * f * f) * blockedResidue);
         }
     }
 
-    auto storeLane = [&] (ChannelState& state, int lane)
-    {
+    auto storeLane = [&] (ChannelState& state, int lane) {
         state.band = dsp::laneOf (bandState, lane);
         state.peak = dsp::laneOf (peakState, lane);
         state.envelope = envelope[lane];

@@ -39,9 +39,9 @@ private:
     {
         dsp::BiquadState band, peak;
         double envelope = 0.0;
-        double peakGainDb = 0.0;       /**< smoothed switch gain */
+        double peakGainDb = 0.0; /**< smoothed switch gain */
         double previousResidue = 0.0;
-        double blockedResidue = 0.0;   /**< residue after the DC blocker */
+        double blockedResidue = 0.0; /**< residue after the DC blocker */
     };
 
     void updateCoefficients() noexcept;
@@ -63,8 +63,8 @@ private:
     double cosW = 1.0, alpha = 0.0;
     double attackCoeff = 0.0, releaseCoeff = 0.0, threshold = 1.0;
     double switchGlide = 0.0, dcBlockerPole = 0.0;
-    double biasOffset = 0.0;     /**< tanh (bias): the saturator's output at rest */
-    double residueScale = 1.0;   /**< 1 / (drive * slope at the bias point) */
+    double biasOffset = 0.0;   /**< tanh (bias): the saturator's output at rest */
+    double residueScale = 1.0; /**< 1 / (drive * slope at the bias point) */
 
     std::vector<ChannelState> states;
 };

@@ -10,10 +10,7 @@ namespace t318
 {
 namespace
 {
-double clampedFilterHz (double hz, double rate) noexcept
-{
-    return hz < 10.0 ? 10.0 : std::min (hz, 0.49 * rate);
-}
+double clampedFilterHz (double hz, double rate) noexcept { return hz < 10.0 ? 10.0 : std::min (hz, 0.49 * rate); }
 } // namespace
 
 void InputStage::prepare (double newSampleRate, int blockSize, int channels)
@@ -45,10 +42,7 @@ void InputStage::setAir (bool on) noexcept
     recompute.store (true, std::memory_order_release);
 }
 
-int InputStage::getLatencySamples() const noexcept
-{
-    return latencySamples.load (std::memory_order_relaxed);
-}
+int InputStage::getLatencySamples() const noexcept { return latencySamples.load (std::memory_order_relaxed); }
 
 void InputStage::updateCoefficients() noexcept
 {
@@ -57,7 +51,8 @@ void InputStage::updateCoefficients() noexcept
     attackCoeff = dsp::timeConstantPole (attackSeconds, rate);
     releaseCoeff = dsp::timeConstantPole (releaseSeconds, rate);
 
-    residueHighPass = dsp::BiquadCoefficients::highPass (clampedFilterHz (residueHighPassHz, rate), dsp::BiquadCoefficients::butterworthQ, rate);
+    residueHighPass = dsp::BiquadCoefficients::highPass (clampedFilterHz (residueHighPassHz, rate), dsp::BiquadCoefficients::butterworthQ,
+                                                         rate);
 
     // Shelf slope S enters the RBJ alpha as (1/S - 1); the literal keeps the double the slope gives.
     constexpr double inverseSlopeMinusOne = 0.11111111111111116;
@@ -111,8 +106,8 @@ void InputStage::process (juce::dsp::AudioBlock<double> block) noexcept
 }
 
 template <typename Wide>
-T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, ChannelState& leftState,
-                                                   ChannelState& rightState, size_t numSamples) noexcept
+T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, ChannelState& leftState, ChannelState& rightState,
+                                                   size_t numSamples) noexcept
 {
     // The two channels run side by side in the lanes of a pair, each lane's arithmetic that of a
     // scalar channel; the span's values lie interleaved (left, right, left, …). Only the recurrences
@@ -129,7 +124,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     const Pair oneMinusAttack = 1.0 - attack, oneMinusRelease = 1.0 - release;
     const Wide minimumDrive = simd::splat<Wide> (driveFloor), maximumDrive = simd::splat<Wide> (driveLimit);
     const Wide zero {}, one = simd::splat<Wide> (1.0);
-    const double inverseThreshold = 1.0 / shelfFullLevel;   // a multiply per sample instead of a division
+    const double inverseThreshold = 1.0 / shelfFullLevel; // a multiply per sample instead of a division
     const auto highPassCoefficients = residueHighPass, shelfCoefficients = shelf;
 
     Pair follower { leftState.follower, rightState.follower }, envelope { leftState.envelope, rightState.envelope };
@@ -140,24 +135,22 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
 
     // Over the 2n interleaved values of a span, in Wide vectors; n is at most span, so the rounded-up
     // length stays inside the arrays (the extra lanes compute on stale values and are never read).
-    auto forWide = [] (size_t n, auto&& body) T318_LAMBDA_ALWAYS_INLINE
-    {
+    auto forWide = [] (size_t n, auto&& body) T318_LAMBDA_ALWAYS_INLINE {
         for (size_t i = 0; i < 2 * n; i += width)
             body (i);
     };
 
     // The span's input, driven, into the interleaved order of the lanes.
-    auto takeInput = [&] (Span& s, size_t n, size_t start) T318_LAMBDA_ALWAYS_INLINE
-    {
+    auto takeInput = [&] (Span& s, size_t n, size_t start) T318_LAMBDA_ALWAYS_INLINE {
         size_t i = 0;
         for (; i + width <= n; i += width)
-            simd::storeInterleaved<Wide> (s.u + 2 * i, simd::load<Wide> (left + start + i) * drive, simd::load<Wide> (right + start + i) * drive);
+            simd::storeInterleaved<Wide> (s.u + 2 * i, simd::load<Wide> (left + start + i) * drive,
+                                          simd::load<Wide> (right + start + i) * drive);
         for (; i < n; ++i)
             simd::store<Pair> (s.u + 2 * i, simd::gather (left, right, start + i) * drive);
     };
 
-    auto driveSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE
-    {
+    auto driveSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE {
         const Pair u = simd::load<Pair> (s.u + 2 * i);
         follower = follower * pole + oneMinusPole * u;
 
@@ -169,29 +162,24 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     };
 
     // The drive amount, the saturator and the residue it leaves, for a whole span.
-    auto saturate = [&] (Span& s, size_t n) T318_LAMBDA_ALWAYS_INLINE
-    {
-        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
-        {
+    auto saturate = [&] (Span& s, size_t n) T318_LAMBDA_ALWAYS_INLINE {
+        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE {
             const Wide u = simd::load<Wide> (s.u + i);
             const Wide kappa = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * simd::load<Wide> (s.envelope + i)));
             simd::store<Wide> (s.residue + i, simd::tanhDividedBy (u * kappa, kappa) - u);
         });
     };
 
-    auto filterSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE
-    {
+    auto filterSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE {
         const Pair residue = simd::load<Pair> (s.residue + 2 * i);
         const Pair y = (simd::load<Pair> (s.u + 2 * i) + residueMix * highPass.process (highPassCoefficients, residue)) / drive;
         simd::store<Pair> (s.dry + 2 * i, y);
-        simd::store<Pair> (s.shelved + 2 * i, shelving.process (shelfCoefficients, y));   // runs even while faded out
+        simd::store<Pair> (s.shelved + 2 * i, shelving.process (shelfCoefficients, y)); // runs even while faded out
     };
 
     // The shelf fades in with the level; back into the channels.
-    auto blend = [&] (Span& s, size_t n, size_t start) T318_LAMBDA_ALWAYS_INLINE
-    {
-        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE
-        {
+    auto blend = [&] (Span& s, size_t n, size_t start) T318_LAMBDA_ALWAYS_INLINE {
+        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE {
             const Wide m = simd::limit (zero, one, simd::load<Wide> (s.envelope + i) * inverseThreshold);
             const Wide fade = m * m * (3.0 - 2.0 * m);
             simd::store<Wide> (s.dry + i, (1.0 - fade) * simd::load<Wide> (s.dry + i) + fade * simd::load<Wide> (s.shelved + i));
@@ -222,7 +210,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
             takeInput (next, nextLength, nextStart);
 
         size_t i = 0;
-        for (; i < nextLength; ++i)   // only the last span is short, so nextLength <= length
+        for (; i < nextLength; ++i) // only the last span is short, so nextLength <= length
         {
             driveSample (next, i);
             filterSample (now, i);
@@ -235,8 +223,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
             saturate (next, nextLength);
     }
 
-    auto storeLane = [&] (ChannelState& state, int lane)
-    {
+    auto storeLane = [&] (ChannelState& state, int lane) {
         state.follower = follower[lane];
         state.envelope = envelope[lane];
         state.residueHighPass = dsp::laneOf (highPass, lane);
@@ -246,20 +233,20 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     storeLane (rightState, 1);
 }
 
-void InputStage::runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState,
-                          size_t numSamples) noexcept
+void InputStage::runPair (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept
 {
     // Same formulas at each width; the wider builds need fewer instructions (FMAs among them).
-    dsp::simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
-    {
+    dsp::simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE {
         runPairKernel<typename decltype (kernel)::Vector> (left, right, leftState, rightState, numSamples);
     });
 }
 
 void InputStage::runSampleLoop (double* const* channels, size_t numSamples, size_t numChannels) noexcept
 {
-    dsp::forChannelPairs (numChannels, states.data(), [channels] (size_t ch) { return channels[ch]; },
-                          [&] (double* left, double* right, ChannelState& leftState, ChannelState& rightState)
-                          { runPair (left, right, leftState, rightState, numSamples); });
+    dsp::forChannelPairs (
+        numChannels, states.data(), [channels] (size_t ch) { return channels[ch]; },
+        [&] (double* left, double* right, ChannelState& leftState, ChannelState& rightState) {
+            runPair (left, right, leftState, rightState, numSamples);
+        });
 }
 } // namespace t318

@@ -56,20 +56,20 @@ private:
 
     static constexpr int oversamplingFactor = 8;
     static constexpr int oversamplingStages = oversamplingFactor == 2 ? 1 : (oversamplingFactor == 4 ? 2 : 3);
-    static constexpr double drive = 4.0;               /**< +12 dB into the saturator, divided out again */
+    static constexpr double drive = 4.0; /**< +12 dB into the saturator, divided out again */
     static constexpr double residueMix = 1.4;
-    static constexpr double shelfFullLevel = 0.006;    /**< envelope (about −44.4 dB) at which the shelf is fully in */
+    static constexpr double shelfFullLevel = 0.006; /**< envelope (about −44.4 dB) at which the shelf is fully in */
     static constexpr double followerHz = 20.0;
     static constexpr double attackSeconds = 0.2, releaseSeconds = 0.25;
     static constexpr double envelopeScale = 3.056;
     static constexpr double driveSlope = 80.0, driveLimit = 4.0;
-    static constexpr double driveFloor = 1.0e-6;       /**< keeps tanh (u·κ) / κ clear of 0 / 0 */
+    static constexpr double driveFloor = 1.0e-6; /**< keeps tanh (u·κ) / κ clear of 0 / 0 */
     static constexpr double residueHighPassHz = 4000.0;
 
     double sampleRate = 44100.0, processingRate = 0.0;
     int maxBlock = 512, numPreparedChannels = 2;
 
-    static constexpr double constructionShelfDb = 3.18;   /**< until the frame sets the Air switch's gain */
+    static constexpr double constructionShelfDb = 3.18; /**< until the frame sets the Air switch's gain */
     std::atomic<double> shelfGainDb { constructionShelfDb };
     std::atomic<bool> recompute { true };
 
@@ -85,12 +85,11 @@ private:
     struct Span
     {
         // Each array a cache line longer than a power of two, against false 4 KiB dependencies.
-        alignas (64) double u[2 * span + 8], envelope[2 * span + 8], residue[2 * span + 8], dry[2 * span + 8],
-            shelved[2 * span + 8];
+        alignas (64) double u[2 * span + 8], envelope[2 * span + 8], residue[2 * span + 8], dry[2 * span + 8], shelved[2 * span + 8];
     };
     std::array<Span, 2> spanScratch {};
     dsp::HalfBandFirOversampler oversampler { oversamplingStages };
-    std::vector<double*> channelPointers;   /**< one per prepared channel */
-    std::vector<double> spareChannel;       /**< silence in, discarded out, for channels a block lacks */
+    std::vector<double*> channelPointers; /**< one per prepared channel */
+    std::vector<double> spareChannel;     /**< silence in, discarded out, for channels a block lacks */
 };
 } // namespace t318

@@ -120,7 +120,7 @@ void LevelMetering::measure (Side& side, juce::dsp::AudioBlock<const double> blo
         if (rmsDb >= vuSource.getCurrent())
             vuSource.jumpTo (rmsDb);
         else if (rmsDb != vuSource.getTarget())
-            vuSource.setTarget (rmsDb);   // a fall already heading here carries on
+            vuSource.setTarget (rmsDb); // a fall already heading here carries on
 
         if (withSlowLevel)
         {
@@ -243,8 +243,7 @@ void LevelMetering::tickVu (Side& side, int channel) noexcept
     side.vuState[i] = (float) (power + (u - power) * k);
 
     const double stored = side.vuState[i];
-    side.vuLevel[i] = stored > 0.0 ? std::max (silenceDb, 20.0 * std::log10 (std::sqrt (stored))) - vuHeadroomDb
-                                   : silenceDb - vuHeadroomDb;
+    side.vuLevel[i] = stored > 0.0 ? std::max (silenceDb, 20.0 * std::log10 (std::sqrt (stored))) - vuHeadroomDb : silenceDb - vuHeadroomDb;
 }
 
 float LevelMetering::peakReading (const Side& side) noexcept

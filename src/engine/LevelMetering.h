@@ -61,7 +61,7 @@ public:
     /** A magnitude in dB, −100 for silence (or NaN) and for anything quieter. */
     static double levelDb (double magnitude) noexcept;
 
-    static constexpr float levelRampSeconds = 3.5f;   // the slow levels here and in gain match
+    static constexpr float levelRampSeconds = 3.5f; // the slow levels here and in gain match
     static constexpr float meterFloorDb = -63.0f;
     static constexpr double silenceDb = -100.0;
     static constexpr double vuSourceFloorDb = -60.0;
@@ -79,7 +79,7 @@ private:
     };
     static_assert (std::atomic<PeakState>::is_always_lock_free, "the peak meters must stay lock-free");
 
-    static constexpr double peakFallSeconds = 2.0;    // of samples, so 1 s of real time (see fallSecondsPerTick)
+    static constexpr double peakFallSeconds = 2.0; // of samples, so 1 s of real time (see fallSecondsPerTick)
     static constexpr double vuFallSeconds = 0.4;
     static constexpr double vuTickSeconds = 0.03;
     // The VU ballistics per tick, defined at 44.1 kHz and used unchanged at every rate: about 190 ms to
@@ -88,7 +88,7 @@ private:
     static constexpr double vuHeadroomDb = 3.0, vuSourceCeilingDb = 12.0;
 
     static constexpr int maxHistory = 16;
-    static constexpr float noNewRms = -1000.0f;   // below any reading: the reader has taken the maximum
+    static constexpr float noNewRms = -1000.0f; // below any reading: the reader has taken the maximum
 
     struct Side
     {
@@ -106,11 +106,14 @@ private:
         int tickCounter = 0;
     };
 
-    enum SideIndex { input = 0, output = 1 };
+    enum SideIndex
+    {
+        input = 0,
+        output = 1
+    };
 
     void resetSide (Side& side) noexcept;
-    void measure (Side& side, juce::dsp::AudioBlock<const double> block, int numChannels, int numSamples,
-                  bool withSlowLevel) noexcept;
+    void measure (Side& side, juce::dsp::AudioBlock<const double> block, int numChannels, int numSamples, bool withSlowLevel) noexcept;
     void raisePeak (std::atomic<PeakState>& meter, float peakDb) const noexcept;
     static void fallPeak (std::atomic<PeakState>& meter, int samples) noexcept;
     PeakState startFall (float fromDb) const noexcept;

@@ -4,18 +4,18 @@ namespace t318
 {
 namespace
 {
-    void scale (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double gain) noexcept
-    {
-        for (int ch = 0; ch < numChannels; ++ch)
-            juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), gain, numSamples);
-    }
+void scale (juce::AudioBuffer<double>& buffer, int numChannels, int numSamples, double gain) noexcept
+{
+    for (int ch = 0; ch < numChannels; ++ch)
+        juce::FloatVectorOperations::multiply (buffer.getWritePointer (ch), gain, numSamples);
+}
 
-    template <typename From, typename To>
-    void convert (const From* in, To* out, int numSamples) noexcept
-    {
-        for (int i = 0; i < numSamples; ++i)
-            out[i] = static_cast<To> (in[i]);
-    }
+template <typename From, typename To>
+void convert (const From* in, To* out, int numSamples) noexcept
+{
+    for (int i = 0; i < numSamples; ++i)
+        out[i] = static_cast<To> (in[i]);
+}
 } // namespace
 
 SubProcessor::SubProcessor()
@@ -26,10 +26,7 @@ SubProcessor::SubProcessor()
     heftStage.prepare (44100.0, 512, 2);
 }
 
-int SubProcessor::getLatencySamples() const noexcept
-{
-    return core.getLatencySamples() + inputStage.getLatencySamples();
-}
+int SubProcessor::getLatencySamples() const noexcept { return core.getLatencySamples() + inputStage.getLatencySamples(); }
 
 void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
 {
@@ -51,7 +48,7 @@ void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
     bypassFade.jumpTo (parameterCopies.get (Param::bypass) > 0.5f ? 1.0 : 0.0);
 
     modeChangePending = false;
-    core.setOversamplingMode (requestedMode.load());   // before prepare, so prepare resolves it once
+    core.setOversamplingMode (requestedMode.load()); // before prepare, so prepare resolves it once
     core.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
 
     inputStage.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
@@ -67,8 +64,8 @@ const SubProcessor::Route SubProcessor::routes[] = {
     { Param::noise, [] (SubProcessor& e, float v) { e.core.settings().hissMode.set (juce::jlimit (0, 2, nearestInt (v))); } },
     { Param::heft, [] (SubProcessor& e, float v) { e.heftStage.setHeft (v > 0.5f); } },
     { Param::air, [] (SubProcessor& e, float v) { e.inputStage.setAir (v > 0.5f); } },
-    { Param::oversampling, [] (SubProcessor& e, float v)
-      {
+    { Param::oversampling,
+      [] (SubProcessor& e, float v) {
           e.requestedMode = juce::jlimit (0, 3, nearestInt (v));
           e.modeChangePending = true;
       } },
@@ -81,7 +78,8 @@ const SubProcessor::Route SubProcessor::routes[] = {
     { Param::sidechainHpf, [] (SubProcessor& e, float v) { e.core.settings().scHpfHz.set (v); } },
     { Param::sidechainMode, [] (SubProcessor& e, float v) { e.core.settings().feedback.set (nearestInt (v) > 0); } },
     { Param::link, [] (SubProcessor& e, float v) { e.core.settings().link.set (juce::jlimit (0.0, 1.0, v / 100.0)); } },
-    { Param::driveAmount, [] (SubProcessor& e, float v) { e.core.settings().driveAmount.set (juce::jlimit (0.0, 1.0, (double) v / 100.0)); } },
+    { Param::driveAmount,
+      [] (SubProcessor& e, float v) { e.core.settings().driveAmount.set (juce::jlimit (0.0, 1.0, (double) v / 100.0)); } },
     { Param::stockDrive, [] (SubProcessor& e, float v) { e.core.settings().drive.set (v > 0.5f); } },
     { Param::trimIn, [] (SubProcessor& e, float v) { e.trimIn.setTargetGain (trimGain (v)); } },
     { Param::trimOut, [] (SubProcessor& e, float v) { e.trimOut.setTargetGain (trimGain (v)); } },
@@ -132,8 +130,7 @@ void SubProcessor::processHostBlock (juce::AudioBuffer<Sample>& main, const juce
     const bool transient = parameterCopies.get (Param::gainMatchMode) > 0.5f;
 
     // Blocks rather than AudioBuffer views: a view frees its (empty) heap block when it goes.
-    forEachPiece (numSamples, [&] (int start, int n)
-    {
+    forEachPiece (numSamples, [&] (int start, int n) {
         juce::dsp::AudioBlock<double> piece;
         if constexpr (std::is_same_v<Sample, double>)
         {
@@ -149,7 +146,7 @@ void SubProcessor::processHostBlock (juce::AudioBuffer<Sample>& main, const juce
         juce::dsp::AudioBlock<double> key;
         if (keyChannels > 0)
         {
-            for (int ch = 0; ch < numChannels; ++ch)   // a mono key feeds every channel
+            for (int ch = 0; ch < numChannels; ++ch) // a mono key feeds every channel
                 convert (sidechain->getReadPointer (juce::jmin (ch, keyChannels - 1), start), hostKey.getWritePointer (ch), n);
             key = juce::dsp::AudioBlock<double> (hostKey.getArrayOfWritePointers(), (size_t) numChannels, 0, (size_t) n);
         }
@@ -178,8 +175,7 @@ void SubProcessor::processHostBypassed (juce::AudioBuffer<Sample>& main) noexcep
         return;
     hostBypassDelay.setDelay (latency);
 
-    forEachPiece (numSamples, [&] (int start, int n)
-    {
+    forEachPiece (numSamples, [&] (int start, int n) {
         for (int ch = 0; ch < numChannels; ++ch)
             convert (main.getReadPointer (ch, start), hostMain.getWritePointer (ch), n);
         hostBypassDelay.process (hostMain.getArrayOfWritePointers(), numChannels, n);
@@ -188,7 +184,8 @@ void SubProcessor::processHostBypassed (juce::AudioBuffer<Sample>& main) noexcep
     });
 }
 
-void SubProcessor::processPiece (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept
+void SubProcessor::processPiece (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels,
+                                 int numSamples) noexcept
 {
     const bool bypassOn = parameterCopies.get (Param::bypass) > 0.5f;
     const double fadeTarget = bypassOn ? 1.0 : 0.0;
@@ -222,7 +219,8 @@ void SubProcessor::processPiece (juce::dsp::AudioBlock<double> main, const juce:
     }
 }
 
-void SubProcessor::processWetPath (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept
+void SubProcessor::processWetPath (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels,
+                                   int numSamples) noexcept
 {
     gainMatch.checkCommit (trimOut);
 

@@ -58,10 +58,10 @@ public:
     GainMatch& getGainMatch() noexcept { return gainMatch; }
     LevelMetering& getMeters() noexcept { return meters; }
 
-    static constexpr double stagingCut = 0.5011872336272722;    // -6 dB into the stages
-    static constexpr double stagingBoost = 1.9952623149688795;  // +6 dB after them
+    static constexpr double stagingCut = 0.5011872336272722;   // -6 dB into the stages
+    static constexpr double stagingBoost = 1.9952623149688795; // +6 dB after them
     static constexpr double bypassFadeSeconds = 0.015;
-    static constexpr float trimOffDb = -100.0f;   /**< a trim at or below this mutes */
+    static constexpr float trimOffDb = -100.0f; /**< a trim at or below this mutes */
 
 private:
     struct Route
@@ -85,8 +85,10 @@ private:
             body (start, juce::jmin (preparedBlock, numSamples - start));
     }
     // Blocks, not AudioBuffer views: a view's destructor frees its (empty) heap block on the audio thread.
-    void processPiece (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept;
-    void processWetPath (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels, int numSamples) noexcept;
+    void processPiece (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels,
+                       int numSamples) noexcept;
+    void processWetPath (juce::dsp::AudioBlock<double> main, const juce::dsp::AudioBlock<double>* key, int numChannels,
+                         int numSamples) noexcept;
     static double trimGain (float db) noexcept { return db <= trimOffDb ? 0.0 : dsp::dbToGain (db); }
 
     EngineParameterCopies parameterCopies;

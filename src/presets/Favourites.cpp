@@ -8,24 +8,23 @@ namespace t318::presets
 {
 namespace
 {
-    std::unique_ptr<juce::PropertiesFile> openStore (const juce::File& storeFile, const juce::PropertiesFile::Options& options)
-    {
-        safeXml::setAsideIfUnopenable (storeFile);
-        return std::make_unique<juce::PropertiesFile> (storeFile, options);
-    }
+std::unique_ptr<juce::PropertiesFile> openStore (const juce::File& storeFile, const juce::PropertiesFile::Options& options)
+{
+    safeXml::setAsideIfUnopenable (storeFile);
+    return std::make_unique<juce::PropertiesFile> (storeFile, options);
+}
 } // namespace
 
 Favourites::Favourites() : Favourites (locations::favouritesFile(), locations::favouritesOptions()) {}
 
-Favourites::Favourites (const juce::File& storeFile, const juce::PropertiesFile::Options& options)
-    : store (openStore (storeFile, options))
+Favourites::Favourites (const juce::File& storeFile, const juce::PropertiesFile::Options& options) : store (openStore (storeFile, options))
 {
     reload();
 }
 
 void Favourites::reload()
 {
-    store->saveIfNeeded();   // a change still waiting for the save timer would be lost by the reload
+    store->saveIfNeeded(); // a change still waiting for the save timer would be lost by the reload
     safeXml::setAsideIfUnopenable (store->getFile());
     store->reload();
     safeXml::removeUnparsableValues (*store);
@@ -105,8 +104,9 @@ juce::Array<juce::File> Favourites::listExisting() const
             files.add (file);
     }
 
-    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0; });
+    std::sort (files.begin(), files.end(), [] (const juce::File& a, const juce::File& b) {
+        return a.getFileNameWithoutExtension().compareIgnoreCase (b.getFileNameWithoutExtension()) < 0;
+    });
     return files;
 }
 

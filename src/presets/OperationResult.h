@@ -24,9 +24,9 @@ struct OperationResult
     juce::String description;
     std::function<OperationResult()> onConfirm;
 
-    bool closeBrowser = false;   /**< a save succeeded */
-    juce::File folderToSelect;   /**< when set, the tree is rebuilt with this folder selected */
-    bool startRename = false;    /**< open the rename panel for folderToSelect with its name selected */
+    bool closeBrowser = false; /**< a save succeeded */
+    juce::File folderToSelect; /**< when set, the tree is rebuilt with this folder selected */
+    bool startRename = false;  /**< open the rename panel for folderToSelect with its name selected */
 
     static OperationResult messageBox (const juce::String& title, const juce::String& text)
     {

@@ -35,14 +35,15 @@ ExtraWriteResult writeExtrasToPresets (const juce::File& root, const ExtraValues
 }
 
 DefaultPresetValue::DefaultPresetValue (juce::File presetsFolder, juce::String entryId)
-    : root (std::move (presetsFolder)), id (std::move (entryId))
+    : root (std::move (presetsFolder)),
+      id (std::move (entryId))
 {
 }
 
 juce::String DefaultPresetValue::get()
 {
     const auto file = PluginProcessor::findDefaultPreset (root);
-    struct stat info {};
+    struct stat info = {};
     if (file == juce::File() || ::stat (file.getFullPathName().toRawUTF8(), &info) != 0)
         info = {};
     const auto inode = (juce::uint64) info.st_ino;

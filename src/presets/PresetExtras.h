@@ -12,8 +12,8 @@ namespace t318::presets
 {
 struct ExtraWriteResult
 {
-    int written = 0;                   /**< files rewritten with the new values */
-    juce::Array<juce::File> failed;    /**< files left as they were: unreadable, not a preset block, or not writable */
+    int written = 0;                /**< files rewritten with the new values */
+    juce::Array<juce::File> failed; /**< files left as they were: unreadable, not a preset block, or not writable */
 };
 
 using ExtraValues = std::vector<std::pair<juce::String, juce::var>>;

@@ -7,21 +7,21 @@ namespace t318::presets
 {
 namespace
 {
-    const juce::Identifier& extraType = stateTree::extraType;
+const juce::Identifier& extraType = stateTree::extraType;
 
-    juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
+juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExtension(); }
 
-    /** The description child: the first child whose first attribute is an id naming the note. */
-    juce::XmlElement* findDescriptionElement (juce::XmlElement& root) { return stateTree::findFirstWithLeadingId (root, ids::presetNote); }
+/** The description child: the first child whose first attribute is an id naming the note. */
+juce::XmlElement* findDescriptionElement (juce::XmlElement& root) { return stateTree::findFirstWithLeadingId (root, ids::presetNote); }
 
-    bool loadInto (const juce::File& presetFile, juce::AudioProcessor& processor)
-    {
-        juce::MemoryBlock data;
-        if (! readPresetData (presetFile, data))
-            return false;
-        processor.setStateInformation (data.getData(), (int) data.getSize());
-        return true;
-    }
+bool loadInto (const juce::File& presetFile, juce::AudioProcessor& processor)
+{
+    juce::MemoryBlock data;
+    if (! readPresetData (presetFile, data))
+        return false;
+    processor.setStateInformation (data.getData(), (int) data.getSize());
+    return true;
+}
 } // namespace
 
 juce::String sanitisePresetName (const juce::String& typedName)
@@ -49,16 +49,17 @@ juce::Array<juce::File> listFolderPresets (const juce::File& folder)
         (hasDefaultName (file) ? defaults : presets).add (file);
     }
 
-    std::sort (presets.begin(), presets.end(), [] (const juce::File& a, const juce::File& b)
-               { return nameOf (a).compareIgnoreCase (nameOf (b)) < 0; });
+    std::sort (presets.begin(), presets.end(),
+               [] (const juce::File& a, const juce::File& b) { return nameOf (a).compareIgnoreCase (nameOf (b)) < 0; });
     presets.insertArray (0, defaults.data(), defaults.size());
     return presets;
 }
 
 juce::Array<juce::File> collectPresetFilesRecursively (const juce::File& folder)
 {
-    const auto find = [&folder]
-    { return folder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension, juce::File::FollowSymlinks::no); };
+    const auto find = [&folder] {
+        return folder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension, juce::File::FollowSymlinks::no);
+    };
 
     for (const auto& file : find())
         if (file.getFileName().startsWithChar ('.'))
@@ -67,11 +68,12 @@ juce::Array<juce::File> collectPresetFilesRecursively (const juce::File& folder)
     return find();
 }
 
-void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorValueTreeState& treeState,
-                          juce::UndoManager& undoManager, juce::AudioProcessor& processor)
+void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorValueTreeState& treeState, juce::UndoManager& undoManager,
+                          juce::AudioProcessor& processor)
 {
     juce::Array<juce::File> defaults;
-    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension, juce::File::FollowSymlinks::no))
+    for (const auto& file :
+         presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension, juce::File::FollowSymlinks::no))
         if (file.getFileName().equalsIgnoreCase (defaultPresetName + presetExtension))
             defaults.add (file);
 

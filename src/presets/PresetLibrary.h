@@ -25,8 +25,8 @@ juce::Array<juce::File> listFolderPresets (const juce::File& folder);
 juce::Array<juce::File> collectPresetFilesRecursively (const juce::File& folder);
 
 /** Makes sure the Default preset exists in the library root and applies it to the processor. */
-void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorValueTreeState& treeState,
-                          juce::UndoManager& undoManager, juce::AudioProcessor& processor);
+void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorValueTreeState& treeState, juce::UndoManager& undoManager,
+                          juce::AudioProcessor& processor);
 
 /** The description stored in a preset file, or an empty string. */
 juce::String readPresetDescription (const juce::File& presetFile);

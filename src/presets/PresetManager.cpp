@@ -9,19 +9,17 @@ namespace t318::presets
 {
 namespace
 {
-    const juce::Identifier& extraType = stateTree::extraType;
+const juce::Identifier& extraType = stateTree::extraType;
 
-    /** getExtraValue's marker for a value the state does not hold. */
-    juce::String storedText (const juce::var& value)
-    {
-        const auto text = value.toString();
-        return text == "-1" ? juce::String() : text;
-    }
+/** getExtraValue's marker for a value the state does not hold. */
+juce::String storedText (const juce::var& value)
+{
+    const auto text = value.toString();
+    return text == "-1" ? juce::String() : text;
+}
 } // namespace
 
-PresetManager::PresetManager (PluginProcessor& p)
-    : processor (p),
-      presetsFolder (p.getPresetsFolder())
+PresetManager::PresetManager (PluginProcessor& p) : processor (p), presetsFolder (p.getPresetsFolder())
 {
     if (! presetsFolder.isDirectory())
         presetsFolder.createDirectory();
@@ -194,10 +192,7 @@ juce::String PresetManager::getCurrentPresetLeafName() const
     return leafOfPresetName (storedText (processor.getExtraValue (ids::presetName, extraType)));
 }
 
-juce::String PresetManager::getCurrentDescription() const
-{
-    return storedText (processor.getExtraValue (ids::presetNote, extraType));
-}
+juce::String PresetManager::getCurrentDescription() const { return storedText (processor.getExtraValue (ids::presetNote, extraType)); }
 
 OperationResult PresetManager::runPendingOverwrite()
 {

@@ -3,83 +3,83 @@
 #include "presets/PresetLibrary.h"
 #include "presets/Trash.h"
 #include "processor/ParameterIDs.h"
-#include "processor/StateTree.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateTree.h"
 
 namespace t318::presets
 {
 namespace
 {
-    const juce::Identifier& extraType = stateTree::extraType;
+const juce::Identifier& extraType = stateTree::extraType;
 
-    juce::File presetIn (const juce::File& folder, const juce::String& name)
+juce::File presetIn (const juce::File& folder, const juce::String& name)
+{
+    // Appended, not swapped in: a name such as "Snare.v2" keeps its dot.
+    return folder.getChildFile (name + presetExtension);
+}
+
+bool isSameEntry (const juce::File& a, const juce::File& b)
+{
+    const auto id = a.getFileIdentifier();
+    return id != 0 && id == b.getFileIdentifier();
+}
+
+/** Renames without ever replacing another file; a change of case alone works on volumes that ignore case too. */
+bool renameEntry (const juce::File& from, const juce::File& to)
+{
+    if (from.getFullPathName() == to.getFullPathName())
+        return true;
+
+    if (to.exists())
     {
-        // Appended, not swapped in: a name such as "Snare.v2" keeps its dot.
-        return folder.getChildFile (name + presetExtension);
-    }
-
-    bool isSameEntry (const juce::File& a, const juce::File& b)
-    {
-        const auto id = a.getFileIdentifier();
-        return id != 0 && id == b.getFileIdentifier();
-    }
-
-    /** Renames without ever replacing another file; a change of case alone works on volumes that ignore case too. */
-    bool renameEntry (const juce::File& from, const juce::File& to)
-    {
-        if (from.getFullPathName() == to.getFullPathName())
-            return true;
-
-        if (to.exists())
-        {
-            if (! isSameEntry (from, to))
-                return false;
-
-            // The same entry under another case: moveFileTo would delete it first, so go through a free name.
-            const auto step = from.getSiblingFile (".rename-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-            if (! from.moveFileTo (step))
-                return false;
-            if (step.moveFileTo (to))
-                return true;
-            step.moveFileTo (from);
+        if (! isSameEntry (from, to))
             return false;
-        }
-        return from.moveFileTo (to);
-    }
 
-    bool isInsideLibrary (const juce::File& folder, const juce::File& presetsFolder)
-    {
-        return folder.isDirectory() && folder.isAChildOf (presetsFolder);
+        // The same entry under another case: moveFileTo would delete it first, so go through a free name.
+        const auto step = from.getSiblingFile (".rename-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        if (! from.moveFileTo (step))
+            return false;
+        if (step.moveFileTo (to))
+            return true;
+        step.moveFileTo (from);
+        return false;
     }
+    return from.moveFileTo (to);
+}
 
-    OperationResult showingFolder (PresetManager& manager, const juce::File& folder)
-    {
-        manager.showFolder (folder);
-        OperationResult result;
-        result.folderToSelect = folder;
-        return result;
-    }
+bool isInsideLibrary (const juce::File& folder, const juce::File& presetsFolder)
+{
+    return folder.isDirectory() && folder.isAChildOf (presetsFolder);
+}
 
-    OperationResult withMessage (OperationResult result, const juce::String& title, const juce::String& text)
-    {
-        result.kind = OperationResult::Kind::messageBox;
-        result.title = title;
-        result.text = text;
-        return result;
-    }
+OperationResult showingFolder (PresetManager& manager, const juce::File& folder)
+{
+    manager.showFolder (folder);
+    OperationResult result;
+    result.folderToSelect = folder;
+    return result;
+}
 
-    juce::Array<juce::File> filesOf (const juce::StringArray& paths)
-    {
-        juce::Array<juce::File> files;
-        for (const auto& path : paths)
-            files.add (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
-        return files;
-    }
+OperationResult withMessage (OperationResult result, const juce::String& title, const juce::String& text)
+{
+    result.kind = OperationResult::Kind::messageBox;
+    result.title = title;
+    result.text = text;
+    return result;
+}
 
-    bool isDroppablePreset (const juce::File& file, const juce::File& presetsFolder)
-    {
-        return file.existsAsFile() && file.hasFileExtension (presetExtension) && ! isDefaultPreset (file, presetsFolder);
-    }
+juce::Array<juce::File> filesOf (const juce::StringArray& paths)
+{
+    juce::Array<juce::File> files;
+    for (const auto& path : paths)
+        files.add (juce::File::isAbsolutePath (path) ? juce::File (path) : juce::File());
+    return files;
+}
+
+bool isDroppablePreset (const juce::File& file, const juce::File& presetsFolder)
+{
+    return file.existsAsFile() && file.hasFileExtension (presetExtension) && ! isDefaultPreset (file, presetsFolder);
+}
 } // namespace
 
 //==============================================================================
@@ -314,8 +314,7 @@ bool canDropFolder (const juce::File& folder, const juce::File& targetFolder, co
 {
     // Copying into its own subtree would never end, so it is refused like a move.
     return folder.isDirectory() && targetFolder.isDirectory() && folder != presetsFolder
-        && folder.getFullPathName() != targetFolder.getFullPathName()
-        && ! targetFolder.isAChildOf (folder);
+           && folder.getFullPathName() != targetFolder.getFullPathName() && ! targetFolder.isAChildOf (folder);
 }
 
 bool canImportFiles (const juce::StringArray& paths, const juce::File& targetFolder, const juce::File& presetsFolder)
@@ -351,7 +350,8 @@ OperationResult dropPresets (PresetManager& manager, const juce::StringArray& pa
 
     auto result = showingFolder (manager, targetFolder);
     if (failures > 0)
-        return withMessage (result, copy ? "Copy Preset" : "Move Preset", juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
+        return withMessage (result, copy ? "Copy Preset" : "Move Preset",
+                            juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
     return result;
 }
 

@@ -6,16 +6,13 @@ namespace t318
 {
 namespace
 {
-    bool sameInterface (const Steinberg::TUID a, const Steinberg::TUID b) noexcept
-    {
-        return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0;
-    }
+bool sameInterface (const Steinberg::TUID a, const Steinberg::TUID b) noexcept { return std::memcmp (a, b, sizeof (Steinberg::TUID)) == 0; }
 
-    int32_t noInterface (void** obj) noexcept
-    {
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
+int32_t noInterface (void** obj) noexcept
+{
+    *obj = nullptr;
+    return Steinberg::kNoInterface;
+}
 } // namespace
 
 int32_t DOVGainReductionExtension::queryIAudioProcessor (const Steinberg::TUID interfaceId, void** obj)

@@ -3,10 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 // The PreSonus interface needs the VST3 SDK's FUnknown, whose headers do not build warning-free.
-JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wzero-as-null-pointer-constant", "-Wnon-virtual-dtor", "-Wshadow",
-                                     "-Wextra-semi", "-Wcast-align", "-Wunused-parameter", "-Wsign-conversion")
-#include <pluginterfaces/base/funknown.h>
+JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wzero-as-null-pointer-constant", "-Wnon-virtual-dtor", "-Wshadow", "-Wextra-semi", "-Wcast-align",
+                                     "-Wunused-parameter", "-Wsign-conversion")
 #include <juce_audio_processors/format_types/pslextensions/ipslgainreduction.h>
+#include <pluginterfaces/base/funknown.h>
 JUCE_END_IGNORE_WARNINGS_GCC_LIKE
 
 #include <atomic>

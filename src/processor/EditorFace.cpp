@@ -43,7 +43,10 @@ float EditorFace::commitMatchToTrimOut()
 
 void EditorFace::raiseStateChanged() noexcept { processor.stateChanged = true; }
 bool EditorFace::takeStateChanged() noexcept { return processor.stateChanged.exchange (false); }
-void EditorFace::notifyHostOfStateChange() { processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true)); }
+void EditorFace::notifyHostOfStateChange()
+{
+    processor.updateHostDisplay (juce::AudioProcessorListener::ChangeDetails().withNonParameterStateChanged (true));
+}
 
 int EditorFace::getKnobEnable (Param p) const noexcept
 {
@@ -62,8 +65,14 @@ void EditorFace::setIoMeterMode (int mode) noexcept { processor.setIoMeterMode (
 int EditorFace::getVuSpeed() const noexcept { return processor.getVuSpeed(); }
 void EditorFace::setVuSpeed (int speed) noexcept { processor.setVuSpeed (speed); }
 juce::String EditorFace::getHelpText (const juce::String& name) const { return processor.getTooltipForParamID (name); }
-juce::String EditorFace::getStoredValue (const juce::String& id) const { return processor.getExtraValue (id, stateTree::extraType).toString(); }
-void EditorFace::setStoredValue (const juce::String& id, const juce::var& value) { processor.setExtraValue (value, id, stateTree::extraType, false); }
+juce::String EditorFace::getStoredValue (const juce::String& id) const
+{
+    return processor.getExtraValue (id, stateTree::extraType).toString();
+}
+void EditorFace::setStoredValue (const juce::String& id, const juce::var& value)
+{
+    processor.setExtraValue (value, id, stateTree::extraType, false);
+}
 float EditorFace::getTrimInDb() const noexcept { return processor.getEngine().copies().get (Param::trimIn); }
 int EditorFace::getActiveCompareSlot() const noexcept { return processor.getActiveCompareSlot(); }
 void EditorFace::switchCompareSlot (int slot) { processor.switchCompareSlot (slot); }

@@ -8,7 +8,7 @@ namespace t318
 {
 namespace
 {
-    constexpr float maximumReportedDb = 35.0f;
+constexpr float maximumReportedDb = 35.0f;
 }
 
 void PluginProcessor::reportGainReductionToHost()
@@ -37,7 +37,7 @@ float PluginProcessor::gainReductionParameterValue (float reductionDb, bool vst3
 {
     const float g = juce::jlimit (0.0f, maximumReportedDb, reductionDb);
     if (vst3)
-        return juce::jlimit (0.0f, 1.0f, 1.0f - std::pow (10.0f, -g / 20.0f));   // share of the level removed
+        return juce::jlimit (0.0f, 1.0f, 1.0f - std::pow (10.0f, -g / 20.0f)); // share of the level removed
     return std::pow (juce::jmin (g / maximumReportedDb, 1.0f), 0.43f);
 }
 } // namespace t318

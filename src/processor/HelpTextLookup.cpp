@@ -15,8 +15,7 @@ juce::String PluginProcessor::getTooltipForParamID (const juce::String& paramID)
             return note;
     }
 
-    const auto valueOf = [this] (const juce::String& id)
-    {
+    const auto valueOf = [this] (const juce::String& id) {
         const auto* raw = treeState.getRawParameterValue (id);
         return raw != nullptr ? raw->load() : 0.0f;
     };

@@ -6,13 +6,15 @@ namespace t318::helpTexts
 {
 namespace
 {
-    constexpr const char* ratioFirm = "5:1 / 10:1. Firmer grab with obvious weight.";
-    constexpr const char* ratioGentle = "2:1 / 3:1. Gentle, musical leveling that keeps dynamics breathing.";
-    constexpr const char* outputNotHeard = "Level and color, not compression. The FF detector never sees Output, so gain reduction stays put; the output transformer still colors as you push it.";
+constexpr const char* ratioFirm = "5:1 / 10:1. Firmer grab with obvious weight.";
+constexpr const char* ratioGentle = "2:1 / 3:1. Gentle, musical leveling that keeps dynamics breathing.";
+constexpr const char* outputNotHeard =
+    "Level and color, not compression. The FF detector never sees Output, so gain reduction stays put; the output transformer still colors as you push it.";
 } // namespace
 
 const std::vector<Row>& rows()
 {
+    // clang-format off
     static const std::vector<Row> table {
         { "cv_t318_bypass_b", Chooser::only,
           { "Drops the plugin out of the path, time-aligned so there is no smear. Levels will differ once the unit is working: use MATCH for an honest A/B." } },
@@ -89,6 +91,7 @@ const std::vector<Row>& rows()
           { "Settings: About, Manuals (quick guide and user guides), Labels on/off for the knob read-outs, "
             "Tooltip on/off for this help bar, Open Preset Folder, and Set Default Size for new instances." } },
     };
+    // clang-format on
     return table;
 }
 
@@ -104,11 +107,11 @@ int choose (const Row& row, const Settings& settings) noexcept
 {
     switch (row.chooser)
     {
-        case Chooser::only:           return 0;
-        case Chooser::onOff:          return settings.value > 0.5f ? 1 : 0;
-        case Chooser::sidechainTap:   return settings.externalKey ? 0 : (settings.feedForward ? 1 : 2);
+        case Chooser::only: return 0;
+        case Chooser::onOff: return settings.value > 0.5f ? 1 : 0;
+        case Chooser::sidechainTap: return settings.externalKey ? 0 : (settings.feedForward ? 1 : 2);
         case Chooser::outputDetector: return settings.externalKey || settings.feedForward ? 0 : 1;
-        case Chooser::meterFace:      return settings.meterMode == 2 ? 1 : 0;
+        case Chooser::meterFace: return settings.meterMode == 2 ? 1 : 0;
         case Chooser::step:
         {
             int last = 0;

@@ -23,28 +23,28 @@ namespace helpTexts
 /** How a row picks one of its texts from the current settings. */
 enum class Chooser
 {
-    only,            // one text
-    onOff,           // 0 off, 1 on (value above 0.5)
-    step,            // the rounded value, clamped to the row's texts
-    sidechainTap,    // 0 external key, 1 internal feedforward, 2 internal feedback
-    outputDetector,  // 0 the detector does not hear Output (external key or feedforward), 1 it does
-    meterFace,       // 0 VU, 1 PEAK
+    only,           // one text
+    onOff,          // 0 off, 1 on (value above 0.5)
+    step,           // the rounded value, clamped to the row's texts
+    sidechainTap,   // 0 external key, 1 internal feedforward, 2 internal feedback
+    outputDetector, // 0 the detector does not hear Output (external key or feedforward), 1 it does
+    meterFace,      // 0 VU, 1 PEAK
 };
 
 struct Row
 {
     const char* name;
     Chooser chooser;
-    std::array<const char*, 6> texts;   // unused slots are nullptr
+    std::array<const char*, 6> texts; // unused slots are nullptr
 };
 
 /** What the choosers look at. */
 struct Settings
 {
-    float value = 0.0f;          // the row's own parameter, in plain units
+    float value = 0.0f; // the row's own parameter, in plain units
     bool externalKey = false;
     bool feedForward = true;
-    int meterMode = 1;           // 1 VU, 2 PEAK
+    int meterMode = 1; // 1 VU, 2 PEAK
 };
 
 /** Every row; names are parameter IDs or helpKeys. */

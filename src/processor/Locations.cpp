@@ -4,32 +4,30 @@ namespace t318::locations
 {
 namespace
 {
-    juce::File productDocuments()
-    {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-            .getChildFile (makerFolder)
-            .getChildFile (productName);
-    }
+juce::File productDocuments()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (makerFolder).getChildFile (productName);
+}
 
-    juce::File makerApplicationData()
-    {
-        return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (makerFolder);
-    }
+juce::File makerApplicationData()
+{
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory).getChildFile (makerFolder);
+}
 
-    juce::PropertiesFile::Options baseOptions (const juce::String& applicationName, const juce::String& folderName)
-    {
-        juce::PropertiesFile::Options options;
-        options.applicationName = applicationName;
-        options.filenameSuffix = "settings";
-        options.folderName = folderName;
-        options.osxLibrarySubFolder = "Application Support";
-        options.commonToAllUsers = false;
-        options.ignoreCaseOfKeyNames = false;
-        options.doNotSave = false;
-        options.millisecondsBeforeSaving = 200;
-        options.storageFormat = juce::PropertiesFile::storeAsXML;
-        return options;
-    }
+juce::PropertiesFile::Options baseOptions (const juce::String& applicationName, const juce::String& folderName)
+{
+    juce::PropertiesFile::Options options;
+    options.applicationName = applicationName;
+    options.filenameSuffix = "settings";
+    options.folderName = folderName;
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.doNotSave = false;
+    options.millisecondsBeforeSaving = 200;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    return options;
+}
 } // namespace
 
 juce::File presetLibraryRoot() { return productDocuments().getChildFile ("Presets"); }

@@ -4,11 +4,12 @@ namespace t318::ids
 {
 namespace
 {
-    const juce::String* const inHostOrder[] = { &infoDump, &bypass, &polarityFlip, &noise, &heft, &air, &oversampling,
-                                                &dryMix, &output, &programWindow, &release, &ratio, &threshold,
-                                                &sidechainHpf, &sidechainMode, &sidechainExternal, &link, &driveAmount,
-                                                &stockDrive, &trimIn, &trimOut, &match, &gainMatchMode, &gainReduction };
-    static_assert (std::size (inHostOrder) == (size_t) numParams);
+const juce::String* const inHostOrder[] = {
+    &infoDump, &bypass,        &polarityFlip, &noise,  &heft,      &air,          &oversampling,  &dryMix,
+    &output,   &programWindow, &release,      &ratio,  &threshold, &sidechainHpf, &sidechainMode, &sidechainExternal,
+    &link,     &driveAmount,   &stockDrive,   &trimIn, &trimOut,   &match,        &gainMatchMode, &gainReduction
+};
+static_assert (std::size (inHostOrder) == (size_t) numParams);
 } // namespace
 
 const juce::String& of (Param p) { return *inHostOrder[(size_t) p]; }

@@ -9,29 +9,27 @@ namespace t318::texts
 {
 namespace
 {
-    ValueToText named (std::initializer_list<const char*> names, bool roundToNearest)
-    {
-        juce::StringArray table (names.begin(), (int) names.size());
-        return [table, roundToNearest] (float value, int)
-        {
-            const int index = roundToNearest ? nearestInt (value) : static_cast<int> (value);
-            return table[juce::jlimit (0, table.size() - 1, index)];
-        };
-    }
+ValueToText named (std::initializer_list<const char*> names, bool roundToNearest)
+{
+    juce::StringArray table (names.begin(), (int) names.size());
+    return [table, roundToNearest] (float value, int) {
+        const int index = roundToNearest ? nearestInt (value) : static_cast<int> (value);
+        return table[juce::jlimit (0, table.size() - 1, index)];
+    };
+}
 
-    ValueToText suffixed (std::function<juce::String (float)> number, const char* suffix)
-    {
-        return [number = std::move (number), suffix] (float value, int) { return number (value) + suffix; };
-    }
+ValueToText suffixed (std::function<juce::String (float)> number, const char* suffix)
+{
+    return [number = std::move (number), suffix] (float value, int) { return number (value) + suffix; };
+}
 
-    ValueToText threshold (float limit, const char* below, const char* atOrAbove, bool aboveIsStrict)
-    {
-        return [=] (float value, int) -> juce::String
-        {
-            const bool high = aboveIsStrict ? value > limit : value >= limit;
-            return high ? atOrAbove : below;
-        };
-    }
+ValueToText threshold (float limit, const char* below, const char* atOrAbove, bool aboveIsStrict)
+{
+    return [=] (float value, int) -> juce::String {
+        const bool high = aboveIsStrict ? value > limit : value >= limit;
+        return high ? atOrAbove : below;
+    };
+}
 } // namespace
 
 juce::String plainNumber (float value)
@@ -70,8 +68,7 @@ float switchReading (const juce::String& text)
 TextToValue ownTextsFirst (ValueToText valueToText, float min, float max, float step, TextToValue fallback)
 {
     const int steps = step > 0.0f ? static_cast<int> (std::lround ((max - min) / step)) : 0;
-    return [valueToText = std::move (valueToText), fallback = std::move (fallback), min, max, step, steps] (const juce::String& text)
-    {
+    return [valueToText = std::move (valueToText), fallback = std::move (fallback), min, max, step, steps] (const juce::String& text) {
         const auto wanted = text.trim();
         if (steps > 0 && steps <= maxRecognisedSteps)
             for (int i = 0; i <= steps; ++i)
@@ -95,8 +92,14 @@ ValueToText oversamplingNames() { return named ({ "OS :Off", "OS :1", "OS :2", "
 ValueToText programWindowNames() { return named ({ "75", "150", "350", "750", "2000", "6000" }, false); }
 ValueToText ratioNames() { return named ({ "Limit", "10:1", "5:1", "3:1", "2:1", "Linear" }, false); }
 ValueToText percentDry() { return suffixed (plainNumber, " % D"); }
-ValueToText decibels() { return suffixed ([] (float v) { return cleanedFixed (v, 2); }, " dB"); }
-ValueToText milliseconds() { return suffixed ([] (float v) { return cleanedFixed (v, 1); }, " ms"); }
+ValueToText decibels()
+{
+    return suffixed ([] (float v) { return cleanedFixed (v, 2); }, " dB");
+}
+ValueToText milliseconds()
+{
+    return suffixed ([] (float v) { return cleanedFixed (v, 1); }, " ms");
+}
 
 ValueToText twoDecimals()
 {
@@ -108,7 +111,10 @@ ValueToText plain()
     return [] (float value, int) { return plainNumber (value); };
 }
 
-ValueToText oneDecimalPercent() { return suffixed ([] (float v) { return juce::String (v, 1); }, " %"); }
+ValueToText oneDecimalPercent()
+{
+    return suffixed ([] (float v) { return juce::String (v, 1); }, " %");
+}
 ValueToText plainPercent() { return suffixed (plainNumber, " %"); }
 ValueToText feedForwardOrBack() { return threshold (0.5f, "FF", "FB", false); }
 ValueToText internalOrExternal() { return threshold (0.5f, "INT", "EXT", false); }

@@ -9,83 +9,83 @@ namespace t318
 {
 namespace
 {
-    bool isMonoOrStereo (const juce::AudioChannelSet& set)
-    {
-        return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
-    }
+bool isMonoOrStereo (const juce::AudioChannelSet& set)
+{
+    return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
+}
 
-    bool hasGainReductionParameter (juce::AudioProcessor::WrapperType type)
-    {
-        return type == juce::AudioProcessor::wrapperType_VST3 || type == juce::AudioProcessor::wrapperType_AudioUnit
-            || type == juce::AudioProcessor::wrapperType_AudioUnitv3 || type == juce::AudioProcessor::wrapperType_AAX;
-    }
+bool hasGainReductionParameter (juce::AudioProcessor::WrapperType type)
+{
+    return type == juce::AudioProcessor::wrapperType_VST3 || type == juce::AudioProcessor::wrapperType_AudioUnit
+           || type == juce::AudioProcessor::wrapperType_AudioUnitv3 || type == juce::AudioProcessor::wrapperType_AAX;
+}
 
-    struct FloatRow
-    {
-        Param param;
-        const char* name;
-        float min, max, step, skew;
-        texts::ValueToText (*valueToText)();
-    };
+struct FloatRow
+{
+    Param param;
+    const char* name;
+    float min, max, step, skew;
+    texts::ValueToText (*valueToText)();
+};
 
-    struct BoolRow
-    {
-        Param param;
-        const char* name;
-        texts::ValueToText (*valueToText)();
-    };
+struct BoolRow
+{
+    Param param;
+    const char* name;
+    texts::ValueToText (*valueToText)();
+};
 
-    // Every parameter in host order: a bool row or a float row each.
-    struct Row
-    {
-        bool isBool;
-        BoolRow boolRow;
-        FloatRow floatRow;
-        bool onlyWithGainReductionMeter = false; /**< exists only under wrappers that show the host's meter */
-    };
+// Every parameter in host order: a bool row or a float row each.
+struct Row
+{
+    bool isBool;
+    BoolRow boolRow;
+    FloatRow floatRow;
+    bool onlyWithGainReductionMeter = false; /**< exists only under wrappers that show the host's meter */
+};
 
-    constexpr Row boolRow (Param p, const char* name, texts::ValueToText (*text)())
-    {
-        return { true, { p, name, text }, { p, name, 0, 0, 0, 0, nullptr } };
-    }
+constexpr Row boolRow (Param p, const char* name, texts::ValueToText (*text)())
+{
+    return { true, { p, name, text }, { p, name, 0, 0, 0, 0, nullptr } };
+}
 
-    constexpr Row floatRow (Param p, const char* name, float min, float max, float step, float skew, texts::ValueToText (*text)())
-    {
-        return { false, { p, name, nullptr }, { p, name, min, max, step, skew, text } };
-    }
+constexpr Row floatRow (Param p, const char* name, float min, float max, float step, float skew, texts::ValueToText (*text)())
+{
+    return { false, { p, name, nullptr }, { p, name, min, max, step, skew, text } };
+}
 
-    constexpr Row onlyWithGainReductionMeter (Row row)
-    {
-        row.onlyWithGainReductionMeter = true;
-        return row;
-    }
+constexpr Row onlyWithGainReductionMeter (Row row)
+{
+    row.onlyWithGainReductionMeter = true;
+    return row;
+}
 
-    const Row parameterTable[] = {
-        boolRow (Param::infoDump, "Dump Info", texts::blank),
-        boolRow (Param::bypass, "Bypass", texts::onOff),
-        boolRow (Param::polarityFlip, "Phase Flip", texts::onOff),
-        floatRow (Param::noise, "Noise", 0.0f, 2.0f, 1.0f, 1.0f, texts::noiseNames),
-        boolRow (Param::heft, "Alt Drv", texts::onOff),
-        boolRow (Param::air, "Mod", texts::onOff),
-        floatRow (Param::oversampling, "OS", 0.0f, 3.0f, 1.0f, 1.0f, texts::oversamplingNames),
-        floatRow (Param::dryMix, "Mix", 0.0f, 100.0f, 1.0f, 1.0f, texts::percentDry),
-        floatRow (Param::output, "Output", -12.0f, 8.0f, 2.0f, 1.0f, texts::decibels),
-        floatRow (Param::programWindow, "Pro Win", 0.0f, 5.0f, 1.0f, 1.0f, texts::programWindowNames),
-        floatRow (Param::release, "Release", 40.0f, 400.0f, 0.1f, 1.0f, texts::milliseconds),
-        floatRow (Param::ratio, "Ratio", 0.0f, 5.0f, 1.0f, 1.0f, texts::ratioNames),
-        floatRow (Param::threshold, "Vth", -25.0f, 10.0f, 5.0f, 1.0f, texts::twoDecimals),
-        floatRow (Param::sidechainHpf, "SC", 0.0f, 200.0f, 1.0f, 1.0f, texts::plain),
-        floatRow (Param::sidechainMode, "SC Mode", 0.0f, 1.0f, 1.0f, 1.0f, texts::feedForwardOrBack),
-        floatRow (Param::sidechainExternal, "SC Ext", 0.0f, 1.0f, 1.0f, 1.0f, texts::internalOrExternal),
-        floatRow (Param::link, "Link", 0.0f, 100.0f, 0.1f, 1.0f, texts::oneDecimalPercent),
-        floatRow (Param::driveAmount, "Drive Amt", 0.0f, 100.0f, 0.01f, 1.0f, texts::plainPercent),
-        floatRow (Param::stockDrive, "Stock&Drive", 0.0f, 1.0f, 1.0f, 1.0f, texts::stockOrDrive),
-        floatRow (Param::trimIn, "Trim In", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
-        floatRow (Param::trimOut, "Trim Out", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
-        boolRow (Param::match, "Match", texts::onOff),
-        boolRow (Param::gainMatchMode, "GM Mode", texts::transientOrSustained),
-        onlyWithGainReductionMeter (floatRow (Param::gainReduction, "Gain Reduction", 0.0f, 1.0f, 0.001f, 1.0f, texts::plain)),
-    };
+const Row parameterTable[] = {
+    boolRow (Param::infoDump, "Dump Info", texts::blank),
+    boolRow (Param::bypass, "Bypass", texts::onOff),
+    boolRow (Param::polarityFlip, "Phase Flip", texts::onOff),
+    floatRow (Param::noise, "Noise", 0.0f, 2.0f, 1.0f, 1.0f, texts::noiseNames),
+    boolRow (Param::heft, "Alt Drv", texts::onOff),
+    boolRow (Param::air, "Mod", texts::onOff),
+    floatRow (Param::oversampling, "OS", 0.0f, 3.0f, 1.0f, 1.0f, texts::oversamplingNames),
+    floatRow (Param::dryMix, "Mix", 0.0f, 100.0f, 1.0f, 1.0f, texts::percentDry),
+    floatRow (Param::output, "Output", -12.0f, 8.0f, 2.0f, 1.0f, texts::decibels),
+    floatRow (Param::programWindow, "Pro Win", 0.0f, 5.0f, 1.0f, 1.0f, texts::programWindowNames),
+    floatRow (Param::release, "Release", 40.0f, 400.0f, 0.1f, 1.0f, texts::milliseconds),
+    floatRow (Param::ratio, "Ratio", 0.0f, 5.0f, 1.0f, 1.0f, texts::ratioNames),
+    floatRow (Param::threshold, "Vth", -25.0f, 10.0f, 5.0f, 1.0f, texts::twoDecimals),
+    floatRow (Param::sidechainHpf, "SC", 0.0f, 200.0f, 1.0f, 1.0f, texts::plain),
+    floatRow (Param::sidechainMode, "SC Mode", 0.0f, 1.0f, 1.0f, 1.0f, texts::feedForwardOrBack),
+    floatRow (Param::sidechainExternal, "SC Ext", 0.0f, 1.0f, 1.0f, 1.0f, texts::internalOrExternal),
+    floatRow (Param::link, "Link", 0.0f, 100.0f, 0.1f, 1.0f, texts::oneDecimalPercent),
+    floatRow (Param::driveAmount, "Drive Amt", 0.0f, 100.0f, 0.01f, 1.0f, texts::plainPercent),
+    floatRow (Param::stockDrive, "Stock&Drive", 0.0f, 1.0f, 1.0f, 1.0f, texts::stockOrDrive),
+    floatRow (Param::trimIn, "Trim In", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
+    floatRow (Param::trimOut, "Trim Out", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
+    boolRow (Param::match, "Match", texts::onOff),
+    boolRow (Param::gainMatchMode, "GM Mode", texts::transientOrSustained),
+    onlyWithGainReductionMeter (floatRow (Param::gainReduction, "Gain Reduction", 0.0f, 1.0f, 0.001f, 1.0f, texts::plain)),
+};
 } // namespace
 
 //==============================================================================
@@ -104,7 +104,7 @@ PluginProcessor::PluginProcessor (ConstructionHook onConstructed)
       bypassParameter (treeState.getParameter (ids::bypass))
 {
     if (! presetsFolder.isDirectory())
-        presetsFolder.createDirectory();   // a failure is ignored: the library then stays empty
+        presetsFolder.createDirectory(); // a failure is ignored: the library then stays empty
 
     systemDescription = juce::SystemStats::getOperatingSystemName();
     wrapperTypeName = getWrapperTypeDescription (wrapperType);
@@ -167,16 +167,15 @@ void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String 
 {
     auto reading = texts::ownTextsFirst (valueToText, 0.0f, 1.0f, 1.0f, std::move (textToValue));
     auto attributes = juce::AudioParameterBoolAttributes()
-                          .withStringFromValueFunction ([valueToText] (bool on, int maximumLength)
-                                                        { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
+                          .withStringFromValueFunction (
+                              [valueToText] (bool on, int maximumLength) { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
                           .withValueFromStringFunction ([reading] (const juce::String& text) { return reading (text) != 0.0f; });
     layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, engineCopy.get() != 0.0f, attributes));
     parameterIDs.add (id);
 }
 
-void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
-                                 float min, float max, float step, float skew, bool,
-                                 texts::ValueToText valueToText, texts::TextToValue textToValue)
+void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy, float min, float max,
+                                 float step, float skew, bool, texts::ValueToText valueToText, texts::TextToValue textToValue)
 {
     auto reading = texts::ownTextsFirst (valueToText, min, max, step, std::move (textToValue));
     auto attributes = juce::AudioParameterFloatAttributes()
@@ -185,9 +184,8 @@ void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String 
     if (id == ids::gainReduction)
         attributes = attributes.withCategory (juce::AudioProcessorParameter::compressorLimiterGainReductionMeter);
 
-    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { id, 1 }, name,
-                                                              juce::NormalisableRange<float> (min, max, step, skew),
-                                                              engineCopy.get(), attributes));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (
+        juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (min, max, step, skew), engineCopy.get(), attributes));
     parameterIDs.add (id);
 }
 
@@ -198,10 +196,7 @@ const juce::String PluginProcessor::getProgramName (int)
     return "Default";
 }
 
-juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const
-{
-    return bypassParameter;
-}
+juce::AudioProcessorParameter* PluginProcessor::getBypassParameter() const { return bypassParameter; }
 
 bool PluginProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
 {
@@ -236,15 +231,9 @@ void PluginProcessor::timerCallback (int timerID)
 {
     switch (timerID)
     {
-        case meterTimer:
-            engine.getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate));
-            break;
-        case latencyTimer:
-            reportLatencyIfChanged();
-            break;
-        case gainReductionTimer:
-            reportGainReductionToHost();
-            break;
+        case meterTimer: engine.getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate)); break;
+        case latencyTimer: reportLatencyIfChanged(); break;
+        case gainReductionTimer: reportGainReductionToHost(); break;
         case redDotTimer:
             if (presetModified.exchange (false))
             {
@@ -252,8 +241,7 @@ void PluginProcessor::timerCallback (int timerID)
                 redDotShown = true;
             }
             break;
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -318,7 +306,8 @@ void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
     auto mainBus = getBusBuffer (buffer, true, 0);
 
     const bool hasSidechain = getBusCount (true) > 1 && getChannelCountOfBus (true, 1) > 0
-                           && getChannelIndexInProcessBlockBuffer (true, 1, 0) + getChannelCountOfBus (true, 1) <= buffer.getNumChannels();
+                              && getChannelIndexInProcessBlockBuffer (true, 1, 0) + getChannelCountOfBus (true, 1)
+                                     <= buffer.getNumChannels();
     if (hasSidechain)
     {
         const auto sidechain = getBusBuffer (buffer, true, 1);
@@ -340,4 +329,3 @@ void PluginProcessor::processBypassedAnyPrecision (juce::AudioBuffer<Sample>& bu
 }
 
 } // namespace t318
-

@@ -68,8 +68,14 @@ public:
     /** The host gain-reduction extension. JUCE 7's VST3 wrapper finds extensions on the processor
         itself, so the processor forwards the extension calls to it. */
     juce::VST3ClientExtensions* getVST3ClientExtensions() noexcept { return &gainReductionExtension; }
-    int32_t queryIEditController (const Steinberg::TUID iid, void** obj) override { return gainReductionExtension.queryIEditController (iid, obj); }
-    int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override { return gainReductionExtension.queryIAudioProcessor (iid, obj); }
+    int32_t queryIEditController (const Steinberg::TUID iid, void** obj) override
+    {
+        return gainReductionExtension.queryIEditController (iid, obj);
+    }
+    int32_t queryIAudioProcessor (const Steinberg::TUID iid, void** obj) override
+    {
+        return gainReductionExtension.queryIAudioProcessor (iid, obj);
+    }
     void setIComponentHandler (Steinberg::FUnknown* handler) override { gainReductionExtension.setIComponentHandler (handler); }
     void setIHostApplication (Steinberg::FUnknown* host) override { gainReductionExtension.setIHostApplication (host); }
     bool getPluginHasMainInput() const override { return gainReductionExtension.getPluginHasMainInput(); }
@@ -143,11 +149,11 @@ private:
     static BusesProperties makeBuses();
 
     Layout createParameterLayout();
-    void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
-                    texts::ValueToText valueToText, texts::TextToValue textToValue = texts::switchReading);
-    void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
-                    float min, float max, float step, float skew, bool unused,
-                    texts::ValueToText valueToText = texts::plain(), texts::TextToValue textToValue = texts::numericReading);
+    void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy, texts::ValueToText valueToText,
+                    texts::TextToValue textToValue = texts::switchReading);
+    void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy, float min, float max, float step,
+                    float skew, bool unused, texts::ValueToText valueToText = texts::plain(),
+                    texts::TextToValue textToValue = texts::numericReading);
 
     void reportLatencyIfChanged();
     /** Hands a parameter value to the engine; false for values the engine does not take. */
@@ -170,7 +176,7 @@ private:
     juce::StringArray parameterIDs;
     juce::String wrapperTypeName;
     juce::AudioProcessorValueTreeState treeState;
-    juce::AudioProcessorParameter* bypassParameter = nullptr;   // wrappers ask for it every block
+    juce::AudioProcessorParameter* bypassParameter = nullptr; // wrappers ask for it every block
     juce::String systemDescription;
     std::atomic<int> ioMeterMode { 1 }, vuSpeed { 0 };
 

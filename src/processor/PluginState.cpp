@@ -11,51 +11,51 @@ namespace t318
 {
 namespace
 {
-    using stateTree::idProperty;
-    using stateTree::paramType;
-    using stateTree::valueProperty;
-    const juce::Identifier& stateType = stateTree::rootType;
-    const juce::String invalidTree { PluginProcessor::missingDefaultExtra };
+using stateTree::idProperty;
+using stateTree::paramType;
+using stateTree::valueProperty;
+const juce::Identifier& stateType = stateTree::rootType;
+const juce::String invalidTree { PluginProcessor::missingDefaultExtra };
 
-    /** fromXml keeps a repeated attribute twice; a restore would read the first and the next save write
+/** fromXml keeps a repeated attribute twice; a restore would read the first and the next save write
         the last. Only the first is kept, as every reader of the XML sees it. */
-    juce::ValueTree withoutRepeatedProperties (const juce::ValueTree& tree)
+juce::ValueTree withoutRepeatedProperties (const juce::ValueTree& tree)
+{
+    juce::ValueTree clean (tree.getType());
+    for (int i = 0; i < tree.getNumProperties(); ++i)
     {
-        juce::ValueTree clean (tree.getType());
-        for (int i = 0; i < tree.getNumProperties(); ++i)
-        {
-            const auto name = tree.getPropertyName (i);
-            if (! clean.hasProperty (name))
-                clean.setProperty (name, tree[name], nullptr);
-        }
-        for (const auto& child : tree)
-            clean.appendChild (withoutRepeatedProperties (child), nullptr);
-        return clean;
+        const auto name = tree.getPropertyName (i);
+        if (! clean.hasProperty (name))
+            clean.setProperty (name, tree[name], nullptr);
     }
+    for (const auto& child : tree)
+        clean.appendChild (withoutRepeatedProperties (child), nullptr);
+    return clean;
+}
 
-    /** Older states stored noise as an on/off switch; on becomes FULL. */
-    void upgradeLegacyNoise (juce::ValueTree& state)
-    {
-        auto legacy = state.getChildWithProperty (idProperty, ids::legacyNoise);
-        if (! legacy.isValid())
-            return;
+/** Older states stored noise as an on/off switch; on becomes FULL. */
+void upgradeLegacyNoise (juce::ValueTree& state)
+{
+    auto legacy = state.getChildWithProperty (idProperty, ids::legacyNoise);
+    if (! legacy.isValid())
+        return;
 
-        const auto wasOn = static_cast<double> (legacy[valueProperty]) > 0.5;
-        for (auto child = legacy; child.isValid(); child = state.getChildWithProperty (idProperty, ids::legacyNoise))
-            state.removeChild (child, nullptr);
+    const auto wasOn = static_cast<double> (legacy[valueProperty]) > 0.5;
+    for (auto child = legacy; child.isValid(); child = state.getChildWithProperty (idProperty, ids::legacyNoise))
+        state.removeChild (child, nullptr);
 
-        const auto noiseValue = wasOn ? 2.0 : 0.0;
-        auto noise = state.getChildWithProperty (idProperty, ids::noise);
-        if (noise.isValid())
-            noise.setProperty (valueProperty, noiseValue, nullptr);
-        else
-            state.appendChild (juce::ValueTree (paramType, { { idProperty, ids::noise }, { valueProperty, noiseValue } }), nullptr);
-    }
+    const auto noiseValue = wasOn ? 2.0 : 0.0;
+    auto noise = state.getChildWithProperty (idProperty, ids::noise);
+    if (noise.isValid())
+        noise.setProperty (valueProperty, noiseValue, nullptr);
+    else
+        state.appendChild (juce::ValueTree (paramType, { { idProperty, ids::noise }, { valueProperty, noiseValue } }), nullptr);
+}
 
-    bool isDefaultPresetFile (const juce::File& file)
-    {
-        return file.getFileName().equalsIgnoreCase (locations::defaultPresetName + locations::presetExtension);
-    }
+bool isDefaultPresetFile (const juce::File& file)
+{
+    return file.getFileName().equalsIgnoreCase (locations::defaultPresetName + locations::presetExtension);
+}
 } // namespace
 
 //==============================================================================
@@ -67,10 +67,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
     destData = stateTree::toBlockWithoutMeter (state);
 }
 
-void PluginProcessor::getPresetState (juce::MemoryBlock& destData)
-{
-    destData = stateTree::toBlockWithoutMeter (treeState.copyState());
-}
+void PluginProcessor::getPresetState (juce::MemoryBlock& destData) { destData = stateTree::toBlockWithoutMeter (treeState.copyState()); }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
@@ -117,7 +114,7 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             child.setProperty (valueProperty, defaultValue, nullptr);
     }
 
-    treeState.replaceState (newState);   // takes the value tree state's lock, clears the undo history
+    treeState.replaceState (newState); // takes the value tree state's lock, clears the undo history
 }
 
 //==============================================================================
@@ -175,8 +172,5 @@ void PluginProcessor::switchCompareSlot (int n)
     setStateInformation (entered.getData(), static_cast<int> (entered.getSize()));
 }
 
-void PluginProcessor::copyToOtherCompareSlot()
-{
-    getPresetState (abSlots[abActiveSlot]);
-}
+void PluginProcessor::copyToOtherCompareSlot() { getPresetState (abSlots[abActiveSlot]); }
 } // namespace t318

@@ -5,10 +5,7 @@
 
 namespace t318::stateTree
 {
-std::unique_ptr<juce::XmlElement> fromBlock (const void* data, size_t sizeInBytes)
-{
-    return safeXml::fromStateBlock (data, sizeInBytes);
-}
+std::unique_ptr<juce::XmlElement> fromBlock (const void* data, size_t sizeInBytes) { return safeXml::fromStateBlock (data, sizeInBytes); }
 
 bool hasStateRoot (const juce::XmlElement& xml) { return xml.getTagName().equalsIgnoreCase (rootType.toString()); }
 

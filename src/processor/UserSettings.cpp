@@ -9,25 +9,25 @@ namespace t318
 {
 namespace
 {
-    int readKey (const char* key, int fallback)
-    {
-        const auto file = locations::userSettingsFile();
-        if (! file.existsAsFile() || ! safeXml::canOpenPropertiesFile (file))
-            return fallback;   // reading never creates the file
-        juce::PropertiesFile properties (file, locations::userSettingsOptions());
-        return properties.getIntValue (key, fallback);
-    }
+int readKey (const char* key, int fallback)
+{
+    const auto file = locations::userSettingsFile();
+    if (! file.existsAsFile() || ! safeXml::canOpenPropertiesFile (file))
+        return fallback; // reading never creates the file
+    juce::PropertiesFile properties (file, locations::userSettingsOptions());
+    return properties.getIntValue (key, fallback);
+}
 
-    void writeKey (const char* key, int value)
-    {
-        const auto file = locations::userSettingsFile();
-        file.getParentDirectory().createDirectory();
-        safeXml::setAsideIfUnopenable (file);
-        juce::PropertiesFile properties (file, locations::userSettingsOptions());
-        safeXml::removeUnparsableValues (properties);
-        properties.setValue (key, value);
-        properties.saveIfNeeded();
-    }
+void writeKey (const char* key, int value)
+{
+    const auto file = locations::userSettingsFile();
+    file.getParentDirectory().createDirectory();
+    safeXml::setAsideIfUnopenable (file);
+    juce::PropertiesFile properties (file, locations::userSettingsOptions());
+    safeXml::removeUnparsableValues (properties);
+    properties.setValue (key, value);
+    properties.saveIfNeeded();
+}
 } // namespace
 
 void UserSettings::read()

@@ -14,7 +14,7 @@ public:
     static void install() noexcept
     {
         static_assert (std::atomic<bool>::is_always_lock_free, "the flag is set inside a signal handler");
-        struct sigaction action {};
+        struct sigaction action = {};
         action.sa_handler = [] (int) { requested().store (true, std::memory_order_relaxed); };
         sigemptyset (&action.sa_mask);
         action.sa_flags = SA_RESTART;

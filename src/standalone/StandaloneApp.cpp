@@ -3,10 +3,10 @@
 // missing audio device is said, not silent.
 #include "standalone/QuitSignals.h"
 
-#include <juce_core/system/juce_TargetPlatform.h>
 #include <juce_audio_plugin_client/utility/juce_CheckSettingMacros.h>
-#include <juce_audio_plugin_client/utility/juce_IncludeSystemHeaders.h>
 #include <juce_audio_plugin_client/utility/juce_IncludeModuleHeaders.h>
+#include <juce_audio_plugin_client/utility/juce_IncludeSystemHeaders.h>
+#include <juce_core/system/juce_TargetPlatform.h>
 
 #include <juce_audio_devices/juce_audio_devices.h>
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -57,7 +57,7 @@ public:
     void shutdown() override
     {
         stopTimer();
-        mainWindow = nullptr;   // closes the audio device (and the JACK client), saving its setup
+        mainWindow = nullptr; // closes the audio device (and the JACK client), saving its setup
         appProperties.saveIfNeeded();
     }
 

@@ -1,5 +1,5 @@
-#include "editor/PanelLayout.h"
 #include "editor/looks/Artwork.h"
+#include "editor/PanelLayout.h"
 #include "editor/looks/Typefaces.h"
 
 #include <gtest/gtest.h>
@@ -107,18 +107,16 @@ TEST (Artwork, FramesShareTheStripsPixels)
     const auto strip = artwork.knobStrip (1);
     ASSERT_TRUE (strip.isValid());
     const auto h = strip.frameHeight();
-    auto pixels = strip.strip;   // BitmapData wants a non-const image
+    auto pixels = strip.strip; // BitmapData wants a non-const image
     for (int index : { 0, 80, 160 })
     {
         const juce::Image::BitmapData frame (strip.frame (index), juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData inStrip (pixels, 0, index * h, strip.frameWidth(), h,
-                                               juce::Image::BitmapData::readOnly);
+        const juce::Image::BitmapData inStrip (pixels, 0, index * h, strip.frameWidth(), h, juce::Image::BitmapData::readOnly);
         EXPECT_EQ (frame.data, inStrip.data) << index;
     }
     // Out-of-range indices clamp to the ends.
     const juce::Image::BitmapData last (strip.frame (500), juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData lastInStrip (pixels, 0, 160 * h, strip.frameWidth(), h,
-                                               juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData lastInStrip (pixels, 0, 160 * h, strip.frameWidth(), h, juce::Image::BitmapData::readOnly);
     EXPECT_EQ (last.data, lastInStrip.data);
 }
 
@@ -160,7 +158,7 @@ TEST (Typefaces, EmbeddedFacesLoad)
     ASSERT_NE (narrow, nullptr);
     EXPECT_EQ (sans->getName(), "Inter");
     EXPECT_EQ (narrow->getName(), "Roboto Condensed");
-    EXPECT_EQ (sans, t318::Typefaces::panelSans());   // loaded once
+    EXPECT_EQ (sans, t318::Typefaces::panelSans()); // loaded once
 
     // A condensed face sets the same text narrower.
     const juce::Font wide (sans), slim (narrow);
@@ -228,9 +226,9 @@ TEST (ArtworkPrint, HeaderLegendsAreTallEnoughToReadAtTheDesignSize)
         const char* what;
         t318::Filmstrip strip;
     };
-    const Case cases[] { { "bypass", artwork.buttonStrip (2) },        { "sidechain key", artwork.buttonStrip (44) },
-                         { "Match", artwork.buttonStrip (37) },        { "gain-match mode", artwork.buttonStrip (39) },
-                         { "air", artwork.buttonStrip (40) },          { "oversampling", artwork.knobStrip (13) },
+    const Case cases[] { { "bypass", artwork.buttonStrip (2) }, { "sidechain key", artwork.buttonStrip (44) },
+                         { "Match", artwork.buttonStrip (37) }, { "gain-match mode", artwork.buttonStrip (39) },
+                         { "air", artwork.buttonStrip (40) },   { "oversampling", artwork.knobStrip (13) },
                          { "hiss", artwork.knobStrip (14) } };
     for (const auto& c : cases)
         for (int f = 0; f < c.strip.numFrames; ++f)

@@ -12,7 +12,7 @@ namespace
 TEST (AlignmentDelay, OutputIsTheInputDelayedAcrossBlocksAndWraps)
 {
     t318::dsp::AlignmentDelay delay;
-    delay.prepare (100.0);   // a ring of 101 samples, so blocks wrap it often
+    delay.prepare (100.0); // a ring of 101 samples, so blocks wrap it often
     ASSERT_EQ (delay.getCapacity(), 101);
 
     std::mt19937 rng (5);

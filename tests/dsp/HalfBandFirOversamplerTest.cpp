@@ -23,8 +23,7 @@ constexpr int maxBlock = 512;
 
 std::unique_ptr<Reference> makeReference (int channels, int stages)
 {
-    auto reference = std::make_unique<Reference> ((size_t) channels, (size_t) stages, Reference::filterHalfBandFIREquiripple,
-                                                  true, true);
+    auto reference = std::make_unique<Reference> ((size_t) channels, (size_t) stages, Reference::filterHalfBandFIREquiripple, true, true);
     reference->initProcessing ((size_t) maxBlock);
     return reference;
 }
@@ -102,8 +101,7 @@ std::ostream& operator<< (std::ostream& os, const Differences& d)
 
 /** Runs `input` through the oversampler in blocks of the given sizes, in place, with the processing
     between up and down; returns the output. */
-Planar run (t318::dsp::HalfBandFirOversampler& oversampler, const Planar& input, const std::vector<int>& sizes,
-            Processing processing)
+Planar run (t318::dsp::HalfBandFirOversampler& oversampler, const Planar& input, const std::vector<int>& sizes, Processing processing)
 {
     Planar output = input;
     std::vector<double*> channels (output.size());
@@ -132,10 +130,9 @@ TEST (HalfBandFirOversampler, MatchesJuceOversamplingBitForBit)
         Processing processing;
     };
     constexpr Case cases[] {
-        { 3, 2, Processing::identity }, { 3, 2, Processing::saturate }, { 3, 1, Processing::identity },
-        { 3, 1, Processing::saturate }, { 3, 3, Processing::saturate }, { 2, 2, Processing::saturate },
-        { 2, 1, Processing::identity }, { 1, 2, Processing::saturate }, { 1, 1, Processing::identity },
-        { 4, 2, Processing::saturate },
+        { 3, 2, Processing::identity }, { 3, 2, Processing::saturate }, { 3, 1, Processing::identity }, { 3, 1, Processing::saturate },
+        { 3, 3, Processing::saturate }, { 2, 2, Processing::saturate }, { 2, 1, Processing::identity }, { 1, 2, Processing::saturate },
+        { 1, 1, Processing::identity }, { 4, 2, Processing::saturate },
     };
 
     // Every kernel width adds in the same order without contractions, so each matches to the bit.

@@ -101,7 +101,7 @@ TEST (VectorMath, EdgeValues)
     std::vector<double> e { 0.0, -709.0, -800.0, 709.5, 800.0, inf, -inf, nan };
     simd::expInPlace (e.data(), e.size());
     EXPECT_EQ (e[0], 1.0);
-    EXPECT_EQ (e[1], 0.0);   // below the normal range: flushed, never subnormal
+    EXPECT_EQ (e[1], 0.0); // below the normal range: flushed, never subnormal
     EXPECT_EQ (e[2], 0.0);
     EXPECT_TRUE (std::isfinite (e[3]));
     EXPECT_EQ (e[4], inf);
@@ -122,8 +122,7 @@ TEST (VectorMath, EdgeValues)
 TEST (VectorMath, EveryKernelWidthAgreesWithinAnUlpOrTwo)
 {
     const auto x = uniform (-12.0, 12.0, 4099, 11);
-    auto worstDifference = [&] (auto narrowKernel, void (*chosenKernel) (double*, std::size_t) noexcept)
-    {
+    auto worstDifference = [&] (auto narrowKernel, void (*chosenKernel) (double*, std::size_t) noexcept) {
         auto narrow = x, chosen = x;
         simd::transform<simd::Pair> (narrow.data(), narrow.size(), narrowKernel);
         chosenKernel (chosen.data(), chosen.size());

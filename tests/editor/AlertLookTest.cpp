@@ -63,7 +63,7 @@ TEST (AlertLook, FailureMessageScalesWithTheEditorAndTakesARealClick)
         ASSERT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }), 0.0);
         auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
         pump (50);
-        for (int i = 0; i < 3; ++i)   // About, Manuals, Labels
+        for (int i = 0; i < 3; ++i) // About, Manuals, Labels
             menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
         menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
         ASSERT_GE (pumpUntil ([] { return openAlert() != nullptr && openAlert()->isShowing(); }), 0.0);

@@ -1,7 +1,7 @@
 // Image toggle buttons on a real window: momentary release, pulse, the copy button's frame pairs.
+#include "editor/looks/ButtonLAF.h"
 #include "EditorHarness.h"
 #include "editor/controls/MToggleButton.h"
-#include "editor/looks/ButtonLAF.h"
 
 using t318::LAFs::ButtonLAF;
 using namespace editortest;
@@ -89,20 +89,18 @@ TEST (ButtonLAF, PulsesOnlyWhileOn)
 {
     Window window;
     // A black off frame under a red on frame: the red of a pixel is the on frame's opacity.
-    Button match (window, 37, ButtonLAF::latching, { 300, 10, 44, 19 }, [] (int)
-                  {
-                      juce::Image strip (juce::Image::ARGB, 89, 76, true);
-                      juce::Graphics g (strip);
-                      g.fillAll (juce::Colours::black);
-                      g.setColour (juce::Colours::red);
-                      g.fillRect (0, 38, 89, 38);
-                      return t318::Filmstrip { strip, 2 };
-                  });
+    Button match (window, 37, ButtonLAF::latching, { 300, 10, 44, 19 }, [] (int) {
+        juce::Image strip (juce::Image::ARGB, 89, 76, true);
+        juce::Graphics g (strip);
+        g.fillAll (juce::Colours::black);
+        g.setColour (juce::Colours::red);
+        g.fillRect (0, 38, 89, 38);
+        return t318::Filmstrip { strip, 2 };
+    });
     match.look.setPulsing (true);
     Mouse mouse (window);
     const auto centre = match.button.getLocalBounds().getCentre();
-    const auto onOpacity = [&]
-    {
+    const auto onOpacity = [&] {
         const auto c = match.button.createComponentSnapshot (match.button.getLocalBounds(), true, 1.0f).getPixelAt (centre.x, centre.y);
         return (float) c.getRed() / 255.0f;
     };
@@ -116,14 +114,14 @@ TEST (ButtonLAF, PulsesOnlyWhileOn)
     mouse.click (mouse.at (match.button, centre.toFloat()));
     ASSERT_TRUE (match.button.getToggleState());
     float lowest = 1.0f, highest = 0.0f;
-    pumpUntil ([&]
-               {
-                   const auto a = onOpacity();
-                   lowest = juce::jmin (lowest, a);
-                   highest = juce::jmax (highest, a);
-                   return lowest < 0.3f && highest > 0.97f;
-               },
-               6000);
+    pumpUntil (
+        [&] {
+            const auto a = onOpacity();
+            lowest = juce::jmin (lowest, a);
+            highest = juce::jmax (highest, a);
+            return lowest < 0.3f && highest > 0.97f;
+        },
+        6000);
     EXPECT_LT (lowest, 0.3f) << "the pulse dims to 0.2";
     EXPECT_GE (lowest, 0.18f);
     EXPECT_GT (highest, 0.97f) << "and holds at full";
@@ -136,7 +134,10 @@ TEST (ButtonLAF, PulsesOnlyWhileOn)
 TEST (ButtonLAF, TextButtonDrawsItsTextAndNoImage)
 {
     Window window;
-    ButtonLAF look (33, ButtonLAF::latching, [] (int) -> t318::Filmstrip { ADD_FAILURE() << "type 33 has no images"; return {}; });
+    ButtonLAF look (33, ButtonLAF::latching, [] (int) -> t318::Filmstrip {
+        ADD_FAILURE() << "type 33 has no images";
+        return {};
+    });
     t318::MToggleButton button ("Save");
     button.setLookAndFeel (&look);
     button.setBounds (10, 10, 80, 20);

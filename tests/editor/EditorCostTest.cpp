@@ -12,15 +12,15 @@
 #include <atomic>
 #include <fstream>
 #include <pthread.h>
-#include <sys/types.h>
-#include <unistd.h>
 #include <sys/resource.h>
+#include <sys/types.h>
 #include <thread>
 #include <time.h>
+#include <unistd.h>
 
 namespace juce
 {
-bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);   // JUCE's Linux event loop
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages); // JUCE's Linux event loop
 }
 
 namespace
@@ -29,7 +29,8 @@ double processCpuSeconds()
 {
     rusage usage {};
     getrusage (RUSAGE_SELF, &usage);
-    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec + 1e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+    return (double) usage.ru_utime.tv_sec + (double) usage.ru_stime.tv_sec
+           + 1e-6 * (double) (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
 }
 
 double threadCpuSeconds (std::thread& thread)
@@ -88,19 +89,18 @@ void runLikeAHost (int milliseconds)
 struct Playing : support::PacedAudio
 {
     explicit Playing (juce::AudioProcessor& p)
-        : PacedAudio (p, 441, everyChannel (2, [noise = std::make_shared<juce::Random> (3)] (juce::int64 n)
-                                            {
-                                                const double t = (double) n / 44100.0, beat = std::fmod (t, 0.5);
-                                                return (float) (0.4 * std::sin (6.2831853 * 55.0 * t) * (0.5 + std::exp (-beat * 6.0))
-                                                                + 0.1 * (noise->nextFloat() - 0.5f));
-                                            }))
+        : PacedAudio (p, 441, everyChannel (2, [noise = std::make_shared<juce::Random> (3)] (juce::int64 n) {
+                          const double t = (double) n / 44100.0, beat = std::fmod (t, 0.5);
+                          return (float) (0.4 * std::sin (6.2831853 * 55.0 * t) * (0.5 + std::exp (-beat * 6.0))
+                                          + 0.1 * (noise->nextFloat() - 0.5f));
+                      }))
     {
     }
 };
 
 struct Usage
 {
-    double cpuPercent = 0.0;   /**< of one core, outside the audio thread */
+    double cpuPercent = 0.0; /**< of one core, outside the audio thread */
     double wakeUpsPerSecond = 0.0;
 };
 
@@ -168,8 +168,7 @@ TEST (EditorCost, CpuAndMemory)
                  "with music %.2f %% (%.0f wake-ups/s)\n",
                  processorIdle.cpuPercent, processorIdle.wakeUpsPerSecond, processorMusic.cpuPercent, processorMusic.wakeUpsPerSecond);
 
-    const auto report = [&] (const char* what, const Cost& c)
-    {
+    const auto report = [&] (const char* what, const Cost& c) {
         std::printf ("%s %d x %d adds: idle %.2f %% of a core (%+.0f wake-ups/s), with music %.2f %% (%+.0f wake-ups/s); memory %ld KiB\n",
                      what, c.size.x, c.size.y, c.idle.cpuPercent - processorIdle.cpuPercent,
                      c.idle.wakeUpsPerSecond - processorIdle.wakeUpsPerSecond, c.music.cpuPercent - processorMusic.cpuPercent,
@@ -188,7 +187,8 @@ TEST (EditorCost, CpuAndMemory)
         auto processor = compressing();
         processor->getEditorFace().setStoredValue (t318::ids::windowWidth, width);
         processor->getEditorFace().setStoredValue (t318::ids::windowHeight, 0);
-        report ("the editor", measureEditor (*processor, [&] { return processor->createEditorIfNeeded(); }, seconds));
+        report ("the editor", measureEditor (
+                                  *processor, [&] { return processor->createEditorIfNeeded(); }, seconds));
     }
 
     // For scale: what any JUCE window costs on Linux (its peer repaints on a vertical-blank timer), and
@@ -200,15 +200,18 @@ TEST (EditorCost, CpuAndMemory)
     };
     {
         auto processor = compressing();
-        report ("an empty JUCE window", measureEditor (*processor, [&] { return new EmptyEditor (*processor); }, seconds));
+        report ("an empty JUCE window", measureEditor (
+                                            *processor, [&] { return new EmptyEditor (*processor); }, seconds));
     }
     {
         auto processor = compressing();
-        report ("JUCE's generic editor", measureEditor (*processor, [&]
-                                                        {
-                                                            auto* generic = new juce::GenericAudioProcessorEditor (*processor);
-                                                            generic->setSize (765, 562);
-                                                            return generic;
-                                                        }, seconds));
+        report ("JUCE's generic editor", measureEditor (
+                                             *processor,
+                                             [&] {
+                                                 auto* generic = new juce::GenericAudioProcessorEditor (*processor);
+                                                 generic->setSize (765, 562);
+                                                 return generic;
+                                             },
+                                             seconds));
     }
 }

@@ -14,10 +14,7 @@
 namespace editortest
 {
 /** Runs JUCE's message loop (timers, async updates, repaints) for the given time. */
-inline void pump (int milliseconds)
-{
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-}
+inline void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
 
 /** Pumps the message loop until the condition holds or the time runs out; the milliseconds it took, or -1. */
 inline double pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
@@ -42,10 +39,7 @@ inline juce::Point<int> parkingSpot()
 inline void parkPointer() { juce::Desktop::setMousePosition (parkingSpot()); }
 
 /** The colour of frame i of a synthetic strip: red carries the index, so up to 256 frames stay distinct. */
-inline juce::Colour frameColour (int index)
-{
-    return juce::Colour ((juce::uint8) index, (juce::uint8) (255 - index), (juce::uint8) 0x40);
-}
+inline juce::Colour frameColour (int index) { return juce::Colour ((juce::uint8) index, (juce::uint8) (255 - index), (juce::uint8) 0x40); }
 
 /** A strip of solid frames of the given size. */
 inline t318::Filmstrip solidStrip (int numFrames, int frameWidth, int frameHeight)
@@ -87,15 +81,9 @@ public:
         pump (30);
     }
 
-    ~Window() override
-    {
-        removeFromDesktop();
-    }
+    ~Window() override { removeFromDesktop(); }
 
-    void paint (juce::Graphics& g) override
-    {
-        g.fillAll (juce::Colour (0xff202428));
-    }
+    void paint (juce::Graphics& g) override { g.fillAll (juce::Colour (0xff202428)); }
 
     void mouseDown (const juce::MouseEvent&) override { ++pressesReceived; }
 
@@ -113,21 +101,12 @@ public:
 class Mouse
 {
 public:
-    explicit Mouse (juce::Component& topLevel) : window (topLevel)
-    {
-        jassert (window.getPeer() != nullptr);
-    }
+    explicit Mouse (juce::Component& topLevel) : window (topLevel) { jassert (window.getPeer() != nullptr); }
 
-    ~Mouse()
-    {
-        juce::ModifierKeys::currentModifiers = {};
-    }
+    ~Mouse() { juce::ModifierKeys::currentModifiers = {}; }
 
     /** A point of a control, in the window's coordinates. */
-    juce::Point<float> at (juce::Component& control, juce::Point<float> local) const
-    {
-        return window.getLocalPoint (&control, local);
-    }
+    juce::Point<float> at (juce::Component& control, juce::Point<float> local) const { return window.getLocalPoint (&control, local); }
 
     void setShift (bool down)
     {

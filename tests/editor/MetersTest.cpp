@@ -18,7 +18,8 @@ namespace
 struct PlayingProcessor
 {
     explicit PlayingProcessor (float peakDbfs, int channels = 2)
-        : processor (support::prepared (44100.0, blockSize, channels, channels)), amplitude (juce::Decibels::decibelsToGain (peakDbfs, -200.0f))
+        : processor (support::prepared (44100.0, blockSize, channels, channels)),
+          amplitude (juce::Decibels::decibelsToGain (peakDbfs, -200.0f))
     {
     }
 
@@ -26,25 +27,25 @@ struct PlayingProcessor
     void play (int milliseconds)
     {
         std::atomic<bool> running { true };
-        std::thread audio ([this, &running]
-                           {
-                               juce::AudioBuffer<float> block (4, blockSize);
-                               juce::MidiBuffer midi;
-                               auto next = juce::Time::getMillisecondCounterHiRes();
-                               while (running)
-                               {
-                                   block.clear();
-                                   for (int i = 0; i < blockSize; ++i, ++sample)
-                                   {
-                                       const auto v = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) sample / 44100.0);
-                                       block.setSample (0, i, v);
-                                       block.setSample (1, i, v);
-                                   }
-                                   processor->processBlock (block, midi);
-                                   next += 10.0;
-                                   juce::Thread::sleep (juce::jmax (0, (int) (next - juce::Time::getMillisecondCounterHiRes())));
-                               }
-                           });
+        std::thread audio ([this, &running] {
+            juce::AudioBuffer<float> block (4, blockSize);
+            juce::MidiBuffer midi;
+            auto next = juce::Time::getMillisecondCounterHiRes();
+            while (running)
+            {
+                block.clear();
+                for (int i = 0; i < blockSize; ++i, ++sample)
+                {
+                    const auto v = amplitude
+                                   * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) sample / 44100.0);
+                    block.setSample (0, i, v);
+                    block.setSample (1, i, v);
+                }
+                processor->processBlock (block, midi);
+                next += 10.0;
+                juce::Thread::sleep (juce::jmax (0, (int) (next - juce::Time::getMillisecondCounterHiRes())));
+            }
+        });
         pump (milliseconds);
         running = false;
         audio.join();
@@ -91,7 +92,7 @@ TEST (IOMeter, NeedleAndArcFramesForKnownLevels)
         Window window (200, 120);
         IOMeter meter ([&] { return playing.read(); }, [] { return 0.0f; }, needleImages());
         meter.setMode (c.face);
-        meter.setVuSpeed (100);   // the fastest needles settle within the run
+        meter.setVuSpeed (100); // the fastest needles settle within the run
         meter.setBounds (0, 0, 120, 76);
         window.addAndMakeVisible (meter);
 
@@ -153,8 +154,11 @@ TEST (IOMeter, VuSpeedSetsTheBallistics)
         int speed;
         double attack, release;
     };
-    const Case cases[] { { -100, 0.853588, 0.878514 }, { -50, 0.815840, 0.853588 }, { 0, 0.752051, 0.815840 },
-                         { 50, 0.621935, 0.752051 }, { 100, 0.240567, 0.621935 } };
+    const Case cases[] { { -100, 0.853588, 0.878514 },
+                         { -50, 0.815840, 0.853588 },
+                         { 0, 0.752051, 0.815840 },
+                         { 50, 0.621935, 0.752051 },
+                         { 100, 0.240567, 0.621935 } };
     for (const auto& c : cases)
     {
         IOMeter meter ({}, {}, {});
@@ -186,8 +190,11 @@ TEST (GRMeter, ColumnsAndNumbersForKnownReductions)
     {
         SCOPED_TRACE (c.name);
         Window window (200, 200);
-        GRMeter meter ([&] { return std::pair<float, float> { -c.reductionDb, -c.reductionDb }; }, [&] { return c.channels; },
-                       { solidStrip (17, 4, 14), solidStrip (17, 4, 14) });
+        GRMeter meter (
+            [&] {
+                return std::pair<float, float> { -c.reductionDb, -c.reductionDb };
+            },
+            [&] { return c.channels; }, { solidStrip (17, 4, 14), solidStrip (17, 4, 14) });
         meter.setBounds (0, 0, 107, 186);
         window.addAndMakeVisible (meter);
         pump (1500);

@@ -99,11 +99,10 @@ struct OpenEditor
 struct AudioThread : support::PacedAudio
 {
     AudioThread (t318::PluginProcessor& p, float peakDbfs, bool beating = false)
-        : PacedAudio (p, 441, everyChannel (2, [amplitude = juce::Decibels::decibelsToGain (peakDbfs), beating] (juce::int64 n)
-                                            {
-                                                const auto beat = beating ? std::exp (-6.0 * std::fmod ((double) n / 44100.0, 0.5)) : 1.0;
-                                                return amplitude * (float) (beat * std::sin (0.1424758 * (double) n));
-                                            }))
+        : PacedAudio (p, 441, everyChannel (2, [amplitude = juce::Decibels::decibelsToGain (peakDbfs), beating] (juce::int64 n) {
+                          const auto beat = beating ? std::exp (-6.0 * std::fmod ((double) n / 44100.0, 0.5)) : 1.0;
+                          return amplitude * (float) (beat * std::sin (0.1424758 * (double) n));
+                      }))
     {
     }
 };

@@ -1,10 +1,10 @@
 // The whole editor on a real X window over a real processor, driven by real mouse and key events.
+#include "editor/PluginEditor.h"
 #include "EditorHarness.h"
 #include "OpenEditor.h"
 #include "RealPointer.h"
-#include "editor/looks/SliderLAF.h"
-#include "editor/PluginEditor.h"
 #include "editor/WindowSizing.h"
+#include "editor/looks/SliderLAF.h"
 #include "presets/PresetLibrary.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
@@ -125,16 +125,17 @@ TEST (EditorWindow, OpensAtTheStoredSizeWithinTheDisplayAndStoresItOnClose)
         juce::String width, height;
         int expectedW, expectedH;
     };
-    const Case cases[] { { "fresh", "-", "-", 765, 562 }, { "width 1000", "1000", "-", 1000, 735 }, { "1600 wide", "1600", "1175", 1152, 846 } };
+    const Case cases[] { { "fresh", "-", "-", 765, 562 },
+                         { "width 1000", "1000", "-", 1000, 735 },
+                         { "1600 wide", "1600", "1175", 1152, 846 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        OpenEditor e (2, [&] (t318::PluginProcessor& p)
-                      {
-                          auto& face = p.getEditorFace();
-                          face.setStoredValue (ids::windowWidth, c.width == "-" ? juce::var (0) : juce::var (c.width.getIntValue()));
-                          face.setStoredValue (ids::windowHeight, c.height == "-" ? juce::var (0) : juce::var (c.height.getIntValue()));
-                      });
+        OpenEditor e (2, [&] (t318::PluginProcessor& p) {
+            auto& face = p.getEditorFace();
+            face.setStoredValue (ids::windowWidth, c.width == "-" ? juce::var (0) : juce::var (c.width.getIntValue()));
+            face.setStoredValue (ids::windowHeight, c.height == "-" ? juce::var (0) : juce::var (c.height.getIntValue()));
+        });
         EXPECT_EQ (e.editor->getWidth(), c.expectedW);
         EXPECT_EQ (e.editor->getHeight(), c.expectedH);
         auto* constrainer = e.editor->getConstrainer();
@@ -157,11 +158,10 @@ TEST (EditorWindow, TwiceTheDesignSize)
     if (display.getWidth() * 9 / 10 < 1530 || display.getHeight() * 9 / 10 < 1124)
         GTEST_SKIP() << "the display (" << display.toString() << ") is too small for 1530 x 1124";
 
-    OpenEditor e (2, [] (t318::PluginProcessor& p)
-                  {
-                      p.getEditorFace().setStoredValue (ids::windowWidth, 1530);
-                      p.getEditorFace().setStoredValue (ids::windowHeight, 0);
-                  });
+    OpenEditor e (2, [] (t318::PluginProcessor& p) {
+        p.getEditorFace().setStoredValue (ids::windowWidth, 1530);
+        p.getEditorFace().setStoredValue (ids::windowHeight, 0);
+    });
     EXPECT_EQ (e.editor->getWidth(), 1530);
     EXPECT_EQ (e.editor->getHeight(), 1124);
     auto* limits = e.editor->getConstrainer();
@@ -216,8 +216,11 @@ TEST (HelpBar, ShowsTheHoveredControlWithin100msAndKeepsItWhileDragging)
     t318::UserSettings::tooltipsOn = 1;
     const auto releaseText = e.processor->getTooltipForParamID (ids::release);
     const auto took = pumpUntil ([&] { return e.editor->getHelpText() == releaseText; }, 1000);
-    EXPECT_GE (took, 0.0) << "hovered: " << e.editor->getHoveredName() << " at " << juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toString() << " knob " << release.getScreenBounds().toString();
-    EXPECT_LE (took, 150.0) << "one 100 ms tick; hovered: " << e.editor->getHoveredName() << " at " << juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toString();
+    EXPECT_GE (took, 0.0) << "hovered: " << e.editor->getHoveredName() << " at "
+                          << juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toString() << " knob "
+                          << release.getScreenBounds().toString();
+    EXPECT_LE (took, 150.0) << "one 100 ms tick; hovered: " << e.editor->getHoveredName() << " at "
+                            << juce::Desktop::getInstance().getMainMouseSource().getScreenPosition().toString();
 
     e.mouse->press (onKnob);
     e.mouse->dragTo ({ 20.0f, 540.0f });
@@ -239,7 +242,7 @@ TEST (HelpBar, ClickInTheBandTogglesItAndClosesTheAboutBoxFirst)
     e.mouse->click (band);
     EXPECT_EQ (t318::UserSettings::tooltipsOn.load(), 0);
 
-    e.chooseMenuItem (1);   // About
+    e.chooseMenuItem (1); // About
     ASSERT_GE (pumpUntil ([&] { return e.editor->getAboutBox().isVisible(); }), 0.0);
     EXPECT_FALSE (e.editor->getPanel().isVisible());
     EXPECT_TRUE (e.editor->getAboutBox().getText().startsWith ("T318 Sable Arc v1.0.12\n\nBuild date: "));
@@ -257,8 +260,8 @@ TEST (Panel, ScaleValuesAndCaptionsSetTheirKnobs)
         juce::String id;
         float printed;
     };
-    const Case cases[] { { ids::release, 400.0f }, { ids::release, 40.0f }, { ids::output, -12.0f }, { ids::output, 8.0f },
-                         { ids::programWindow, 5.0f }, { ids::ratio, 3.0f }, { ids::threshold, -25.0f }, { ids::threshold, 10.0f } };
+    const Case cases[] { { ids::release, 400.0f },     { ids::release, 40.0f }, { ids::output, -12.0f },    { ids::output, 8.0f },
+                         { ids::programWindow, 5.0f }, { ids::ratio, 3.0f },    { ids::threshold, -25.0f }, { ids::threshold, 10.0f } };
     EXPECT_EQ (e.editor->getPanel().getScaleButtons().size(), 42u);
     for (const auto& c : cases)
     {
@@ -319,7 +322,7 @@ TEST (Panel, MatchOffCommitsTheOffsetIntoTrimOutClampedAtItsMaximum)
     {
         SCOPED_TRACE (c.name);
         OpenEditor e;
-        e.set (ids::output, c.output);   // the processed signal sits below the dry one: a positive offset
+        e.set (ids::output, c.output); // the processed signal sits below the dry one: a positive offset
         e.set (ids::trimOut, c.trimOutBefore);
         AudioThread audio (*e.processor, -18.0f);
         pump (300);
@@ -382,8 +385,7 @@ TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
     auto& mix = dynamic_cast<juce::Slider&> (e.control (ids::dryMix));
     auto& face = e.processor->getEditorFace();
     const juce::Point<int> grip { mix.getWidth() / 2, mix.getHeight() * 3 / 4 }, turned = grip.translated (0, -40);
-    const auto drag = [&]
-    {
+    const auto drag = [&] {
         hand.moveTo (mix, grip);
         hand.press();
         hand.dragTo (mix, turned);
@@ -458,13 +460,11 @@ TEST (Panel, CompareSlotsKeepTheirSettingsAndPresetAndCopyGoesToTheOtherSlot)
     auto& ab = e.control ("tt_ab");
     auto& copy = e.control ("tt_abcopy");
     const auto settle = [&] { pump (150); };
-    const auto inSlot = [&] (const juce::String& preset, float ratioValue)
-    {
+    const auto inSlot = [&] (const juce::String& preset, float ratioValue) {
         e.set (ids::ratio, ratioValue);
         face.setStoredValue (ids::presetName, preset);
     };
-    const auto expectShows = [&] (const char* slot, const juce::String& preset, float ratioValue)
-    {
+    const auto expectShows = [&] (const char* slot, const juce::String& preset, float ratioValue) {
         SCOPED_TRACE (slot);
         EXPECT_EQ (face.getActiveCompareSlot(), juce::String (slot) == "A" ? 0 : 1);
         EXPECT_EQ (e.plain (ids::ratio), ratioValue);
@@ -473,17 +473,17 @@ TEST (Panel, CompareSlotsKeepTheirSettingsAndPresetAndCopyGoesToTheOtherSlot)
     };
 
     inSlot ("Kick", 1.0f);
-    e.mouse->click (e.centreOf (ab));   // to B
+    e.mouse->click (e.centreOf (ab)); // to B
     settle();
     inSlot ("Snare", 3.0f);
-    e.mouse->click (e.centreOf (ab));   // back to A
+    e.mouse->click (e.centreOf (ab)); // back to A
     settle();
     expectShows ("A", "Kick", 1.0f);
     e.mouse->click (e.centreOf (ab));
     settle();
     expectShows ("B", "Snare", 3.0f);
 
-    e.mouse->click (e.centreOf (copy));   // B's settings onto A
+    e.mouse->click (e.centreOf (copy)); // B's settings onto A
     settle();
     expectShows ("B", "Snare", 3.0f);
     e.mouse->click (e.centreOf (ab));
@@ -498,12 +498,12 @@ TEST (SettingsMenu, SetDefaultSizeStoresTheCurrentSizeAndTellsTheHost)
     const auto root = t318::locations::presetLibraryRoot();
     const auto defaultPreset = root.getChildFile ("Default.T318Preset");
     OpenEditor e;
-    writePreset (defaultPreset);   // a Default preset without size entries
+    writePreset (defaultPreset); // a Default preset without size entries
     HostListener host;
     e.processor->addListener (&host);
 
     e.editor->setSize (1000, 735);
-    e.chooseMenuItem (6);   // Set Default Size
+    e.chooseMenuItem (6); // Set Default Size
     EXPECT_EQ (extraOf (defaultPreset, ids::windowWidth), "1000");
     EXPECT_EQ (extraOf (defaultPreset, ids::windowHeight), "735");
     EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowWidth), "1000");
@@ -526,7 +526,7 @@ TEST (SettingsMenu, LabelsSwitchRewritesEveryPresetAndShowsItOnThePanel)
     EXPECT_GE (pumpUntil ([&] { return e.editor->getPanel().areReadOutsOn(); }), 0.0);
 
     const int windowsBefore = juce::Desktop::getInstance().getNumComponents();
-    e.chooseMenuItem (3);   // Labels are ON
+    e.chooseMenuItem (3); // Labels are ON
     EXPECT_EQ (extraOf (defaultPreset, ids::labelsSetting), "1");
     EXPECT_EQ (extraOf (kick, ids::labelsSetting), "1") << "every preset, not only Default";
     EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::labelsSetting), "1");
@@ -540,7 +540,7 @@ TEST (SettingsMenu, LabelsSwitchRewritesEveryPresetAndShowsItOnThePanel)
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
     pump (500);
 
-    e.chooseMenuItem (3);   // Labels are OFF
+    e.chooseMenuItem (3); // Labels are OFF
     EXPECT_EQ (extraOf (kick, ids::labelsSetting), "2");
     EXPECT_GE (pumpUntil ([&] { return e.editor->getPanel().areReadOutsOn(); }, 600), 0.0);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
@@ -554,15 +554,15 @@ TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItEx
     const auto guides = PluginEditor::manualPaths();
     ASSERT_EQ (guides.size(), 6);
     EXPECT_TRUE (guides[0].endsWith ("Corvane Audio/T318 Sable Arc/User Guides/T318 Sable Arc User Guide-EN_D.pdf")) << guides[0];
-    juce::File (guides[0]).create();   // the dark English guide exists, the print one does not
+    juce::File (guides[0]).create(); // the dark English guide exists, the print one does not
 
     OpenEditor e;
-    e.chooseMenuPath ({ 2, 2, 1 });   // Manuals > EN > Dark
+    e.chooseMenuPath ({ 2, 2, 1 }); // Manuals > EN > Dark
     EXPECT_EQ (opener.last (guides[0]), guides[0]);
 
     auto& desktop = juce::Desktop::getInstance();
     const int windowsBefore = desktop.getNumComponents();
-    e.chooseMenuPath ({ 2, 2, 2 });   // Manuals > EN > Print
+    e.chooseMenuPath ({ 2, 2, 2 }); // Manuals > EN > Print
     ASSERT_GE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore; }), 0.0) << "a dialog";
     auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (desktop.getNumComponents() - 1));
     ASSERT_NE (dialog, nullptr);
@@ -573,12 +573,12 @@ TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItEx
     dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_GE (pumpUntil ([&] { return desktop.getNumComponents() == windowsBefore; }), 0.0) << "Escape closes it";
 
-    e.chooseMenuPath ({ 2, 1 });   // Manuals > Quick Guides
+    e.chooseMenuPath ({ 2, 1 }); // Manuals > Quick Guides
     EXPECT_EQ (opener.last ("quick_guide"), juce::String (JucePlugin_ManufacturerWebsite) + "/t318_sable_arc_quick_guide/");
 
     const auto presets = t318::locations::presetLibraryRoot();
     presets.createDirectory();
-    e.chooseMenuItem (5);   // Open Preset Folder
+    e.chooseMenuItem (5); // Open Preset Folder
     EXPECT_EQ (opener.last (presets.getFileName()), presets.getFullPathName());
     presets.deleteRecursively();
     const auto before = opener.everything();
@@ -592,7 +592,7 @@ TEST (Panel, PresetBrowserOpensFromTheBarAndLoadsIntoThePanel)
     support::wipeHome();
     const auto root = t318::locations::presetLibraryRoot();
     OpenEditor e;
-    e.set (ids::ratio, 0.0f);   // a preset at Limit, then back to the default
+    e.set (ids::ratio, 0.0f); // a preset at Limit, then back to the default
     juce::MemoryBlock block;
     e.processor->getPresetState (block);
     const auto limit = root.getChildFile ("Limit.T318Preset");
@@ -635,13 +635,14 @@ TEST (Keyboard, UndoRedoOneGesturePerStepAndArrowKeysStepTheFocusedKnob)
     e.mouse->press (grip);
     e.mouse->dragTo (grip + juce::Point<float> (0.0f, -60.0f), 12);
     e.mouse->release();
-    pump (600);   // the tree takes the value on its own timer
+    pump (600); // the tree takes the value on its own timer
     const float after = e.plain (ids::release);
     ASSERT_GT (after, before + 10.0f);
 
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     e.key (juce::KeyPress ('z', juce::ModifierKeys (ctrl), 0));
-    EXPECT_GE (pumpUntil ([&] { return std::abs (e.plain (ids::release) - before) < 0.05f; }, 1000), 0.0) << "the whole drag undone in one step";
+    EXPECT_GE (pumpUntil ([&] { return std::abs (e.plain (ids::release) - before) < 0.05f; }, 1000), 0.0)
+        << "the whole drag undone in one step";
     e.key (juce::KeyPress ('z', juce::ModifierKeys (ctrl | juce::ModifierKeys::shiftModifier), 0));
     EXPECT_GE (pumpUntil ([&] { return std::abs (e.plain (ids::release) - after) < 0.05f; }, 1000), 0.0) << "Ctrl+Shift+Z";
     e.key (juce::KeyPress ('z', juce::ModifierKeys (ctrl), 0));

@@ -164,7 +164,7 @@ protected:
         pump (30);
         mouse.reset();
         editor.reset();
-        ownBrowser.reset();   // the favourites store saves what is still waiting
+        ownBrowser.reset(); // the favourites store saves what is still waiting
         window.reset();
         processor.reset();
         watch.check();
@@ -179,7 +179,11 @@ protected:
         return file;
     }
 
-    void click (juce::Component& c) { mouse->click (mouse->at (c, c.getLocalBounds().toFloat().getCentre())); pump (20); }
+    void click (juce::Component& c)
+    {
+        mouse->click (mouse->at (c, c.getLocalBounds().toFloat().getCentre()));
+        pump (20);
+    }
 
     void openBrowser()
     {
@@ -203,8 +207,8 @@ protected:
         {
             auto* item = dynamic_cast<t318::presets::MTreeViewItem*> (tree.getItemOnRow (row));
             rows.add (item->getUniqueName() == "virtual:FAVORITES" ? "Favorites"
-                      : item->isLibraryRoot                       ? "Presets"
-                                                                  : juce::File (item->path).getFileName());
+                      : item->isLibraryRoot                        ? "Presets"
+                                                                   : juce::File (item->path).getFileName());
         }
         return rows;
     }
@@ -262,7 +266,7 @@ protected:
         pointer.release();
         pointer.setShift (false);
         pointer.park();
-        pump (150);   // the tree is read again after the drop
+        pump (150); // the tree is read again after the drop
         // The injected clicks that follow are stamped after the server's: an earlier stamp at the same
         // place would make the next click a double click.
         mouse = std::make_unique<Mouse> (*top);
@@ -307,8 +311,8 @@ protected:
     std::unique_ptr<Window> window;
     std::unique_ptr<MPresetManager> ownBrowser;
     std::unique_ptr<juce::AudioProcessorEditor> editor;
-    MPresetManager* browser = nullptr;   // the fixture's own, or the one on an editor's panel
-    juce::Component* top = nullptr;      // the window the events go to
+    MPresetManager* browser = nullptr; // the fixture's own, or the one on an editor's panel
+    juce::Component* top = nullptr;    // the window the events go to
     std::unique_ptr<Mouse> mouse;
     LibraryWatch watch;
 };
@@ -333,7 +337,7 @@ TEST_F (PresetBrowser, OpensAtTheCurrentPresetOpeningOnlyTheFoldersOnItsWay)
     const auto kit = root.getChildFile ("Drums/Kit");
     kit.createDirectory();
     makePreset (kit, "Deep");
-    root.getChildFile ("drums/Kit").createDirectory();   // another folder: names differ in case only
+    root.getChildFile ("drums/Kit").createDirectory(); // another folder: names differ in case only
     root.getChildFile ("Vocals/Takes").createDirectory();
     // The state names the current preset, as after a host restored its project.
     processor->setExtraValue ("Drums/Kit/Deep", t318::ids::presetName, "EXTRA");
@@ -429,7 +433,7 @@ TEST_F (PresetBrowser, SaveAsWritesTheNamedPresetWithItsDescription)
     ASSERT_TRUE (panel.isVisible());
     EXPECT_TRUE (panel.getNameEditor().hasKeyboardFocus (false));
 
-    type ("Breathy");   // replaces the selected name
+    type ("Breathy"); // replaces the selected name
     click (panel.getDescriptionEditor());
     type ("Soft top end");
     EXPECT_EQ (panel.getCounter().getText(), juce::String (175 - 12));
@@ -507,7 +511,7 @@ TEST_F (PresetBrowser, RenameAPresetAndAFolderAndTheFavouritesFollow)
 {
     openBrowser();
     clickFolder ("Drums");
-    clickRow (1);   // Snare, a favourite
+    clickRow (1); // Snare, a favourite
     click (browser->getRenameButton());
     auto& panel = browser->getRenamePanel();
     ASSERT_TRUE (panel.isVisible());
@@ -552,7 +556,7 @@ TEST_F (PresetBrowser, DeleteMovesThePresetToTheTrashWithItsInfo)
     EXPECT_TRUE (trash.getChildFile ("files/Snare" + ext).existsAsFile());
     EXPECT_TRUE (trash.getChildFile ("info/Snare" + ext + ".trashinfo").existsAsFile());
     EXPECT_EQ (listRows(), juce::StringArray ({ "Kick", "Toms" }));
-    EXPECT_FALSE (browser->getPresetManager().getFavourites().contains (snare));   // a deleted favourite goes
+    EXPECT_FALSE (browser->getPresetManager().getFavourites().contains (snare)); // a deleted favourite goes
 }
 
 TEST_F (PresetBrowser, DeletingAFolderThatIsNotEmptyAsksOnTwoLines)
@@ -608,13 +612,11 @@ TEST_F (PresetBrowser, RedDotAfterAnEditAndGoneAfterASave)
 {
     auto& presetState = browser->getPresetManager();
     // What the editor's paint does with the loaded flag.
-    auto editorPaint = [&presetState]
-    {
+    auto editorPaint = [&presetState] {
         if (presetState.takePresetLoadedFlag())
             presetState.clearModifiedMarker();
     };
-    auto dotShown = [this]
-    {
+    auto dotShown = [this] {
         const auto corner = browser->getPresetNameButton().getPosition() + juce::Point<int> (3, 3);
         const auto pixel = browser->createComponentSnapshot (browser->getLocalBounds(), true, 1.0f).getPixelAt (corner.x, corner.y);
         return pixel.getRed() > 200 && pixel.getGreen() < 60 && pixel.getBlue() < 60;
@@ -624,7 +626,7 @@ TEST_F (PresetBrowser, RedDotAfterAnEditAndGoneAfterASave)
     clickFolder ("Drums");
     clickRow (0);
     editorPaint();
-    pump (1300);   // the change watch starts again one second after a load
+    pump (1300); // the change watch starts again one second after a load
     EXPECT_FALSE (dotShown());
 
     changeParameter();
@@ -693,7 +695,7 @@ TEST_F (PresetBrowser, RefusedDropsShowNoMarkAndChangeNothing)
     openBrowser();
     clickFolder ("Drums");
     browser->getTree().grabKeyboardFocus();
-    key (juce::KeyPress (juce::KeyPress::returnKey));   // opens Drums
+    key (juce::KeyPress (juce::KeyPress::returnKey)); // opens Drums
     ASSERT_TRUE (treeRows().contains ("Kit"));
     const auto before = listing (root);
 
@@ -708,8 +710,8 @@ TEST_F (PresetBrowser, RefusedDropsShowNoMarkAndChangeNothing)
         { "a folder into its own sub-folder", [&] { return drag (tree, onNode ("Drums"), onNode ("Kit"), false); } },
         { "a folder copied into its own sub-folder", [&] { return drag (tree, onNode ("Drums"), onNode ("Kit"), true); } },
         { "the library root", [&] { return drag (tree, onNode ("Presets"), onNode ("Bus 10"), false); } },
-        { "the Default preset out of the root", [&]
-          {
+        { "the Default preset out of the root",
+          [&] {
               clickFolder ("Presets");
               return drag (browser->getList(), onRow (0), onNode ("Bus 10"), false);
           } },
@@ -733,11 +735,10 @@ TEST_F (PresetBrowser, FilesFromOutsideAreImportedIntoTheFolderUnderThePointer)
     openBrowser();
 
     auto& tree = browser->getTree();
-    const auto* node = tree.getItemOnRow (5);   // Vocals
+    const auto* node = tree.getItemOnRow (5); // Vocals
     const auto at = node->getItemPosition (true).getCentre();
     // The peer hands the files to the component under the pointer, as the X drag and drop does.
-    auto dropFiles = [&] (const juce::File& file)
-    {
+    auto dropFiles = [&] (const juce::File& file) {
         juce::ComponentPeer::DragInfo info;
         info.files = { file.getFullPathName() };
         info.position = window->getLocalPoint (&tree, at);
@@ -748,7 +749,7 @@ TEST_F (PresetBrowser, FilesFromOutsideAreImportedIntoTheFolderUnderThePointer)
     dropFiles (incoming);
     pump (100);
     EXPECT_TRUE (root.getChildFile ("Vocals/Shared" + ext).existsAsFile());
-    EXPECT_TRUE (incoming.existsAsFile());   // always a copy
+    EXPECT_TRUE (incoming.existsAsFile()); // always a copy
 
     dropFiles (foreign);
     pump (100);
@@ -776,8 +777,7 @@ TEST_F (PresetBrowser, ConfirmAndCancelShowTheirMarks)
     click (browser->getSaveButton());
     auto& panel = browser->getOverwritePanel();
     ASSERT_TRUE (panel.isVisible());
-    auto dark = [] (juce::Component& c)
-    {
+    auto dark = [] (juce::Component& c) {
         // The middle of the key, inside its dark rim.
         const auto middle = c.getLocalBounds().reduced (c.getWidth() / 5, c.getHeight() / 6);
         const auto image = c.createComponentSnapshot (middle, true, 1.0f);
@@ -817,8 +817,8 @@ TEST_F (PresetBrowser, Screenshots)
     window.reset();
 
     const auto drums = root.getChildFile ("Drums");
-    for (auto name : { "Glue", "Gentle Bus", "Parallel Smash", "Room Crush", "Master 2 dB", "Master Warm", "Bass Even",
-                       "Piano Soft", "Synth Pump", "Drum Bus 2", "Drum Bus 10", "Acoustic", "Overheads", "Snare Crack" })
+    for (auto name : { "Glue", "Gentle Bus", "Parallel Smash", "Room Crush", "Master 2 dB", "Master Warm", "Bass Even", "Piano Soft",
+                       "Synth Pump", "Drum Bus 2", "Drum Bus 10", "Acoustic", "Overheads", "Snare Crack" })
         makePreset (drums, name);
     makePreset (root.getChildFile ("Vocals"), "Breathy");
     t318::presets::writePresetDescription (drums.getChildFile ("Glue" + ext), "Slow attack, auto release: holds the kit together.");
@@ -847,8 +847,7 @@ TEST_F (PresetBrowser, Screenshots)
         pump (300);
 
         // The editor with the windows of its own that stand over it (a message box, a drag's image).
-        auto shoot = [this, &suffix] (const juce::String& name)
-        {
+        auto shoot = [this, &suffix] (const juce::String& name) {
             pump (120);
             auto image = top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f);
             juce::Graphics g (image);
@@ -875,7 +874,7 @@ TEST_F (PresetBrowser, Screenshots)
         shoot ("save-as");
         click (browser->getSaveAsPanel().getCancelButton());
 
-        clickRow (browser->getModel().indexOf (drums.getChildFile ("Glue" + ext)));   // with a description
+        clickRow (browser->getModel().indexOf (drums.getChildFile ("Glue" + ext))); // with a description
         click (browser->getRenameButton());
         shoot ("rename");
         click (browser->getRenamePanel().getCancelButton());
@@ -908,7 +907,7 @@ TEST_F (PresetBrowser, Screenshots)
             pointer.dragTo (list, onRow (2) + juce::Point<int> (0, 10), 4);
             pointer.dragTo (browser->getTree(), onNode ("Vocals"));
             shoot ("drag");
-            pointer.moveTo (list, onRow (2));   // back where it started: the drop goes nowhere
+            pointer.moveTo (list, onRow (2)); // back where it started: the drop goes nowhere
             pointer.release();
             pointer.park();
             pump (300);

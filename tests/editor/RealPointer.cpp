@@ -8,7 +8,7 @@ namespace editortest
 {
 namespace
 {
-    Display* x (void* d) { return static_cast<Display*> (d); }
+Display* x (void* d) { return static_cast<Display*> (d); }
 } // namespace
 
 RealPointer::RealPointer()

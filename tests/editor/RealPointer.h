@@ -44,7 +44,7 @@ public:
 private:
     void settle (int milliseconds = 25);
 
-    void* display = nullptr;   // the X connection of its own, kept out of JUCE's headers' way
+    void* display = nullptr; // the X connection of its own, kept out of JUCE's headers' way
     bool buttonDown = false;
     bool held[3] {};
     juce::Point<int> last = parkingSpot();

@@ -54,7 +54,7 @@ TEST (Repaint, NothingAtRestOnlyTheMetersMovingPartsWithMusicAndTheScreenMatches
     int ticksWithDamage = 0;
     {
         AudioThread audio (*e.processor, -16.0f, true);
-        for (int i = 0; i < 100; ++i)   // 3 s
+        for (int i = 0; i < 100; ++i) // 3 s
         {
             pump (30);
             const auto areas = server.takeDamage();
@@ -82,7 +82,8 @@ TEST (Repaint, NothingAtRestOnlyTheMetersMovingPartsWithMusicAndTheScreenMatches
         for (int x = 0; x < onScreen.getWidth(); ++x)
         {
             const auto a = onScreen.getPixelAt (x, y), b = fullPaint.getPixelAt (x, y);
-            const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()), std::abs (a.getBlue() - b.getBlue()));
+            const int d = juce::jmax (std::abs (a.getRed() - b.getRed()), std::abs (a.getGreen() - b.getGreen()),
+                                      std::abs (a.getBlue() - b.getBlue()));
             if (d > worst)
             {
                 worst = d;

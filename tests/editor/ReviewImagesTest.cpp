@@ -35,8 +35,8 @@ t318::Filmstrip plainKnobStrip (int frames, int size)
     for (int i = 0; i < frames; ++i)
     {
         const auto area = juce::Rectangle<float> (0.0f, (float) (i * size), (float) size, (float) size).reduced (0.1f * (float) size);
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a5e63), area.getCentreX(), area.getY(),
-                                                 juce::Colour (0xff16181a), area.getCentreX(), area.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff5a5e63), area.getCentreX(), area.getY(), juce::Colour (0xff16181a),
+                                                 area.getCentreX(), area.getBottom(), false));
         g.fillEllipse (area);
         g.setColour (juce::Colours::black);
         g.drawEllipse (area, 1.0f);
@@ -54,8 +54,8 @@ struct Panel : Window
 {
     void paint (juce::Graphics& g) override
     {
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff2d3136), 0.0f, 0.0f, juce::Colour (0xff17191c), 0.0f,
-                                                 (float) getHeight(), false));
+        g.setGradientFill (
+            juce::ColourGradient (juce::Colour (0xff2d3136), 0.0f, 0.0f, juce::Colour (0xff17191c), 0.0f, (float) getHeight(), false));
         g.fillAll();
     }
 };
@@ -144,13 +144,12 @@ TEST (ReviewImages, ReadOutTextButtonsAndMenu)
             before.add (juce::Desktop::getInstance().getComponent (i));
         menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&panel).withTargetScreenArea ({ 300, 300, 1, 1 }));
         juce::Component::SafePointer<juce::Component> menuWindow;
-        pumpUntil ([&]
-                   {
-                       for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-                           if (auto* c = juce::Desktop::getInstance().getComponent (i); ! before.contains (c) && c->isVisible())
-                               menuWindow = c;
-                       return menuWindow != nullptr;
-                   });
+        pumpUntil ([&] {
+            for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+                if (auto* c = juce::Desktop::getInstance().getComponent (i); ! before.contains (c) && c->isVisible())
+                    menuWindow = c;
+            return menuWindow != nullptr;
+        });
         pump (150);
         ASSERT_NE (menuWindow.getComponent(), nullptr);
         save (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds(), true, 2.0f),

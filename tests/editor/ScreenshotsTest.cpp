@@ -58,11 +58,13 @@ struct Music
                 const double t = (double) n / rate;
                 const double inBeat = std::fmod (t, beat);
                 const int beatIndex = (int) (t / beat);
-                const double kick = std::sin (2.0 * juce::MathConstants<double>::pi * (45.0 + 90.0 * std::exp (-inBeat * 30.0)) * inBeat) * std::exp (-inBeat * 9.0);
+                const double kick = std::sin (2.0 * juce::MathConstants<double>::pi * (45.0 + 90.0 * std::exp (-inBeat * 30.0)) * inBeat)
+                                    * std::exp (-inBeat * 9.0);
                 const double snare = (beatIndex % 2 == 1 ? (noise.nextDouble() * 2.0 - 1.0) * std::exp (-inBeat * 18.0) * 0.5 : 0.0);
                 static constexpr double roots[] { 55.0, 55.0, 43.65, 49.0 };
                 const double root = roots[(beatIndex / 4) % 4];
-                const double bass = 0.35 * std::sin (2.0 * juce::MathConstants<double>::pi * root * t) * (0.6 + 0.4 * std::exp (-inBeat * 4.0));
+                const double bass = 0.35 * std::sin (2.0 * juce::MathConstants<double>::pi * root * t)
+                                    * (0.6 + 0.4 * std::exp (-inBeat * 4.0));
                 double chord = 0.0;
                 for (double ratio : { 4.0, 5.04, 5.99 })
                     chord += 0.07 * std::sin (2.0 * juce::MathConstants<double>::pi * root * ratio * t + ratio);
@@ -85,11 +87,10 @@ struct Music
 
 struct Shot
 {
-    Shot (int channels, int width, int height, int meterMode)
-        : processor (support::prepared (44100.0, 441, channels, channels))
+    Shot (int channels, int width, int height, int meterMode) : processor (support::prepared (44100.0, 441, channels, channels))
     {
-        support::set (*processor, t318::ids::threshold, -10.0f);   // a few dB of reduction: the LEDs move
-        support::set (*processor, t318::ids::output, -8.0f);       // out about as loud as in: both needles near 0 VU
+        support::set (*processor, t318::ids::threshold, -10.0f); // a few dB of reduction: the LEDs move
+        support::set (*processor, t318::ids::output, -8.0f);     // out about as loud as in: both needles near 0 VU
         support::set (*processor, t318::ids::ratio, 3.0f);
         support::set (*processor, t318::ids::release, 148.0f);
         processor->setIoMeterMode (meterMode);
@@ -149,9 +150,9 @@ TEST (Screenshots, EditorWithMusic)
         const char* name;
         int channels, width, height, meterMode;
     };
-    const Case cases[] { { "stereo-765x562-vu", 2, 765, 562, 1 }, { "stereo-765x562-peak", 2, 765, 562, 2 },
+    const Case cases[] { { "stereo-765x562-vu", 2, 765, 562, 1 },   { "stereo-765x562-peak", 2, 765, 562, 2 },
                          { "stereo-1148x843-vu", 2, 1148, 843, 1 }, { "stereo-1148x843-peak", 2, 1148, 843, 2 },
-                         { "mono-765x562-vu", 1, 765, 562, 1 }, { "mono-1148x843-peak", 1, 1148, 843, 2 } };
+                         { "mono-765x562-vu", 1, 765, 562, 1 },     { "mono-1148x843-peak", 1, 1148, 843, 2 } };
     for (const auto& c : cases)
     {
         Shot shot (c.channels, c.width, c.height, c.meterMode);

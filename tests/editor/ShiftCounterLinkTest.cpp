@@ -10,7 +10,7 @@ using namespace editortest;
 
 namespace
 {
-constexpr int dragExtent = 1000;   // pixels for a full sweep: fine enough to land on exact values
+constexpr int dragExtent = 1000; // pixels for a full sweep: fine enough to land on exact values
 
 struct TrimKnobs
 {

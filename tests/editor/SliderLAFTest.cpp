@@ -1,8 +1,8 @@
 // Image knobs and stepped switches on a real window, driven by real mouse events.
+#include "editor/looks/SliderLAF.h"
 #include "EditorHarness.h"
 #include "editor/controls/MSlider.h"
 #include "editor/controls/MToggleButton.h"
-#include "editor/looks/SliderLAF.h"
 #include "processor/ParameterIDs.h"
 #include "support/Processors.h"
 
@@ -89,9 +89,9 @@ TEST (SliderLAF, SmallKnobImageIsCentredAtItsAnchor)
     knob.slider.setValue (100.0, juce::dontSendNotification);
 
     const auto image = knob.slider.createComponentSnapshot (knob.slider.getLocalBounds(), true, 1.0f);
-    EXPECT_EQ (frameAt (image, { 19, 9 }), 80);    // inside the 19 x 19 image, centred at the top
-    EXPECT_EQ (frameAt (image, { 5, 9 }), -1);     // left of it nothing is drawn
-    EXPECT_EQ (frameAt (image, { 19, 25 }), -1);   // nor below it
+    EXPECT_EQ (frameAt (image, { 19, 9 }), 80);  // inside the 19 x 19 image, centred at the top
+    EXPECT_EQ (frameAt (image, { 5, 9 }), -1);   // left of it nothing is drawn
+    EXPECT_EQ (frameAt (image, { 19, 25 }), -1); // nor below it
 }
 
 TEST (SliderLAF, SteppedSwitchStepsOnClicksAndNeverOnDrags)
@@ -163,7 +163,7 @@ TEST (SliderLAF, ClickOnALargeKnobsCornerReachesTheControlBelow)
 
     Control knob (window, 2, SliderLAF::continuous, strips (11, 278, 328), { 100, 100, 138, 164 });
     knob.look.setReadOut (false);
-    knob.slider.setHitCircle (1.0f, 0.8f, 0.8f);   // the large knobs' circle; the default rectangle at the bottom
+    knob.slider.setHitCircle (1.0f, 0.8f, 0.8f); // the large knobs' circle; the default rectangle at the bottom
     knob.slider.setRange (-12.0, 8.0, 2.0);
     knob.slider.setValue (0.0);
     Mouse mouse (window);
@@ -187,7 +187,7 @@ TEST (MToggleButton, CircleHitAndIgnoredRightClicks)
     t318::MToggleButton button;
     button.setClickingTogglesState (true);
     button.setBounds (40, 40, 186, 180);
-    button.setHitCircle (1.0f, 1.0f, 0.5f);   // radius 45 around the centre
+    button.setHitCircle (1.0f, 1.0f, 0.5f); // radius 45 around the centre
     window.addAndMakeVisible (button);
     Mouse mouse (window);
 
@@ -250,22 +250,20 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
         juce::Array<float> opacities;
         bool visibleWhileZero = false, hiddenWhileShowing = false;
     };
-    const auto follow = [&] (Trace& trace, const std::function<bool()>& done)
-    {
-        return pumpUntil ([&]
-                          {
-                              const auto a = look.getReadOutOpacity();
-                              if (trace.opacities.isEmpty() || trace.opacities.getLast() != a)
-                                  trace.opacities.add (a);
-                              const auto visible = look.getReadOut()->isVisible();
-                              trace.visibleWhileZero |= visible && a < 0.01f;
-                              trace.hiddenWhileShowing |= ! visible && a >= 0.01f;
-                              return done();
-                          },
-                          10000);
+    const auto follow = [&] (Trace& trace, const std::function<bool()>& done) {
+        return pumpUntil (
+            [&] {
+                const auto a = look.getReadOutOpacity();
+                if (trace.opacities.isEmpty() || trace.opacities.getLast() != a)
+                    trace.opacities.add (a);
+                const auto visible = look.getReadOut()->isVisible();
+                trace.visibleWhileZero |= visible && a < 0.01f;
+                trace.hiddenWhileShowing |= ! visible && a >= 0.01f;
+                return done();
+            },
+            10000);
     };
-    const auto inSteps = [] (const Trace& trace, float step)
-    {
+    const auto inSteps = [] (const Trace& trace, float step) {
         for (int i = 1; i < trace.opacities.size(); ++i)
         {
             const auto change = std::abs (trace.opacities[i] - trace.opacities[i - 1]) / step;
@@ -280,11 +278,10 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
     EXPECT_EQ (look.getReadOutOpacity(), 0.0f);
     Trace fadeIn;
     int step = 0;
-    const auto toFull = follow (fadeIn, [&]
-                                {
-                                    mouse.moveTo (mouse.at (knob.slider, { 20.0f + (float) (++step % 15), 15.0f }));
-                                    return look.getReadOutOpacity() >= 1.0f;
-                                });
+    const auto toFull = follow (fadeIn, [&] {
+        mouse.moveTo (mouse.at (knob.slider, { 20.0f + (float) (++step % 15), 15.0f }));
+        return look.getReadOutOpacity() >= 1.0f;
+    });
     ASSERT_GE (toFull, 0.0);
     // Five 25 ms ticks of +0.2; JUCE 7's timer thread may fire a tick early, by as long as it was held up.
     EXPECT_GE (toFull, 50.0);
@@ -320,11 +317,10 @@ TEST (SliderLAF, ArrowKeysMoveAKnobOneFrameAsOneGesture)
     Window window;
     Control knob (window, 1, SliderLAF::continuous, strips (161, 276, 328), { 100, 80, 138, 164 });
     juce::SliderParameterAttachment attachment (parameter, knob.slider);
-    ASSERT_GE (pumpUntil ([&]
-                          {
-                              knob.slider.grabKeyboardFocus();
-                              return knob.slider.hasKeyboardFocus (false);
-                          }),
+    ASSERT_GE (pumpUntil ([&] {
+                   knob.slider.grabKeyboardFocus();
+                   return knob.slider.hasKeyboardFocus (false);
+               }),
                0.0);
 
     auto* peer = window.getPeer();
@@ -363,8 +359,7 @@ TEST (SliderLAF, LookCanGoBeforeItsSlider)
 TEST (SliderLAF, SidechainKnobTakesTheStripOfItsVariant)
 {
     // The FB strip's frames count up from colour 0, the FF strip's from colour 100.
-    const SliderLAF::StripProvider twoStrips = [] (int type, int variant)
-    {
+    const SliderLAF::StripProvider twoStrips = [] (int type, int variant) {
         EXPECT_EQ (type, 17);
         auto strip = solidStrip (81 + (variant == 0 ? 100 : 0), 73, 73);
         if (variant == 0)

@@ -71,7 +71,8 @@ public:
                 for (int px = 0; px < width; ++px)
                 {
                     const auto p = XGetPixel (x, px, y);
-                    image.setPixelAt (px, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff), (juce::uint8) (p & 0xff)));
+                    image.setPixelAt (
+                        px, y, juce::Colour ((juce::uint8) ((p >> 16) & 0xff), (juce::uint8) ((p >> 8) & 0xff), (juce::uint8) (p & 0xff)));
                 }
             XDestroyImage (x);
         }

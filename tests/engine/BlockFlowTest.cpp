@@ -74,7 +74,7 @@ TEST (BlockFlow, TheKeyIsUsedOnlyWhenSwitchedOnPresentAndLongEnough)
     const auto keyed = renderKeyed (true, &loudKey);
     const auto n = keyed.size() / 2;
     double keyedSum = 0.0, internalSum = 0.0;
-    for (size_t i = n / 2; i < n; ++i)   // the settled second half of the left channel
+    for (size_t i = n / 2; i < n; ++i) // the settled second half of the left channel
     {
         keyedSum += keyed[i] * keyed[i];
         internalSum += internal[i] * internal[i];

@@ -43,9 +43,15 @@ TEST (CellPolynomial, MeasuredRowsAndTheTopRowAbove)
         Coefficients cell, output;
     };
     const Case cases[] {
-        { -21.0, { 0.01772, 0.99449, 0.0101757, 44.9207, -305717.0, 813575000.0 }, { 0.0613, 0.97515, 0.0600578, 21.617, -10511.6, 1953970.0 } },
-        { -15.0, { 0.02494, 0.99731, 0.0375088, 10.8988, -51162.5, 75823100.0 }, { 0.0678, 0.9809, 0.0646101, 13.9404, -5626.71, 853693.0 } },
-        { -9.0, { 0.04975, 0.99063, 0.0362441, 12.7213, -8094.69, 2020330.0 }, { 0.0775, 0.98722, 0.0678779, 6.88179, -2225.31, 269693.0 } },
+        { -21.0,
+          { 0.01772, 0.99449, 0.0101757, 44.9207, -305717.0, 813575000.0 },
+          { 0.0613, 0.97515, 0.0600578, 21.617, -10511.6, 1953970.0 } },
+        { -15.0,
+          { 0.02494, 0.99731, 0.0375088, 10.8988, -51162.5, 75823100.0 },
+          { 0.0678, 0.9809, 0.0646101, 13.9404, -5626.71, 853693.0 } },
+        { -9.0,
+          { 0.04975, 0.99063, 0.0362441, 12.7213, -8094.69, 2020330.0 },
+          { 0.0775, 0.98722, 0.0678779, 6.88179, -2225.31, 269693.0 } },
         { 6.0, { 0.04975, 0.99063, 0.0362441, 12.7213, -8094.69, 2020330.0 }, { 0.0775, 0.98722, 0.0678779, 6.88179, -2225.31, 269693.0 } },
     };
     for (const auto& c : cases)
@@ -111,7 +117,9 @@ TEST (CellPolynomial, FadeBelowMinus45AndCombinedEvaluation)
     {
         double level, fade;
     };
-    constexpr Case cases[] { { -9.0, 1.0 }, { -30.0, 1.0 }, { -45.0, 1.0 }, { -51.0, 0.50118723362727224 }, { -65.0, 0.1 }, { -145.0, 1e-5 } };
+    constexpr Case cases[] {
+        { -9.0, 1.0 }, { -30.0, 1.0 }, { -45.0, 1.0 }, { -51.0, 0.50118723362727224 }, { -65.0, 0.1 }, { -145.0, 1e-5 }
+    };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.level << " dB");
@@ -139,7 +147,7 @@ TEST (CellPolynomial, FadeBelowMinus45AndCombinedEvaluation)
         SCOPED_TRACE (testing::Message() << levels[i] << " dB");
         CellPolynomial cell, out;
         CellPolynomial::forLevel (levels[i], cell, out);
-        expectCoefficients (cells[i], valuesOf (cell), 1e-12);   // below −21 dB k3..k5 amplify λ's last place
+        expectCoefficients (cells[i], valuesOf (cell), 1e-12); // below −21 dB k3..k5 amplify λ's last place
         expectCoefficients (outs[i], valuesOf (out), 1e-12);
         EXPECT_NEAR (cells[i].fade, cell.fade, cell.fade * 1e-12);
     }

@@ -91,8 +91,7 @@ TEST (CompressorColour, The240HzBumpFollowsTheColour)
     // The bump sits after the cell, so its gain shows in the ratio of the tone gains at 240 Hz and 2 kHz, next
     // to the small share of the other fixed filters. At −80 dBFS the Drive colour has faded and the cell's odd
     // terms have shrunk, so the cell is near-linear at both frequencies.
-    auto fixedToneDb = [] (double hz, double bumpDb)
-    {
+    auto fixedToneDb = [] (double hz, double bumpDb) {
         return magnitudeDb (Coeffs::firstOrderHighPass (21.5, rate), hz, rate)
                + magnitudeDb (Coeffs::peaking (16.0, 0.7, std::pow (10.0, 5.5 / 40.0), rate), hz, rate)
                + magnitudeDb (Coeffs::highShelf (15000.0, std::pow (10.0, 0.5 / 40.0), std::sqrt (0.5), rate), hz, rate)
@@ -118,8 +117,7 @@ TEST (CompressorColour, DcBlockerLeavesTheAudioBandAlone)
 {
     // The output's DC blocker sits far below the audio band: the tone at 20 and 40 Hz, relative to 1 kHz, is that
     // of the circuit's fixed filters alone within 0.05 dB, at the base rate and oversampled.
-    auto fixedToneDb = [] (double hz, double r)
-    {
+    auto fixedToneDb = [] (double hz, double r) {
         return magnitudeDb (Coeffs::firstOrderHighPass (21.5, r), hz, r)
                + magnitudeDb (Coeffs::peaking (16.0, 0.7, std::pow (10.0, 5.5 / 40.0), r), hz, r)
                + magnitudeDb (Coeffs::highShelf (15000.0, std::pow (10.0, 0.5 / 40.0), std::sqrt (0.5), r), hz, r)
@@ -149,8 +147,7 @@ TEST (CompressorColour, OutputGain)
 TEST (CompressorColour, HissLevelsAndChannels)
 {
     // Silence in, Stock, no reduction: the output is the shelved generator alone.
-    auto render = [] (CompressorCore& core, float hiss, bool prepared)
-    {
+    auto render = [] (CompressorCore& core, float hiss, bool prepared) {
         Settings s;
         s.hiss = hiss;
         if (prepared)

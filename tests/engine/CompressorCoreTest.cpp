@@ -19,10 +19,7 @@ constexpr double rate = 48000.0;
 constexpr double toneHz = 997.0;
 constexpr double silent = -1000.0; // marks a silent channel in level tables
 
-double amplitude (double levelDb, float threshold)
-{
-    return levelDb <= silent ? 0.0 : amplitudeForDetectorLevel (levelDb, threshold);
-}
+double amplitude (double levelDb, float threshold) { return levelDb <= silent ? 0.0 : amplitudeForDetectorLevel (levelDb, threshold); }
 
 Feeder sineFeeder (CompressorCore& core, double seconds, double ampLeft, double ampRight, double hz = toneHz)
 {
@@ -53,15 +50,15 @@ TEST (CompressorCore, SteadySineSettlesOnTheStaticCurve)
         double levelDb, expectedDb;
     };
     constexpr Case cases[] {
-        { 0.0f, -10.0f, -15.0, -14.0 },   // Limit, measured cell
-        { 2.0f, 0.0f, -9.0, -6.38 },      // 5:1, measured cell
-        { 4.0f, -25.0f, -21.0, -15.34 },  // 2:1, at the strongest drive
-        { 1.0f, 5.0f, -12.0, -1.945 },    // 10:1, between rows
-        { 3.0f, -15.0f, -28.0, -4.9 },    // 3:1, half of the −21 dB cell
-        { 0.0f, -25.0f, -9.0, -34.56 },   // deepest cell
-        { 2.0f, -10.0f, -3.0, -20.006 },  // tanh continuation: −15.55 + 12·tanh(6·(−4.68)/72)
-        { 0.0f, -10.0f, -40.0, 0.0 },     // below −35 dB
-        { 5.0f, -25.0f, -9.0, 0.0 },      // Linear
+        { 0.0f, -10.0f, -15.0, -14.0 },  // Limit, measured cell
+        { 2.0f, 0.0f, -9.0, -6.38 },     // 5:1, measured cell
+        { 4.0f, -25.0f, -21.0, -15.34 }, // 2:1, at the strongest drive
+        { 1.0f, 5.0f, -12.0, -1.945 },   // 10:1, between rows
+        { 3.0f, -15.0f, -28.0, -4.9 },   // 3:1, half of the −21 dB cell
+        { 0.0f, -25.0f, -9.0, -34.56 },  // deepest cell
+        { 2.0f, -10.0f, -3.0, -20.006 }, // tanh continuation: −15.55 + 12·tanh(6·(−4.68)/72)
+        { 0.0f, -10.0f, -40.0, 0.0 },    // below −35 dB
+        { 5.0f, -25.0f, -9.0, 0.0 },     // Linear
     };
     for (const auto& c : cases)
     {
@@ -290,11 +287,8 @@ TEST (CompressorCore, StereoLinkAveragesTheChannelLevelsInDecibels)
     };
     // Limit at threshold −10: −21 → −8.006, −15 → −14, −9 → −19.74 dB.
     constexpr Case cases[] {
-        { 0.0f, -15.0, silent, -14.0, 0.0 },
-        { 100.0f, -15.0, silent, -5.719, -5.719 }, // the silent side counts as −35 dB: the link sees −25 dB
-        { 0.0f, -9.0, -21.0, -19.74, -8.006 },
-        { 100.0f, -9.0, -21.0, -14.0, -14.0 },
-        { 50.0f, -9.0, -21.0, -16.87, -11.003 },
+        { 0.0f, -15.0, silent, -14.0, 0.0 },   { 100.0f, -15.0, silent, -5.719, -5.719 }, // the silent side counts as −35 dB: the link sees −25 dB
+        { 0.0f, -9.0, -21.0, -19.74, -8.006 }, { 100.0f, -9.0, -21.0, -14.0, -14.0 },     { 50.0f, -9.0, -21.0, -16.87, -11.003 },
     };
     for (const auto& c : cases)
     {
@@ -333,7 +327,7 @@ TEST (CompressorCore, ASilentChannelDilutesTheLinkButNeverCancelsIt)
                 feeder.feedSeconds (0.6, rate);
                 const auto row = t318::GainComputer::rowFor (ratio, t318::GainComputer::columnForThreshold (threshold));
                 const double expected = t318::GainComputer::gainDb (row, (loud - 35.0) / 2.0);
-                EXPECT_LT (expected, -0.05);   // a case that would read 0 dB without the link
+                EXPECT_LT (expected, -0.05); // a case that would read 0 dB without the link
                 EXPECT_NEAR (core.getChannelProbe (1).gainDb, expected, 0.1);
                 EXPECT_EQ (core.getChannelProbe (0).gainDb, core.getChannelProbe (1).gainDb);
             }
@@ -359,8 +353,8 @@ TEST (CompressorCore, AQuietChannelCrossingTheFloorMovesTheReductionWithoutAStep
         EXPECT_NEAR (gain, t318::GainComputer::gainDb (row, (-9.0 + std::max (right, -35.0)) / 2.0), 0.1);
         if (right > -39.0)
         {
-            EXPECT_LE (gain, previous + 0.02);        // never less reduction as the quiet side rises
-            EXPECT_GT (gain, previous - 0.6);         // and no jump: the curve moves ≤ 0.5 dB per dB here
+            EXPECT_LE (gain, previous + 0.02); // never less reduction as the quiet side rises
+            EXPECT_GT (gain, previous - 0.6);  // and no jump: the curve moves ≤ 0.5 dB per dB here
         }
         previous = gain;
     }
@@ -372,8 +366,7 @@ TEST (CompressorCore, FeedbackDetectsTheOutputFeedForwardTheInput)
     {
         double gainDb, detectorDb;
     };
-    auto settle = [] (float scMode, float outputDb)
-    {
+    auto settle = [] (float scMode, float outputDb) {
         CompressorCore core;
         Settings s;
         s.ratio = 0.0f;
@@ -451,8 +444,7 @@ TEST (CompressorCore, SidechainHighPass)
 
     // 200 Hz: a second-order Butterworth high-pass, 12 dB per octave below the corner. The detector's mean
     // power over whole periods of its ripple gives the filtered level.
-    auto detectedPowerDb = [] (float scHpf, double hz)
-    {
+    auto detectedPowerDb = [] (float scHpf, double hz) {
         CompressorCore core;
         Settings s;
         s.scHpf = scHpf;
@@ -516,13 +508,12 @@ TEST (CompressorCore, OversamplingModesLatencyAndCallback)
         int mode, resolved, factor;
     };
     constexpr Case cases[] {
-        { 44100.0, 1, 1, 2 }, { 44100.0, 2, 2, 8 }, { 44100.0, 3, 3, 8 }, { 48000.0, 1, 1, 2 },  { 48000.0, 2, 2, 4 },
-        { 48000.0, 3, 3, 8 }, { 96000.0, 2, 2, 2 },  { 96000.0, 3, 3, 4 },  { 192000.0, 1, 1, 2 }, { 192000.0, 2, 0, 1 },
-        { 192000.0, 3, 3, 2 },
+        { 44100.0, 1, 1, 2 },  { 44100.0, 2, 2, 8 },  { 44100.0, 3, 3, 8 },  { 48000.0, 1, 1, 2 },
+        { 48000.0, 2, 2, 4 },  { 48000.0, 3, 3, 8 },  { 96000.0, 2, 2, 2 },  { 96000.0, 3, 3, 4 },
+        { 192000.0, 1, 1, 2 }, { 192000.0, 2, 0, 1 }, { 192000.0, 3, 3, 2 },
     };
     constexpr double hz = 300.0; // whole periods at every rate
-    auto phaseOf = [] (double sampleRate, int mode, int& latency, double& coreRate)
-    {
+    auto phaseOf = [] (double sampleRate, int mode, int& latency, double& coreRate) {
         CompressorCore core;
         prepare (core, sampleRate, 512, Settings {}, mode);
         latency = core.getLatencySamples();
@@ -597,8 +588,7 @@ TEST (CompressorCore, SettersFromAnotherThreadWhileProcessing)
     CompressorCore core;
     prepare (core, rate, 256, Settings {}, 1);
     std::atomic<bool> done { false };
-    std::thread writer ([&]
-    {
+    std::thread writer ([&] {
         for (int i = 0; ! done.load(); ++i)
         {
             const float v = (float) (i % 6);
@@ -680,5 +670,5 @@ TEST (CompressorCore, PlaybackStartsAtThePushedDriveAndOutputWithoutARamp)
     core.process (juce::dsp::AudioBlock<double> (block).getSubBlock (0, 512), nullptr);
     coretest::setOutput (core, 12.0f);
     core.process (juce::dsp::AudioBlock<double> (block).getSubBlock (512, 512), nullptr);
-    EXPECT_LT (std::abs (block.getSample (0, 512)), 0.3);   // not yet +12 dB
+    EXPECT_LT (std::abs (block.getSample (0, 512)), 0.3); // not yet +12 dB
 }

@@ -17,8 +17,7 @@ TEST (Concurrency, AudioAutomationAndStateWorkAtOnce)
     std::atomic<bool> nonFinite { false };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> block (4, 128);
         juce::MidiBuffer midi;
         juce::Random random (1);
@@ -35,16 +34,14 @@ TEST (Concurrency, AudioAutomationAndStateWorkAtOnce)
         }
     });
 
-    std::thread automation ([&]
-    {
+    std::thread automation ([&] {
         juce::Random random (2);
         const auto& parameters = p->getParameters();
         while (! stop)
             parameters[random.nextInt (parameters.size())]->setValueNotifyingHost (random.nextFloat());
     });
 
-    std::thread state ([&]
-    {
+    std::thread state ([&] {
         int step = 0;
         while (! stop)
         {

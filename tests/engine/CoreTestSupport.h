@@ -30,7 +30,10 @@ inline void setThreshold (t318::CompressorCore& core, float v) { core.settings()
 inline void setSidechainHpf (t318::CompressorCore& core, float v) { core.settings().scHpfHz.set (v); }
 inline void setSidechainMode (t318::CompressorCore& core, float v) { core.settings().feedback.set (t318::nearestInt (v) > 0); }
 inline void setLink (t318::CompressorCore& core, float v) { core.settings().link.set (std::clamp (v / 100.0, 0.0, 1.0)); }
-inline void setDriveAmount (t318::CompressorCore& core, float v) { core.settings().driveAmount.set (std::clamp ((double) v / 100.0, 0.0, 1.0)); }
+inline void setDriveAmount (t318::CompressorCore& core, float v)
+{
+    core.settings().driveAmount.set (std::clamp ((double) v / 100.0, 0.0, 1.0));
+}
 inline void setStockDrive (t318::CompressorCore& core, float v) { core.settings().drive.set (v > 0.5f); }
 
 /** The frame's parameter push, in host order. */

@@ -34,7 +34,11 @@ double differenceFromDelayedInput (const juce::AudioBuffer<float>& out, const ju
 
 TEST (EngineFrame, ReportedLatencyIsTheMeasuredDelayOfAnImpulse)
 {
-    struct Case { double rate; int mode; };
+    struct Case
+    {
+        double rate;
+        int mode;
+    };
     std::vector<Case> cases;
     for (double rate : { 44100.0, 48000.0, 96000.0, 192000.0 })
         for (int mode = 0; mode <= 3; ++mode)
@@ -61,7 +65,7 @@ TEST (EngineFrame, ReportedLatencyIsTheMeasuredDelayOfAnImpulse)
         if (c.mode == 2)
             coreLatencyOfMode2[c.rate] = p->getEngine().getCore().getLatencySamples();
     }
-    EXPECT_EQ (coreLatencyOfMode2[192000.0], 0);   // 192 kHz already is the mode-2 rate
+    EXPECT_EQ (coreLatencyOfMode2[192000.0], 0); // 192 kHz already is the mode-2 rate
     EXPECT_GT (coreLatencyOfMode2[48000.0], 0);
 }
 
@@ -71,7 +75,7 @@ TEST (EngineFrame, BypassIsTheInputDelayedByTheLatency)
     {
         SCOPED_TRACE (rate);
         auto p = support::prepared (rate, 256);
-        support::set (*p, ids::ratio, 0.0f);   // compressing hard, so the wet path differs clearly
+        support::set (*p, ids::ratio, 0.0f); // compressing hard, so the wet path differs clearly
         support::set (*p, ids::bypass, 1.0f);
         const int latency = p->getLatencySamples();
         const auto in = support::noise (2, 32768, 1);
@@ -84,15 +88,24 @@ TEST (EngineFrame, BypassSwitchIsALinearCrossfadeOver15ms)
 {
     const double rate = 48000.0;
     auto p = support::prepared (rate, 512);
-    support::set (*p, ids::polarityFlip, 1.0f);   // wet = -dry: the crossfade is then easy to read
+    support::set (*p, ids::polarityFlip, 1.0f); // wet = -dry: the crossfade is then easy to read
     const int latency = p->getLatencySamples();
 
     // A DC input: the wet path is about -dc, the bypass path +dc, so the fade is a straight line.
     const int n = 512;
     juce::AudioBuffer<float> block (4, n);
     juce::MidiBuffer midi;
-    auto fill = [&] { block.clear(); for (int ch = 0; ch < 2; ++ch) for (int i = 0; i < n; ++i) block.setSample (ch, i, 0.1f); };
-    for (int b = 0; b < 200; ++b) { fill(); p->processBlock (block, midi); }
+    auto fill = [&] {
+        block.clear();
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < n; ++i)
+                block.setSample (ch, i, 0.1f);
+    };
+    for (int b = 0; b < 200; ++b)
+    {
+        fill();
+        p->processBlock (block, midi);
+    }
     const float wetLevel = block.getSample (0, n - 1);
 
     support::set (*p, ids::bypass, 1.0f);
@@ -157,7 +170,8 @@ TEST (EngineFrame, DryBlendIsTimeAlignedAndUntouchedByTheTrims)
     const int latency = half->getLatencySamples();
     double worst = 0.0;
     for (int i = 4800; i < 48000; ++i)
-        worst = juce::jmax (worst, (double) std::abs (halfOut.getSample (0, i) - 0.5f * (wetOut.getSample (0, i) + in.getSample (0, i - latency))));
+        worst = juce::jmax (
+            worst, (double) std::abs (halfOut.getSample (0, i) - 0.5f * (wetOut.getSample (0, i) + in.getSample (0, i - latency))));
     EXPECT_LT (worst, 1.0e-4);
 }
 
@@ -166,7 +180,7 @@ TEST (EngineFrame, OversamplingChangeWhilePlaying)
     auto p = support::prepared (48000.0, 256);
     const int before = p->getLatencySamples();
     support::set (*p, ids::oversampling, 3.0f);
-    EXPECT_EQ (p->getLatencySamples(), before);   // nothing changes until the next block
+    EXPECT_EQ (p->getLatencySamples(), before); // nothing changes until the next block
 
     juce::AudioBuffer<float> block (4, 256);
     block.clear();
@@ -186,7 +200,7 @@ TEST (EngineFrame, AllocationAndLockCounterSeesThem)
     if (! support::CountAllocations::available())
         GTEST_SKIP() << "the sanitizer owns the allocation and lock functions";
     support::CountAllocations counter;
-    int* volatile p = new int (3);   // volatile: the pair may not be optimised away
+    int* volatile p = new int (3); // volatile: the pair may not be optimised away
     delete p;
     std::mutex m;
     m.lock();
@@ -223,7 +237,7 @@ TEST (EngineFrame, SteadyStateProcessingAllocatesNothingAndTakesNoLock)
             block.makeCopyOf (in, true);
             p->processBlock (block, midi);
             p->processBlock (doubleBlock, midi);
-            block.setSize (4, 100, false, false, true);   // a smaller block than prepared
+            block.setSize (4, 100, false, false, true); // a smaller block than prepared
             p->processBlock (block, midi);
             block.setSize (4, 512, false, false, true);
         }
@@ -262,10 +276,10 @@ TEST (EngineFrame, BlocksLargerThanPreparedAreProcessedWhole)
     auto small = support::prepared (44100.0, 64);
     auto large = support::prepared (44100.0, 4096);
     const auto in = support::noise (2, 88200, 4, 0.3f);
-    const auto a = support::render (*small, in, 1000);   // larger than its prepared 64
+    const auto a = support::render (*small, in, 1000); // larger than its prepared 64
     const auto b = support::render (*large, in, 1000);
     double worst = 0.0;
-    for (int i = 66150; i < 88200; ++i)   // once the different start-up ramps have died away
+    for (int i = 66150; i < 88200; ++i) // once the different start-up ramps have died away
         worst = juce::jmax (worst, (double) std::abs (a.getSample (1, i) - b.getSample (1, i)));
     EXPECT_LT (worst, 1.0e-5);
 }
@@ -287,15 +301,18 @@ TEST (EngineFrame, EveryKernelWidthRendersTheSame)
     const Case cases[] {
         { "defaults", {} },
         { "compressing, Drive, Heft, OS 1",
-          { { ids::ratio, 1.0f }, { ids::threshold, -20.0f }, { ids::stockDrive, 1.0f }, { ids::driveAmount, 70.0f },
-            { ids::heft, 1.0f }, { ids::oversampling, 1.0f } } },
+          { { ids::ratio, 1.0f },
+            { ids::threshold, -20.0f },
+            { ids::stockDrive, 1.0f },
+            { ids::driveAmount, 70.0f },
+            { ids::heft, 1.0f },
+            { ids::oversampling, 1.0f } } },
     };
     const auto input = support::noise (2, 24000, 17, 0.4f);
 
     for (const auto& c : cases)
     {
-        auto renderAt = [&] (std::size_t lanes)
-        {
+        auto renderAt = [&] (std::size_t lanes) {
             const support::ScopedKernelWidth width (lanes);
             auto p = support::prepared (48000.0, 64);
             for (const auto& s : c.settings)
@@ -355,7 +372,11 @@ TEST (EngineFrame, AHardPannedSourceIsCompressedAtFullLink)
 TEST (EngineFrame, OutputCarriesNoDc)
 {
     // The cell's even terms make DC that follows the envelope; the output is free of it once settled.
-    struct Case { const char* name; float ratio, threshold, amplitude; };
+    struct Case
+    {
+        const char* name;
+        float ratio, threshold, amplitude;
+    };
     const Case cases[] { { "Limit, Vth -25, -6 dBFS", 0.0f, -25.0f, 0.5f }, { "defaults, -1 dBFS", 5.0f, 10.0f, 0.891f } };
     for (const auto& c : cases)
     {

@@ -40,6 +40,7 @@ juce::AudioBuffer<double> fixedNoise (int channels, int length, double amplitude
 /** Both cases of one render, one after the other, in one vector. */
 std::vector<double> render()
 {
+    // clang-format off
     const std::vector<std::vector<Setting>> cases {
         { { t318::Param::ratio, 1.0f }, { t318::Param::threshold, -20.0f }, { t318::Param::stockDrive, 1.0f },
           { t318::Param::driveAmount, 70.0f }, { t318::Param::heft, 1.0f }, { t318::Param::oversampling, 1.0f } },
@@ -47,6 +48,7 @@ std::vector<double> render()
           { t318::Param::sidechainHpf, 100.0f }, { t318::Param::sidechainMode, 0.0f }, { t318::Param::air, 1.0f },
           { t318::Param::oversampling, 3.0f }, { t318::Param::dryMix, 20.0f }, { t318::Param::match, 1.0f } },
     };
+    // clang-format on
     std::vector<double> out;
     for (const auto& settings : cases)
     {
@@ -73,7 +75,7 @@ std::vector<double> render()
 TEST (EngineRender, IsRepeatableAndMatchesTheReferenceRender)
 {
     const auto output = render();
-    ASSERT_EQ (output, render());   // nothing random or left over between engines
+    ASSERT_EQ (output, render()); // nothing random or left over between engines
 
     if (const char* path = std::getenv ("T318_RENDER_REFERENCE_OUT"))
     {
@@ -118,8 +120,9 @@ TEST (EngineRender, MeteringAndGainMatchRunInsideTheEngine)
         {
             for (int ch = 0; ch < 2; ++ch)
                 for (int i = 0; i < block.getNumSamples(); ++i)
-                    block.setSample (ch, i, (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (start + i) / rate)));
-            if ((start / block.getNumSamples()) % 2 == 1)   // the processor's meter timer: 100 ms of fall per 50 ms
+                    block.setSample (ch, i,
+                                     (float) (amplitude * std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (start + i) / rate)));
+            if ((start / block.getNumSamples()) % 2 == 1) // the processor's meter timer: 100 ms of fall per 50 ms
                 engine.getMeters().advance ((int) (0.1 * rate));
             engine.process (block, nullptr);
         }

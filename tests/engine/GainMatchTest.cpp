@@ -23,7 +23,10 @@ double toDb (double gain) { return 20.0 * std::log10 (gain); }
     for the next block; timer 4 every 50 ms. */
 struct MatchRig
 {
-    struct Levels { double wetDb, outDb; };
+    struct Levels
+    {
+        double wetDb, outDb;
+    };
 
     MatchRig (double wetGainDb, bool transientMode) : wetGain (std::pow (10.0, wetGainDb / 20.0)), transient (transientMode)
     {
@@ -47,7 +50,7 @@ struct MatchRig
         match.checkCommit (trimOut);
         work.makeCopyOf (in, true);
         work.applyGain (wetGain);
-        for (int i = 0; i < blockSize; ++i)   // a second source on the wet side only, like hiss
+        for (int i = 0; i < blockSize; ++i) // a second source on the wet side only, like hiss
             for (int ch = 0; ch < 2; ++ch)
                 work.addSample (ch, i, wetOnlyAmplitude * std::sin (2.0 * juce::MathConstants<double>::pi * 3000.0 * i / fs));
         trimOut.process (work, blockSize);
@@ -98,7 +101,11 @@ double settleSeconds (const std::vector<double>& gainsDb, double targetDb, doubl
 // and the 0.5 s gain ramp), and only after several seconds in Sustained (3.5 s level ramps).
 TEST (GainMatch, MatchGainSettlesOnTheLostLevel)
 {
-    struct Case { bool transient; double earliestSettle, latestSettle; };
+    struct Case
+    {
+        bool transient;
+        double earliestSettle, latestSettle;
+    };
     for (const auto& c : { Case { true, 0.3, 1.2 }, Case { false, 3.0, 6.0 } })
     {
         SCOPED_TRACE (c.transient ? "Transient" : "Sustained");
@@ -109,10 +116,10 @@ TEST (GainMatch, MatchGainSettlesOnTheLostLevel)
         EXPECT_LE (settled, c.latestSettle);
         EXPECT_NEAR (gains.back(), 6.0, 0.1);
         EXPECT_NEAR (rig.match.getMatchOffsetDb(), 6.0, 0.1);
-        EXPECT_LT (*std::max_element (gains.begin(), gains.end()), 6.3);   // no overshoot on the way
+        EXPECT_LT (*std::max_element (gains.begin(), gains.end()), 6.3); // no overshoot on the way
         if (! c.transient)
         {
-            EXPECT_LT (gains[(size_t) blocksPerSecond], 3.0);   // one second in, not halfway there
+            EXPECT_LT (gains[(size_t) blocksPerSecond], 3.0); // one second in, not halfway there
         }
     }
 }
@@ -150,7 +157,7 @@ TEST (GainMatch, CommitMovesTheGainIntoTrimOutWithoutAJump)
         {
             outDb.push_back (rig.runBlock().outDb);
             if (k == 0)
-                rig.trimOut.setTargetGain (commitGain);   // the Trim Out parameter change that follows
+                rig.trimOut.setTargetGain (commitGain); // the Trim Out parameter change that follows
         }
         EXPECT_DOUBLE_EQ (rig.trimOut.getCurrentGain(), commitGain);
 
@@ -160,7 +167,7 @@ TEST (GainMatch, CommitMovesTheGainIntoTrimOutWithoutAJump)
         const auto after = rig.runSeconds (5.0);
         EXPECT_NEAR (rig.runBlock().outDb, outDb.front(), 0.1);
         EXPECT_NEAR (rig.match.getMatchOffsetDb(), 0.0, 0.1);
-        EXPECT_NEAR (after.back(), 0.0, 1.0e-9);   // no match gain left
+        EXPECT_NEAR (after.back(), 0.0, 1.0e-9); // no match gain left
     }
 }
 
@@ -168,7 +175,11 @@ TEST (GainMatch, CommitMovesTheGainIntoTrimOutWithoutAJump)
 // signal returns, which comes back at the matched level at once.
 TEST (GainMatch, SilenceHoldsTheOffset)
 {
-    struct Case { const char* name; double inputAmplitude, wetGain, wetOnlyAmplitude; };
+    struct Case
+    {
+        const char* name;
+        double inputAmplitude, wetGain, wetOnlyAmplitude;
+    };
     const Case cases[] { { "both silent", 0.0, 0.5, 0.0 },
                          { "dry silent, hiss on the wet side", 0.0, 0.5, 0.001 },
                          { "wet silent", 0.25, 0.0, 0.0 } };
@@ -208,7 +219,10 @@ TEST (GainMatch, SilenceHoldsTheOffset)
 // However far apart the levels are, the offset and the applied gain stay within ±60 dB.
 TEST (GainMatch, OffsetIsLimitedToSixtyDb)
 {
-    struct Case { double wetGainDb, inputAmplitude, limitDb; };
+    struct Case
+    {
+        double wetGainDb, inputAmplitude, limitDb;
+    };
     for (const auto& c : { Case { -80.0, 0.5, 60.0 }, Case { 80.0, 1.0e-4, -60.0 } })
     {
         SCOPED_TRACE (testing::Message() << "wet " << c.wetGainDb << " dB");
@@ -231,8 +245,8 @@ TEST (GainMatch, MonoBusUsesChannelZeroForBoth)
     match.prepare (fs);
 
     juce::AudioBuffer<double> input (2, blockSize);
-    juce::FloatVectorOperations::fill (input.getWritePointer (0), std::sqrt (0.1), blockSize);   // -10 dB
-    input.clear (1, 0, blockSize);                                                               // not part of the bus
+    juce::FloatVectorOperations::fill (input.getWritePointer (0), std::sqrt (0.1), blockSize); // -10 dB
+    input.clear (1, 0, blockSize);                                                             // not part of the bus
 
     juce::AudioBuffer<double> work (2, blockSize);
     std::vector<double> gainsDb;

@@ -57,11 +57,14 @@ double largestStep (const std::vector<double>& y, size_t from, size_t to)
 // Measured from 20 ms on, so a peak that faded in from 0 dB after prepare would show too.
 TEST (HeftStage, StaticPeakGain)
 {
-    struct Case { bool heft; double hz, expectedDb; };
+    struct Case
+    {
+        bool heft;
+        double hz, expectedDb;
+    };
     constexpr Case cases[] {
-        { true, 180.0, 1.7 },  { false, 180.0, 0.3 },
-        { true, 5000.0, 0.0 }, { false, 5000.0, 0.0 },
-        { true, 60.0, 0.38 },  { false, 60.0, 0.067 },   // skirt of the Q 0.7 peak
+        { true, 180.0, 1.7 },   { false, 180.0, 0.3 }, { true, 5000.0, 0.0 },
+        { false, 5000.0, 0.0 }, { true, 60.0, 0.38 },  { false, 60.0, 0.067 }, // skirt of the Q 0.7 peak
     };
     constexpr double amplitude = 0.001;
     for (const auto& c : cases)
@@ -101,7 +104,7 @@ TEST (HeftStage, BiasedSaturatorLeavesNoDcAtTheOutput)
     auto y = sine (3 * 48000, 180.0, 1.0);
     run (stage, y, 0, y.size());
 
-    double mean = 0.0;   // last second: 180 whole cycles
+    double mean = 0.0; // last second: 180 whole cycles
     for (size_t i = 2 * 48000; i < y.size(); ++i)
         mean += y[i];
     mean /= 48000.0;
@@ -114,9 +117,8 @@ TEST (HeftStage, BiasedSaturatorLeavesNoDcAtTheOutput)
 TEST (HeftStage, SwitchingGlidesWithoutClick)
 {
     constexpr double amplitude = 0.001;
-    constexpr size_t switchAt = 24000 + 67, total = 48000;   // the switch lands on a crest of the sine
-    auto render = [] (bool from, bool to)
-    {
+    constexpr size_t switchAt = 24000 + 67, total = 48000; // the switch lands on a crest of the sine
+    auto render = [] (bool from, bool to) {
         t318::HeftStage stage;
         stage.setHeft (from);
         stage.prepare (fs, 512, 1);
@@ -148,7 +150,7 @@ TEST (HeftStage, SwitchingGlidesWithoutClick)
         const auto share = [&] (size_t at) { return amplitudeAt (remaining, at, 800, 180.0) / amplitudeAt (whole, at, 800, 180.0); };
         EXPECT_NEAR (share (switchAt + 720), 0.24, 0.04);
         EXPECT_LT (share (switchAt + 9600), 1.0e-3);
-        EXPECT_NEAR (toDb (amplitudeAt (y, total - 4800, 4800, 180.0) / amplitudeAt (y, switchAt - 4800, 4800, 180.0)),
-                     from ? -1.4 : 1.4, 0.02);
+        EXPECT_NEAR (toDb (amplitudeAt (y, total - 4800, 4800, 180.0) / amplitudeAt (y, switchAt - 4800, 4800, 180.0)), from ? -1.4 : 1.4,
+                     0.02);
     }
 }

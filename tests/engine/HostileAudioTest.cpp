@@ -59,9 +59,18 @@ TEST (HostileAudio, NonFiniteInputDoesNotLatchTheEngine)
 {
     const double rate = 48000.0;
     const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
-    struct Case { float bad; bool inKey; int mode; const char* what; };
-    const Case cases[] = { { nan, false, 0, "NaN, OS off" }, { inf, false, 1, "Inf, OS 1" }, { -inf, false, 3, "-Inf, OS 3" },
-                           { nan, true, 0, "NaN in the key" }, { inf, true, 2, "Inf in the key, OS 2" } };
+    struct Case
+    {
+        float bad;
+        bool inKey;
+        int mode;
+        const char* what;
+    };
+    const Case cases[] = { { nan, false, 0, "NaN, OS off" },
+                           { inf, false, 1, "Inf, OS 1" },
+                           { -inf, false, 3, "-Inf, OS 3" },
+                           { nan, true, 0, "NaN in the key" },
+                           { inf, true, 2, "Inf in the key, OS 2" } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
@@ -79,14 +88,21 @@ TEST (HostileAudio, NonFiniteInputDoesNotLatchTheEngine)
         const auto out = support::render (*p, in, 256, &key);
         // Finite again within a quarter of a second after the bad samples stop.
         EXPECT_TRUE (allFinite (out, 48100 + 12000)) << "finite only from " << finiteFrom (out);
-        EXPECT_GT (support::rms (out, 0, 3 * 48000, 48000), 1.0e-3);   // and not silenced
+        EXPECT_GT (support::rms (out, 0, 3 * 48000, 48000), 1.0e-3); // and not silenced
     }
 }
 
 TEST (HostileAudio, ExtremeLevelsStayFiniteAndBounded)
 {
-    struct Case { float amplitude; bool dc; const char* what; };
-    const Case cases[] = { { 100.0f, false, "+40 dBFS noise" }, { 1.0f, true, "full-scale DC" }, { -1.0f, true, "negative DC" },
+    struct Case
+    {
+        float amplitude;
+        bool dc;
+        const char* what;
+    };
+    const Case cases[] = { { 100.0f, false, "+40 dBFS noise" },
+                           { 1.0f, true, "full-scale DC" },
+                           { -1.0f, true, "negative DC" },
                            { 1.0e-30f, false, "far below the noise floor" } };
     for (const auto& c : cases)
     {
@@ -151,13 +167,13 @@ TEST (HostileAudio, PrepareAtEveryRateAndBackWhileParametersMove)
     juce::Random random (17);
     juce::AudioBuffer<float> block (4, 700);
     juce::MidiBuffer midi;
-    const double rates[] = { 22050.0, 32000.0, 44100.0, 48000.0, 88200.0, 96000.0, 176400.0, 192000.0, 352800.0, 384000.0,
-                             192000.0, 44100.0, 22050.0 };
+    const double rates[] = { 22050.0,  32000.0,  44100.0,  48000.0,  88200.0, 96000.0, 176400.0,
+                             192000.0, 352800.0, 384000.0, 192000.0, 44100.0, 22050.0 };
     for (double rate : rates)
     {
         SCOPED_TRACE (rate);
         const int maxBlock = 64 + random.nextInt (900);
-        p->prepareToPlay (rate, maxBlock);   // no releaseResources in between, as some hosts do
+        p->prepareToPlay (rate, maxBlock); // no releaseResources in between, as some hosts do
         EXPECT_EQ (p->getLatencySamples(), p->computeLatencySamples());
         for (int b = 0; b < 20; ++b)
         {

@@ -71,9 +71,9 @@ TEST (InputStage, QuietMaterialPassesAtUnity)
             t318::InputStage stage;
             stage.prepare (fs, 512, 1);
             stage.setAir (air);
-            auto y = sine ((size_t) fs, 1000.0, 0.01, fs);   // -40 dBFS
+            auto y = sine ((size_t) fs, 1000.0, 0.01, fs); // -40 dBFS
             run (stage, y);
-            const auto window = (size_t) fs / 10;              // 100 cycles
+            const auto window = (size_t) fs / 10; // 100 cycles
             EXPECT_NEAR (toDb (amplitudeAt (y, y.size() - window, window, 1000.0, fs) / 0.01), 0.0, 0.1);
         }
     }
@@ -84,8 +84,7 @@ TEST (InputStage, QuietMaterialPassesAtUnity)
 TEST (InputStage, AirSetsTheShelfOnceFadedIn)
 {
     constexpr double fs = 48000.0;
-    auto render = [] (bool air, double lowAmplitude, double probeAmplitude)
-    {
+    auto render = [] (bool air, double lowAmplitude, double probeAmplitude) {
         t318::InputStage stage;
         stage.prepare (fs, 512, 1);
         stage.setAir (air);
@@ -94,7 +93,7 @@ TEST (InputStage, AirSetsTheShelfOnceFadedIn)
         for (size_t i = 0; i < y.size(); ++i)
             y[i] += probe[i];
         run (stage, y);
-        return amplitudeAt (y, 48000, 48000, 3500.0, fs);   // one second: whole cycles of every product
+        return amplitudeAt (y, 48000, 48000, 3500.0, fs); // one second: whole cycles of every product
     };
 
     const double loudDifferenceDb = toDb (render (true, 0.5, 0.01) / render (false, 0.5, 0.01));
@@ -124,7 +123,7 @@ TEST (InputStage, BlockSizeAndChannelCountDoNotChangeTheResult)
     constexpr double fs = 48000.0;
     const auto input = sine (3000, 440.0, 0.7, fs);
 
-    t318::InputStage reference;   // prepared block size, two channels
+    t318::InputStage reference; // prepared block size, two channels
     reference.prepare (fs, 64, 2);
     auto refLeft = input, refRight = std::vector<double> (input.size(), 0.0);
     for (size_t start = 0; start < input.size(); start += 64)
@@ -133,7 +132,7 @@ TEST (InputStage, BlockSizeAndChannelCountDoNotChangeTheResult)
         reference.process (juce::dsp::AudioBlock<double> (channels, 2, std::min<size_t> (64, input.size() - start)));
     }
 
-    t318::InputStage longBlocks;   // blocks of 1000 samples
+    t318::InputStage longBlocks; // blocks of 1000 samples
     longBlocks.prepare (fs, 1000, 2);
     auto left = input, right = std::vector<double> (input.size(), 0.0);
     for (size_t start = 0; start < input.size(); start += 1000)
@@ -143,7 +142,7 @@ TEST (InputStage, BlockSizeAndChannelCountDoNotChangeTheResult)
     }
     EXPECT_EQ (left, refLeft);
 
-    t318::InputStage mono;   // a mono block on a stereo preparation
+    t318::InputStage mono; // a mono block on a stereo preparation
     mono.prepare (fs, 64, 2);
     auto monoSignal = input;
     run (mono, monoSignal, 64);

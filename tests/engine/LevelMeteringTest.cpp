@@ -29,7 +29,11 @@ int tickSamples (double fs) { return (int) (0.1 * fs); }
 // without silent blocks arriving in between (a stopped host sends none).
 TEST (LevelMetering, PeakShowsOneSampleAndFallsWithinTwentyTicks)
 {
-    struct Case { double fs; bool silentBlocksBetweenTicks; };
+    struct Case
+    {
+        double fs;
+        bool silentBlocksBetweenTicks;
+    };
     for (const auto& c : { Case { 44100.0, false }, Case { 48000.0, true }, Case { 96000.0, false } })
     {
         SCOPED_TRACE (testing::Message() << c.fs << " Hz, silent blocks " << c.silentBlocksBetweenTicks);
@@ -67,7 +71,7 @@ TEST (LevelMetering, PeakJumpsOnlyAboveTheFallingValue)
     const float fallen = meters.getInputPeak();
     EXPECT_NEAR (fallen, halfDb + (-63.0 - halfDb) * 5.0 / 20.0, 1.0e-3);
 
-    meters.measureInput (constantBlock (2, 256, 0.001), 2, 256);   // -60 dB: below the falling value
+    meters.measureInput (constantBlock (2, 256, 0.001), 2, 256); // -60 dB: below the falling value
     EXPECT_EQ (meters.getInputPeak(), fallen);
     meters.measureInput (constantBlock (2, 256, 0.25), 2, 256);
     EXPECT_NEAR (meters.getInputPeak(), quarterDb, 1.0e-4);
@@ -98,7 +102,7 @@ TEST (LevelMetering, BypassReadsRmsFloorWhilePeakMeasures)
 TEST (LevelMetering, RmsReadingIsConsumedByItsReader)
 {
     LevelMetering meters;
-    meters.prepare (48000.0, 512);   // two blocks are averaged
+    meters.prepare (48000.0, 512); // two blocks are averaged
     EXPECT_EQ (meters.takeInputRms (false), -63.0f);
 
     for (int k = 0; k < 4; ++k)
@@ -119,7 +123,10 @@ TEST (LevelMetering, RmsReadingIsConsumedByItsReader)
 // The RMS reading averages the last N block levels, N = int(2·(1024/maxBlock)^0.2), 16 below one.
 TEST (LevelMetering, RmsHistoryLengthFollowsBlockSize)
 {
-    struct Case { int maxBlock, blocks; };
+    struct Case
+    {
+        int maxBlock, blocks;
+    };
     for (const auto& c : { Case { 1, 8 }, Case { 64, 3 }, Case { 512, 2 }, Case { 1024, 2 }, Case { 65536, 16 } })
     {
         SCOPED_TRACE (testing::Message() << "maxBlock " << c.maxBlock);
@@ -204,10 +211,10 @@ TEST (LevelMetering, VuSourceFallsWithTicksBetweenBlocks)
         meters.prepare (fs, tick);
         for (int k = 0; k < 60; ++k)
             meters.measureOutput (constantBlock (2, tick, 0.5), 2, tick);
-        meters.measureOutput (constantBlock (2, tick, 0.0), 2, tick);   // the source starts its 0.4 s fall
+        meters.measureOutput (constantBlock (2, tick, 0.0), 2, tick); // the source starts its 0.4 s fall
 
         if (ticksDuringPause)
-            for (int k = 0; k < 4; ++k)   // 0.4·fs samples: the whole fall
+            for (int k = 0; k < 4; ++k) // 0.4·fs samples: the whole fall
                 meters.advance (tickSamples (fs));
 
         for (int k = 0; k < 250; ++k)
@@ -215,7 +222,7 @@ TEST (LevelMetering, VuSourceFallsWithTicksBetweenBlocks)
         if (ticksDuringPause)
             EXPECT_NEAR (meters.getOutputVuLevel (0), -63.0, 0.01);
         else
-            EXPECT_NEAR (meters.getOutputVuLevel (0), halfDb, 0.01);   // no ticks: the source has not moved
+            EXPECT_NEAR (meters.getOutputVuLevel (0), halfDb, 0.01); // no ticks: the source has not moved
     }
 }
 
@@ -226,7 +233,7 @@ TEST (LevelMetering, InputSlowLevelRampsOverThreeAndAHalfSeconds)
     LevelMetering meters;
     meters.prepare (fs, 480);
     const auto block = constantBlock (2, 480, 0.5);
-    const int blocks = (int) std::floor (3.5f * fs) / 480;   // 350 blocks
+    const int blocks = (int) std::floor (3.5f * fs) / 480; // 350 blocks
     for (int k = 1; k <= blocks; ++k)
     {
         meters.measureInput (block, 2, 480);
@@ -255,7 +262,7 @@ TEST (LevelMetering, MonoBusReadsLikeIdenticalStereo)
         {
             const double x = amplitude * std::sin (0.05 * (k * 512 + i));
             monoBlock.setSample (0, i, x);
-            monoBlock.setSample (1, i, 0.9);   // not part of a mono bus
+            monoBlock.setSample (1, i, 0.9); // not part of a mono bus
             stereoBlock.setSample (0, i, x);
             stereoBlock.setSample (1, i, x);
         }
@@ -288,8 +295,7 @@ TEST (LevelMetering, ThreadsShareTheMetersWithoutLocks)
     meters.prepare (48000.0, 256);
     std::atomic<bool> running { true };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         auto loud = constantBlock (2, 256, 1.0), quiet = constantBlock (2, 256, 0.01);
         for (int k = 0; k < 20000; ++k)
         {
@@ -301,8 +307,7 @@ TEST (LevelMetering, ThreadsShareTheMetersWithoutLocks)
         }
         running = false;
     });
-    std::thread timer ([&]
-    {
+    std::thread timer ([&] {
         while (running)
         {
             meters.advance (4800);
@@ -313,8 +318,7 @@ TEST (LevelMetering, ThreadsShareTheMetersWithoutLocks)
     bool inRange = true;
     while (running)
     {
-        for (const float v : { meters.getInputPeak(), meters.getOutputPeak(), meters.takeInputRms (false),
-                               meters.takeOutputRms (false) })
+        for (const float v : { meters.getInputPeak(), meters.getOutputPeak(), meters.takeInputRms (false), meters.takeOutputRms (false) })
             inRange = inRange && v >= -63.0f && v <= 0.0f;
         std::this_thread::yield();
     }

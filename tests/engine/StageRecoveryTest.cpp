@@ -1,9 +1,9 @@
 // Every stage with recursive state must shake off a non-finite block: a NaN or Inf left in a filter or
 // detector state would otherwise silence that stage for good.
+#include "CoreTestSupport.h"
 #include "engine/CompressorCore.h"
 #include "engine/HeftStage.h"
 #include "engine/InputStage.h"
-#include "CoreTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -41,8 +41,7 @@ Stage heftStage()
     auto stage = std::make_shared<t318::HeftStage>();
     stage->prepare (fs, 512, 2);
     return { [stage] (juce::dsp::AudioBlock<double> b) { stage->process (b); },
-             [] (const juce::AudioBuffer<double>& out)
-             {
+             [] (const juce::AudioBuffer<double>& out) {
                  for (int c = 0; c < 2; ++c)
                      EXPECT_NEAR (toDb (std::abs (coretest::tone (out.getReadPointer (c), 4800, 4800, 180.0, fs)) / 0.001),
                                   t318::HeftStage::normPeakDb, 0.02);
@@ -54,8 +53,7 @@ Stage inputStage()
     auto stage = std::make_shared<t318::InputStage>();
     stage->prepare (fs, 512, 2);
     return { [stage] (juce::dsp::AudioBlock<double> b) { stage->process (b); },
-             [] (const juce::AudioBuffer<double>& out)
-             {
+             [] (const juce::AudioBuffer<double>& out) {
                  for (int c = 0; c < 2; ++c)
                      EXPECT_NEAR (toDb (std::abs (coretest::tone (out.getReadPointer (c), 4800, 4800, 1000.0, fs)) / 0.01), 0.0, 0.1);
              } };
@@ -96,7 +94,8 @@ TEST (StageRecovery, EveryStageShakesOffANonFiniteBlock)
 
         auto signal = coretest::sine ((int) (0.6 * fs), c.hz, fs, c.amplitude, c.amplitude);
         for (size_t start = 0; start < (size_t) signal.getNumSamples(); start += blockSize)
-            stage.process (juce::dsp::AudioBlock<double> (signal).getSubBlock (start, std::min (blockSize, (size_t) signal.getNumSamples() - start)));
+            stage.process (
+                juce::dsp::AudioBlock<double> (signal).getSubBlock (start, std::min (blockSize, (size_t) signal.getNumSamples() - start)));
 
         for (int ch = 0; ch < 2; ++ch)
             for (int k = 0; k < signal.getNumSamples(); ++k)

@@ -34,7 +34,7 @@ void restore (t318::PluginProcessor& p, const juce::MemoryBlock& block)
 
 struct ChildRun
 {
-    int exitCode = -1;     /**< -1 when it ended on a signal */
+    int exitCode = -1; /**< -1 when it ended on a signal */
     std::string errors;
 };
 
@@ -79,7 +79,11 @@ ChildRun runRaw (const std::vector<std::string>& arguments)
 TEST (FuzzRegression, DuplicateAttributesRestoreAndSaveTheFirstValue)
 {
     juce::MemoryBlock binary ("x", 1);
-    struct Case { const char* what; juce::String second; };
+    struct Case
+    {
+        const char* what;
+        juce::String second;
+    };
     const Case cases[] = {
         { "plain duplicate", "value=\"1.0\"" },
         { "base64 duplicate", "base64:value=\"" + binary.toBase64Encoding() + "\"" },
@@ -89,7 +93,8 @@ TEST (FuzzRegression, DuplicateAttributesRestoreAndSaveTheFirstValue)
         SCOPED_TRACE (c.what);
         auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
         restore (*p, blockOf ("<T318 cv_t318_vuspeed_inst=\"-50\" cv_t318_vuspeed_inst=\"70\">"
-                              "<PARAM id=\"" + ids::driveAmount + "\" value=\"12.5\" " + c.second + "/></T318>"));
+                              "<PARAM id=\""
+                              + ids::driveAmount + "\" value=\"12.5\" " + c.second + "/></T318>"));
         EXPECT_EQ (p->getVuSpeed(), -50);
         EXPECT_FLOAT_EQ (p->getTreeState().getRawParameterValue (ids::driveAmount)->load(), 12.5f);
 
@@ -126,62 +131,64 @@ TEST (FuzzRegression, XmlWithAProcessingInstructionInsideNeverHangs)
     GTEST_FLAG_SET (death_test_style, "threadsafe");
     const juce::String hangingState = "<T318><PARAM id=\"" + ids::ratio + "\" value=\"3\"/><?x?>text</T318>";
     const auto block = blockOf (hangingState);
-    const auto writePreset = [&block] (const juce::File& file)
-    {
+    const auto writePreset = [&block] (const juce::File& file) {
         file.getParentDirectory().createDirectory();
         return file.replaceWithData (block.getData(), block.getSize());
     };
-    const auto writeText = [] (const juce::File& file, const juce::String& text)
-    {
+    const auto writeText = [] (const juce::File& file, const juce::String& text) {
         file.getParentDirectory().createDirectory();
         return file.replaceWithText (text);
     };
     const juce::String properties = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>";
 
-    struct Case { const char* what; std::function<void()> work; };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> work;
+    };
     const Case cases[] = {
         { "host state", [&] { restore (*support::makeProcessor(), block); } },
-        { "Default preset extra", [&]
-          {
+        { "Default preset extra",
+          [&] {
               const auto folder = support::home().getChildFile ("Lookup");
               writePreset (folder.getChildFile ("Default.T318Preset"));
               t318::PluginProcessor::readDefaultPresetExtra (folder, ids::labelsSetting, "EXTRA");
           } },
-        { "preset description", [&]
-          {
+        { "preset description",
+          [&] {
               const auto file = support::home().getChildFile ("Hang.T318Preset");
               writePreset (file);
               t318::presets::readPresetDescription (file);
               t318::presets::writePresetDescription (file, "note");
           } },
-        { "preset load", [&]
-          {
+        { "preset load",
+          [&] {
               auto p = support::makeProcessor();
               const auto file = p->getPresetsFolder().getChildFile ("Hang.T318Preset");
               writePreset (file);
               t318::presets::PresetManager (*p).loadPresetFile (file);
           } },
-        { "settings file", [&]
-          {
+        { "settings file",
+          [&] {
               writeText (t318::locations::userSettingsFile(), properties + "<?x?>text</PROPERTIES>");
               t318::UserSettings::read();
               t318::UserSettings::writeIoMeterMode (2);
           } },
-        { "settings value saved again", [&]
-          {
+        { "settings value saved again",
+          [&] {
               writeText (t318::locations::userSettingsFile(),
                          properties + "<VALUE name=\"other\" val=\"&lt;a&gt;&lt;?x?&gt;b&lt;/a&gt;\"/></PROPERTIES>");
               t318::UserSettings::writeIoMeterMode (2);
           } },
-        { "favourites file", [&]
-          {
+        { "favourites file",
+          [&] {
               writeText (t318::locations::favouritesFile(), properties + "<?x?>text</PROPERTIES>");
               t318::presets::Favourites favourites;
               favourites.add (juce::File ("/p/Snare.T318Preset"));
               favourites.flush();
           } },
-        { "favourite saved again", [&]
-          {
+        { "favourite saved again",
+          [&] {
               writeText (t318::locations::favouritesFile(),
                          properties + "<VALUE name=\"favoritePresets\" val=\"&lt;a&gt;\"/></PROPERTIES>");
               t318::presets::Favourites favourites;
@@ -193,11 +200,13 @@ TEST (FuzzRegression, XmlWithAProcessingInstructionInsideNeverHangs)
     {
         SCOPED_TRACE (c.what);
         support::wipeHome();
-        EXPECT_EXIT ({
-            ::alarm (20);
-            c.work();
-            std::_Exit (0);
-        }, testing::ExitedWithCode (0), "");
+        EXPECT_EXIT (
+            {
+                ::alarm (20);
+                c.work();
+                std::_Exit (0);
+            },
+            testing::ExitedWithCode (0), "");
     }
 }
 
@@ -219,8 +228,11 @@ TEST (FuzzRegression, DescriptionOfAPresetWithStrayTextIsWritten)
 {
     support::wipeHome();
     const auto file = support::home().getChildFile ("Stray.T318Preset");
-    const auto block = blockOf ("<T318>stray<PARAM id=\"" + ids::ratio + "\" value=\"3\"><X a=\"1\"/></PARAM>"
-                                "<EXTRA id=\"" + ids::presetName + "\" value=\"Stray\" padding=\"" + juce::String::repeatedString ("x", 80) + "\"/></T318>");
+    const auto block = blockOf ("<T318>stray<PARAM id=\"" + ids::ratio
+                                + "\" value=\"3\"><X a=\"1\"/></PARAM>"
+                                  "<EXTRA id=\""
+                                + ids::presetName + "\" value=\"Stray\" padding=\"" + juce::String::repeatedString ("x", 80)
+                                + "\"/></T318>");
     ASSERT_TRUE (file.replaceWithData (block.getData(), block.getSize()));
 
     ASSERT_TRUE (t318::presets::writePresetDescription (file, "note"));

@@ -72,7 +72,7 @@ private:
         juceRuntime = new juce::ScopedJuceInitialiser_GUI();
     }
 
-    juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr;   /**< kept, so leak checks see it reachable */
+    juce::ScopedJuceInitialiser_GUI* juceRuntime = nullptr; /**< kept, so leak checks see it reachable */
 
     static constexpr size_t pathSize = 64;
     static char* homePath()
@@ -114,8 +114,9 @@ inline void checkParameters (PluginProcessor& p, const char* when)
 
         const auto& range = parameter->getNormalisableRange();
         const auto plain = p.getTreeState().getRawParameterValue (id)->load();
-        require (std::isfinite (plain) && plain >= range.start && plain <= range.end,
-                 id + " = " + juce::String (plain) + " outside " + juce::String (range.start) + ".." + juce::String (range.end) + " " + when);
+        require (std::isfinite (plain) && plain >= range.start && plain <= range.end, id + " = " + juce::String (plain) + " outside "
+                                                                                          + juce::String (range.start) + ".."
+                                                                                          + juce::String (range.end) + " " + when);
     }
     require (p.getIoMeterMode() == 1 || p.getIoMeterMode() == 2, "meter face " + juce::String (p.getIoMeterMode()) + " " + when);
     require (p.getVuSpeed() >= -100 && p.getVuSpeed() <= 100, "VU speed " + juce::String (p.getVuSpeed()) + " " + when);
@@ -141,8 +142,8 @@ inline void checkStateRestores (PluginProcessor& p)
         const auto* parameter = p.getParameters()[i];
         // One normalised step of float rounding at most: the plain value travels as text.
         require (std::abs (parameter->getValue() - before[i]) <= 1.0e-6f,
-                 dynamic_cast<const juce::RangedAudioParameter*> (parameter)->getParameterID() + " changed from "
-                     + juce::String (before[i]) + " to " + juce::String (parameter->getValue()) + " through save and restore");
+                 dynamic_cast<const juce::RangedAudioParameter*> (parameter)->getParameterID() + " changed from " + juce::String (before[i])
+                     + " to " + juce::String (parameter->getValue()) + " through save and restore");
     }
     require (p.getIoMeterMode() == face && p.getVuSpeed() == speed, "the meter face or VU speed changed through save and restore");
     require (p.getExtraValue ("cv_t318_presetname", "EXTRA").toString() == name, "the preset name changed through save and restore");

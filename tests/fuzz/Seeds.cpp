@@ -22,7 +22,9 @@ const juce::Identifier extra { "EXTRA" };
 class Corpus
 {
 public:
-    Corpus (const juce::File& root, const juce::String& target) : folder (root.getChildFile (target)), dict (root.getChildFile (target + ".dict"))
+    Corpus (const juce::File& root, const juce::String& target)
+        : folder (root.getChildFile (target)),
+          dict (root.getChildFile (target + ".dict"))
     {
         folder.deleteRecursively();
         require (folder.createDirectory(), "cannot create " + folder.getFullPathName());
@@ -38,7 +40,8 @@ public:
 
     void addRaw (const juce::String& name, const juce::MemoryBlock& bytes)
     {
-        require (! bytes.isEmpty() && folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()), "cannot write seed " + name);
+        require (! bytes.isEmpty() && folder.getChildFile (name).replaceWithData (bytes.getData(), bytes.getSize()),
+                 "cannot write seed " + name);
     }
 
     /** libFuzzer's dictionary format: one quoted token a line, with \", \\ and \xNN escapes. */
@@ -122,8 +125,15 @@ void editSettings (PluginProcessor& p)
 
 juce::StringArray stateTokens()
 {
-    juce::StringArray tokens { "VC2!", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<T318", "</T318>", "<PARAM", "<EXTRA",
-                               "/>", " id=\"", " value=\"", "&amp;", "&#1;", "<![CDATA[", "]]>", "<!--", "-->", "nan", "inf", "-1e39" };
+    juce::StringArray tokens { "VC2!",      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                               "<T318",     "</T318>",
+                               "<PARAM",    "<EXTRA",
+                               "/>",        " id=\"",
+                               " value=\"", "&amp;",
+                               "&#1;",      "<![CDATA[",
+                               "]]>",       "<!--",
+                               "-->",       "nan",
+                               "inf",       "-1e39" };
     for (int i = 0; i < numParams; ++i)
         tokens.add (ids::of (static_cast<Param> (i)));
     for (const auto& id : { ids::ioMeterModeInst, ids::vuSpeedInst, ids::presetName, ids::presetNote, ids::redDotState, ids::version,
@@ -237,8 +247,7 @@ void writeSettingsSeeds (const juce::File& root)
 
     // JUCE reads its binary forms too, whatever the store's own format.
     const auto writeAs = [] (const juce::File& file, juce::PropertiesFile::Options options, juce::PropertiesFile::StorageFormat format,
-                             const juce::StringPairArray& values)
-    {
+                             const juce::StringPairArray& values) {
         file.deleteFile();
         options.storageFormat = format;
         juce::PropertiesFile properties (file, options);
@@ -250,8 +259,10 @@ void writeSettingsSeeds (const juce::File& root)
     juce::StringPairArray settings;
     settings.set ("iometer_mode", "2");
     settings.set ("tooltip_on", "1");
-    corpus.add ("settings-binary", 0x00, writeAs (settingsFile, locations::userSettingsOptions(), juce::PropertiesFile::storeAsBinary, settings));
-    corpus.add ("settings-compressed", 0x06, writeAs (settingsFile, locations::userSettingsOptions(), juce::PropertiesFile::storeAsCompressedBinary, settings));
+    corpus.add ("settings-binary", 0x00,
+                writeAs (settingsFile, locations::userSettingsOptions(), juce::PropertiesFile::storeAsBinary, settings));
+    corpus.add ("settings-compressed", 0x06,
+                writeAs (settingsFile, locations::userSettingsOptions(), juce::PropertiesFile::storeAsCompressedBinary, settings));
 
     favouritesFile.deleteFile();
     const auto library = favouritesLibrary();
@@ -269,14 +280,14 @@ void writeSettingsSeeds (const juce::File& root)
 
     juce::StringPairArray favourites;
     favourites.set (presets::Favourites::storeKey, library.getChildFile ("Drums/Snare.T318Preset").getFullPathName() + "\n\n"
-                                                      + library.getChildFile ("DRUMS/snare.t318preset").getFullPathName() + "\r\n"
-                                                      + library.getChildFile ("Drums/Kick.T318Preset").getFullPathName());
+                                                       + library.getChildFile ("DRUMS/snare.t318preset").getFullPathName() + "\r\n"
+                                                       + library.getChildFile ("Drums/Kick.T318Preset").getFullPathName());
     corpus.add ("favourites-case-duplicates-binary", 0x03,
                 writeAs (favouritesFile, locations::favouritesOptions(), juce::PropertiesFile::storeAsBinary, favourites));
 
     corpus.writeDictionary ({ "<?xml version=\"1.0\" encoding=\"UTF-8\"?>", "<PROPERTIES>", "</PROPERTIES>", "<VALUE", " name=\"",
-                              " val=\"", "iometer_mode", "tooltip_on", presets::Favourites::storeKey, presets::presetExtension,
-                              "&#10;", "\r\n", library.getFullPathName(), "/Drums", "/Percussion" });
+                              " val=\"", "iometer_mode", "tooltip_on", presets::Favourites::storeKey, presets::presetExtension, "&#10;",
+                              "\r\n", library.getFullPathName(), "/Drums", "/Percussion" });
 }
 
 void writeParameterTextSeeds (const juce::File& root)

@@ -87,7 +87,8 @@ class Mutator
 public:
     Mutator (std::uint32_t seed, std::vector<Bytes> dictionary) : random (seed), tokens (std::move (dictionary))
     {
-        for (const char* token : { "0", "-1", "nan", "inf", "-inf", "1e39", "-1e39", "1e-45", "2147483648", "-2147483649", "<", ">", "\"", "&", "\xc3", "\xf0\x9f" })
+        for (const char* token : { "0", "-1", "nan", "inf", "-inf", "1e39", "-1e39", "1e-45", "2147483648", "-2147483649", "<", ">", "\"",
+                                   "&", "\xc3", "\xf0\x9f" })
             tokens.emplace_back (token);
     }
 
@@ -103,12 +104,23 @@ private:
 
     void mutateOnce (Bytes& b)
     {
-        static constexpr unsigned char special[] = { 0x00, 0xff, 0x7f, 0x80, '<', '>', '"', '&', '/', '\n', '=', '9', '-', 0xc3, 0xe2, 0xf0 };
+        static constexpr unsigned char special[] = {
+            0x00, 0xff, 0x7f, 0x80, '<', '>', '"', '&', '/', '\n', '=', '9', '-', 0xc3, 0xe2, 0xf0
+        };
         switch (below (9))
         {
-            case 0: if (! b.empty()) b[below (b.size())] ^= static_cast<char> (1 << below (8)); break;
-            case 1: if (! b.empty()) b[below (b.size())] = static_cast<char> (random()); break;
-            case 2: if (! b.empty()) b[below (b.size())] = static_cast<char> (special[below (sizeof (special))]); break;
+            case 0:
+                if (! b.empty())
+                    b[below (b.size())] ^= static_cast<char> (1 << below (8));
+                break;
+            case 1:
+                if (! b.empty())
+                    b[below (b.size())] = static_cast<char> (random());
+                break;
+            case 2:
+                if (! b.empty())
+                    b[below (b.size())] = static_cast<char> (special[below (sizeof (special))]);
+                break;
             case 3: b.resize (below (b.size() + 1)); break;
             case 4:
             {
@@ -126,7 +138,10 @@ private:
                 b.replace (at, token.size(), token);
                 break;
             }
-            case 7: if (! b.empty()) b.erase (below (b.size()), 1 + below (32)); break;
+            case 7:
+                if (! b.empty())
+                    b.erase (below (b.size()), 1 + below (32));
+                break;
             default:
             {
                 if (b.empty())
@@ -198,12 +213,13 @@ int runSmoke (const Target& target, const juce::File& corpus, const juce::File& 
         return 1;
     }
 
-    std::snprintf (crashPath, sizeof (crashPath), "%s", juce::File::getCurrentWorkingDirectory().getChildFile ("smoke-crash-" + juce::String (target.name)).getFullPathName().toRawUTF8());
+    std::snprintf (
+        crashPath, sizeof (crashPath), "%s",
+        juce::File::getCurrentWorkingDirectory().getChildFile ("smoke-crash-" + juce::String (target.name)).getFullPathName().toRawUTF8());
     for (const int signal : { SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL })
         std::signal (signal, onCrash);
 
-    const auto run = [&target] (const Bytes& input)
-    {
+    const auto run = [&target] (const Bytes& input) {
         currentInput = &input;
         target.fuzzOne (reinterpret_cast<const uint8_t*> (input.data()), input.size());
         currentInput = nullptr;
@@ -223,7 +239,8 @@ int runSmoke (const Target& target, const juce::File& corpus, const juce::File& 
     for (; done < mutations && elapsed() < seconds; ++done)
     {
         const auto from = static_cast<size_t> (done) % seeds.size();
-        std::snprintf (currentLabel, sizeof (currentLabel), "mutation %d of seed %s", done, seedFiles[static_cast<int> (from)].getFileName().toRawUTF8());
+        std::snprintf (currentLabel, sizeof (currentLabel), "mutation %d of seed %s", done,
+                       seedFiles[static_cast<int> (from)].getFileName().toRawUTF8());
         run (mutator.mutate (seeds[from]));
     }
 
@@ -233,7 +250,9 @@ int runSmoke (const Target& target, const juce::File& corpus, const juce::File& 
 
 int run (const juce::StringArray& args)
 {
-    const auto valueOf = [&args] (const char* option) { return args.indexOf (option) >= 0 ? args[args.indexOf (option) + 1] : juce::String(); };
+    const auto valueOf = [&args] (const char* option) {
+        return args.indexOf (option) >= 0 ? args[args.indexOf (option) + 1] : juce::String();
+    };
     const auto cwd = juce::File::getCurrentWorkingDirectory();
 
     if (args.contains ("--write-seeds"))
@@ -250,7 +269,8 @@ int run (const juce::StringArray& args)
     const auto corpus = valueOf ("--corpus");
     for (const auto& target : targets)
         if (name == target.name && corpus.isNotEmpty())
-            return runSmoke (target, cwd.getChildFile (corpus), valueOf ("--dict").isEmpty() ? juce::File() : cwd.getChildFile (valueOf ("--dict")),
+            return runSmoke (target, cwd.getChildFile (corpus),
+                             valueOf ("--dict").isEmpty() ? juce::File() : cwd.getChildFile (valueOf ("--dict")),
                              valueOf ("--mutations").isEmpty() ? 3000 : valueOf ("--mutations").getIntValue(),
                              valueOf ("--seconds").isEmpty() ? 60.0 : valueOf ("--seconds").getDoubleValue());
     return usage();

@@ -13,7 +13,7 @@ using namespace t318::fuzz;
 t318::PluginProcessor& processor()
 {
     Environment::get();
-    static auto* p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3).release();   // never destroyed
+    static auto* p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3).release(); // never destroyed
     return *p;
 }
 
@@ -22,7 +22,7 @@ bool isNormalised (float v) { return std::isfinite (v) && v >= 0.0f && v <= 1.0f
 
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const std::string argument (reinterpret_cast<const char*> (data), size);   // up to a zero byte, as argv
+    const std::string argument (reinterpret_cast<const char*> (data), size); // up to a zero byte, as argv
     juce::String text;
     try
     {

@@ -24,7 +24,8 @@ const juce::String descriptions[] = {
     "Tight drum bus",
     "<&\"'> in a note",
     juce::String::repeatedString ("0123456789", 17).substring (0, 175),
-    juce::CharPointer_UTF8 ("Vox \xc3\xbc" "ber alles \xe2\x80\x93 \xf0\x9f\x8e\x9b"),
+    juce::CharPointer_UTF8 ("Vox \xc3\xbc"
+                            "ber alles \xe2\x80\x93 \xf0\x9f\x8e\x9b"),
     "tab\tand\nnew line",
     " padded ",
     "-1",
@@ -50,7 +51,7 @@ struct Fixture
 Fixture& fixture()
 {
     Environment::get();
-    static auto* f = new Fixture();   // never destroyed, like the environment
+    static auto* f = new Fixture(); // never destroyed, like the environment
     return *f;
 }
 
@@ -62,10 +63,7 @@ juce::MemoryBlock bytesOf (const juce::File& file)
 }
 
 /** MemoryBlock's == hands two empty blocks' null pointers to memcmp. */
-bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b)
-{
-    return a.getSize() == b.getSize() && (a.isEmpty() || a == b);
-}
+bool sameBytes (const juce::MemoryBlock& a, const juce::MemoryBlock& b) { return a.getSize() == b.getSize() && (a.isEmpty() || a == b); }
 
 /** The tree without its description children (those whose first attribute is the note's id). */
 std::unique_ptr<juce::XmlElement> withoutDescription (const juce::XmlElement& xml)
@@ -85,7 +83,8 @@ void checkDefaultLookup (const Fixture& f, const juce::MemoryBlock& bytes, bool 
     f.defaultsRoot.deleteRecursively();
     const auto folder = inSubfolder ? f.defaultsRoot.getChildFile ("Factory") : f.defaultsRoot;
     folder.createDirectory();
-    folder.getChildFile ((inSubfolder ? "dEFAULT" : "Default") + presets::presetExtension).replaceWithData (bytes.getData(), bytes.getSize());
+    folder.getChildFile ((inSubfolder ? "dEFAULT" : "Default") + presets::presetExtension)
+        .replaceWithData (bytes.getData(), bytes.getSize());
 
     for (const auto& id : { ids::labelsSetting, ids::presetName, ids::presetNote, ids::windowWidth })
     {
@@ -130,7 +129,8 @@ void checkDescriptionWrite (const Fixture& f, const juce::XmlElement* original, 
     // Compared with the original as JUCE writes and reads it back: malformed text need not survive that unchanged.
     juce::MemoryBlock rewrittenOriginal;
     juce::AudioProcessor::copyXmlToBinary (*original, rewrittenOriginal);
-    const auto reference = juce::AudioProcessor::getXmlFromBinary (rewrittenOriginal.getData(), static_cast<int> (rewrittenOriginal.getSize()));
+    const auto reference = juce::AudioProcessor::getXmlFromBinary (rewrittenOriginal.getData(),
+                                                                   static_cast<int> (rewrittenOriginal.getSize()));
     require (reference != nullptr && withoutDescription (*rewritten)->isEquivalentTo (withoutDescription (*reference).get(), false),
              "writing the description changed the rest of the preset");
 }

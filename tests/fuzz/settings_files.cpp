@@ -35,7 +35,8 @@ void checkFavouriteList (const juce::StringArray& paths, bool asRead, const char
     for (const auto& path : paths)
         require (path.isNotEmpty() && ! path.containsAnyOf ("\r\n"), juce::String ("an empty or multi-line favourite ") + when);
     if (asRead)
-        require (Favourites::parse (paths.joinIntoString ("\n")) == paths, juce::String ("the favourites read are not in their own form ") + when);
+        require (Favourites::parse (paths.joinIntoString ("\n")) == paths,
+                 juce::String ("the favourites read are not in their own form ") + when);
 }
 
 /** A change is written whole: reading the store again gives the list as the store's format keeps it. */
@@ -44,9 +45,8 @@ void checkSavedAsKept (Favourites& store, const char* when)
     require (store.flush(), juce::String ("the favourites could not be saved ") + when);
     Favourites reread;
     const auto expected = Favourites::parse (store.getPaths().joinIntoString ("\n"));
-    require (reread.getPaths() == expected,
-             juce::String ("the favourites read back differ ") + when + ": [" + expected.joinIntoString ("|") + "] became ["
-                 + reread.getPaths().joinIntoString ("|") + "]");
+    require (reread.getPaths() == expected, juce::String ("the favourites read back differ ") + when + ": [" + expected.joinIntoString ("|")
+                                                + "] became [" + reread.getPaths().joinIntoString ("|") + "]");
 }
 
 void fuzzFavourites (uint8_t operations, const uint8_t* data, size_t size)

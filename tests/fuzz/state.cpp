@@ -8,11 +8,11 @@ using namespace t318::fuzz;
 
 enum Operation : uint8_t
 {
-    fixLength = 1 << 0,      /**< rewrite the block's length field to match, so text mutations reach the parser */
-    copyToOther = 1 << 1,    /**< copyToOtherCompareSlot after the restore */
-    switchToB = 1 << 2,      /**< then switchCompareSlot (1) */
-    switchToA = 1 << 3,      /**< then switchCompareSlot (0) */
-    restoreAgain = 1 << 4,   /**< then restore the block once more, over whatever the slots brought */
+    fixLength = 1 << 0,    /**< rewrite the block's length field to match, so text mutations reach the parser */
+    copyToOther = 1 << 1,  /**< copyToOtherCompareSlot after the restore */
+    switchToB = 1 << 2,    /**< then switchCompareSlot (1) */
+    switchToA = 1 << 3,    /**< then switchCompareSlot (0) */
+    restoreAgain = 1 << 4, /**< then restore the block once more, over whatever the slots brought */
 };
 
 struct Fixture
@@ -44,7 +44,7 @@ struct Fixture
 Fixture& fixture()
 {
     Environment::get();
-    static auto* f = new Fixture();   // never destroyed, like the environment
+    static auto* f = new Fixture(); // never destroyed, like the environment
     return *f;
 }
 } // namespace

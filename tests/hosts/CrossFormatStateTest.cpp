@@ -38,9 +38,17 @@ TEST (CrossFormatState, Vst3StateRestoresInLv2AndInTheRenderer)
 {
     auto vst3 = hosts::load (true);
     ASSERT_NE (vst3, nullptr);
-    struct Change { const char* name; float normalised; const char* vst3Text; const char* lv2Text; };
-    const Change changes[] = { { "Ratio", 0.6f, "3:1", "3" }, { "Vth", 0.0f, "-25.00", "-25" },
-                               { "Trim Out", 0.25f, nullptr, nullptr }, { "Alt Drv", 1.0f, "ON", "1" } };   // JUCE's LV2 host names only enumerations' steps
+    struct Change
+    {
+        const char* name;
+        float normalised;
+        const char* vst3Text;
+        const char* lv2Text;
+    };
+    const Change changes[] = { { "Ratio", 0.6f, "3:1", "3" },
+                               { "Vth", 0.0f, "-25.00", "-25" },
+                               { "Trim Out", 0.25f, nullptr, nullptr },
+                               { "Alt Drv", 1.0f, "ON", "1" } }; // JUCE's LV2 host names only enumerations' steps
     for (const auto& c : changes)
         hosts::find (*vst3, c.name)->setValueNotifyingHost (c.normalised);
     hosts::runOneBlock (*vst3);

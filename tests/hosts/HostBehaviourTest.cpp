@@ -16,10 +16,7 @@ struct Format
 
 const Format formats[] = { { true, "VST3" }, { false, "LV2" } };
 
-int stressFactor()
-{
-    return juce::SystemStats::getEnvironmentVariable ("T318_STRESS", "0").getIntValue() > 0 ? 20 : 1;
-}
+int stressFactor() { return juce::SystemStats::getEnvironmentVariable ("T318_STRESS", "0").getIntValue() > 0 ? 20 : 1; }
 
 /** The parameters a host may set: the gain-reduction meter is the plug-in's output. */
 std::vector<juce::AudioProcessorParameter*> settable (juce::AudioPluginInstance& plugin)
@@ -84,11 +81,10 @@ int measuredLatency (juce::AudioPluginInstance& plugin, double rate, int block)
 {
     hosts::find (plugin, "Bypass")->setValue (0.0f);
     hosts::find (plugin, "Mix")->setValue (1.0f);
-    processSilence (plugin, (int) (0.1 * rate), block);   // past the 50 ms blend ramp and the bypass fade
+    processSilence (plugin, (int) (0.1 * rate), block); // past the 50 ms blend ramp and the bypass fade
 
     const int total = plugin.getLatencySamples() + 2 * block + 64;
-    const auto output = process (plugin, total, block, [] (juce::AudioBuffer<float>& buffer, int start)
-    {
+    const auto output = process (plugin, total, block, [] (juce::AudioBuffer<float>& buffer, int start) {
         if (start == 0)
             buffer.setSample (0, 0, 0.5f);
     });
@@ -161,7 +157,7 @@ TEST (HostBehaviour, OpensAndClosesManyInstances)
                 plugin->releaseResources();
             }
             open.push_back (std::move (plugin));
-            if (open.size() > 3)   // closed out of order, with others still open
+            if (open.size() > 3) // closed out of order, with others still open
                 open.erase (open.begin() + random.nextInt ((int) open.size()));
         }
     }
@@ -187,7 +183,7 @@ TEST (HostBehaviour, RandomRatesBlocksAutomationAndStateRoundTrips)
 
             for (auto* p : parameters)
                 p->setValue (random.nextFloat());
-            plugin->prepareToPlay (rate, block);   // again, without releaseResources
+            plugin->prepareToPlay (rate, block); // again, without releaseResources
             expectLatencyAsReported (*plugin, rate, block, "after prepareToPlay");
 
             // Blocks of random sizes up to the prepared one, at a random level on both buses, with up to
@@ -197,8 +193,7 @@ TEST (HostBehaviour, RandomRatesBlocksAutomationAndStateRoundTrips)
             {
                 for (int changes = random.nextInt (4); --changes >= 0;)
                     parameters[(size_t) random.nextInt ((int) parameters.size())]->setValue (random.nextFloat());
-                process (*plugin, 1 + random.nextInt (block), block, [&] (juce::AudioBuffer<float>& buffer, int)
-                {
+                process (*plugin, 1 + random.nextInt (block), block, [&] (juce::AudioBuffer<float>& buffer, int) {
                     for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
                         for (int i = 0; i < buffer.getNumSamples(); ++i)
                             buffer.setSample (ch, i, level * (2.0f * random.nextFloat() - 1.0f));
@@ -208,7 +203,7 @@ TEST (HostBehaviour, RandomRatesBlocksAutomationAndStateRoundTrips)
 
             // The host state restores every value, into this instance and into a fresh one.
             const auto saved = parametersInState (*plugin, f.vst3);
-            EXPECT_GE (saved.size(), parameters.size() - 1);   // all but LV2's host-side enable port
+            EXPECT_GE (saved.size(), parameters.size() - 1); // all but LV2's host-side enable port
             juce::MemoryBlock state;
             plugin->getStateInformation (state);
             plugin->setStateInformation (state.getData(), (int) state.getSize());
@@ -230,8 +225,7 @@ TEST (HostBehaviour, ParameterTextsRoundTripUnderVst3)
 {
     auto plugin = hosts::load (true);
     ASSERT_NE (plugin, nullptr);
-    const auto roundTrips = [] (juce::AudioProcessorParameter& p, float value)
-    {
+    const auto roundTrips = [] (juce::AudioProcessorParameter& p, float value) {
         const auto text = p.getText (value, 128);
         return p.getText (p.getValueForText (text), 128) == text;
     };
@@ -246,7 +240,7 @@ TEST (HostBehaviour, ParameterTextsRoundTripUnderVst3)
         {
             const float value = (float) s / (float) (steps - 1);
             EXPECT_TRUE (roundTrips (*p, value)) << p->getName (64) << " \"" << p->getText (value, 128) << "\"";
-            if (p->getName (64) != "Dump Info")   // blank texts by design
+            if (p->getName (64) != "Dump Info") // blank texts by design
                 EXPECT_NEAR (p->getValueForText (p->getText (value, 128)), value, 1e-6f) << p->getName (64);
         }
     }

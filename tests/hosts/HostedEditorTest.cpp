@@ -13,11 +13,10 @@ namespace
 struct HostAudio : support::PacedAudio
 {
     explicit HostAudio (juce::AudioPluginInstance& plugin)
-        : PacedAudio (plugin, 480, everyChannel (plugin.getMainBusNumInputChannels(), [] (juce::int64 n)
-                                                 {
-                                                     const auto beat = std::exp (-6.0 * std::fmod ((double) n / 48000.0, 0.5));
-                                                     return (float) (0.25 * beat * std::sin (0.1308997 * (double) n));
-                                                 }))
+        : PacedAudio (plugin, 480, everyChannel (plugin.getMainBusNumInputChannels(), [] (juce::int64 n) {
+                          const auto beat = std::exp (-6.0 * std::fmod ((double) n / 48000.0, 0.5));
+                          return (float) (0.25 * beat * std::sin (0.1308997 * (double) n));
+                      }))
     {
     }
 };

@@ -14,10 +14,10 @@ struct Format
 // JUCE's LV2 host lists the 23 parameters by symbol, plus the host's own enable port (named Bypass).
 const Format formats[] = { { true, 24, "VST3" }, { false, 24, "LV2" } };
 
-const char* const namesInHostOrder[] = { "Dump Info", "Bypass", "Phase Flip", "Noise", "Alt Drv", "Mod", "OS", "Mix",
-                                         "Output", "Pro Win", "Release", "Ratio", "Vth", "SC", "SC Mode", "SC Ext",
-                                         "Link", "Drive Amt", "Stock&Drive", "Trim In", "Trim Out", "Match", "GM Mode",
-                                         "Gain Reduction" };
+const char* const namesInHostOrder[] = { "Dump Info",   "Bypass",  "Phase Flip", "Noise",   "Alt Drv", "Mod",
+                                         "OS",          "Mix",     "Output",     "Pro Win", "Release", "Ratio",
+                                         "Vth",         "SC",      "SC Mode",    "SC Ext",  "Link",    "Drive Amt",
+                                         "Stock&Drive", "Trim In", "Trim Out",   "Match",   "GM Mode", "Gain Reduction" };
 
 /** Processes noise with host bypass engaged and returns the delay at which the output matches the input. */
 int measuredBypassDelay (juce::AudioPluginInstance& plugin, int block)
@@ -87,10 +87,15 @@ TEST (HostedPlugin, LoadsWithItsParameters)
         }
 
         // VST3 carries our value texts; JUCE's LV2 host shows the plain value.
-        struct Default { const char* name; const char* text; const char* lv2Text; };
-        const Default defaults[] = { { "Ratio", "Linear", "5" }, { "Vth", "10.00", "10" }, { "Release", "40.0 ms", "40" },
-                                     { "Link", "100.0 %", "100" }, { "Mix", "0 % D", "0" }, { "SC Mode", "FB", "1" },
-                                     { "OS", "OS :Off", "0" }, { "Trim In", "0.00 dB", "0" } };
+        struct Default
+        {
+            const char* name;
+            const char* text;
+            const char* lv2Text;
+        };
+        const Default defaults[] = { { "Ratio", "Linear", "5" },   { "Vth", "10.00", "10" },     { "Release", "40.0 ms", "40" },
+                                     { "Link", "100.0 %", "100" }, { "Mix", "0 % D", "0" },      { "SC Mode", "FB", "1" },
+                                     { "OS", "OS :Off", "0" },     { "Trim In", "0.00 dB", "0" } };
         for (const auto& d : defaults)
         {
             auto* p = hosts::find (*plugin, d.name);
@@ -113,7 +118,7 @@ TEST (HostedPlugin, BypassIsTheInputDelayedByTheReportedLatency)
         ASSERT_NE (bypass, nullptr);
         bypass->setValueNotifyingHost (1.0f);
 
-        const int measured = measuredBypassDelay (*plugin, 512);   // LV2 hosts read the latency port after a run
+        const int measured = measuredBypassDelay (*plugin, 512); // LV2 hosts read the latency port after a run
         EXPECT_EQ (measured, plugin->getLatencySamples());
         EXPECT_GT (measured, 0);
         plugin->releaseResources();
@@ -156,12 +161,15 @@ TEST (HostedPlugin, ParameterValuesRoundTripThroughTheHostState)
         SCOPED_TRACE (f.name);
         auto first = hosts::load (f.vst3);
         ASSERT_NE (first, nullptr);
-        const std::pair<const char*, float> changes[] = { { "Ratio", 0.6f }, { "Trim Out", 0.25f }, { "Alt Drv", 1.0f },
-                                                          { "Link", 0.3f }, { "Match", 1.0f } };
+        const std::pair<const char*, float> changes[] = { { "Ratio", 0.6f },
+                                                          { "Trim Out", 0.25f },
+                                                          { "Alt Drv", 1.0f },
+                                                          { "Link", 0.3f },
+                                                          { "Match", 1.0f } };
         for (const auto& [name, value] : changes)
             if (auto* p = hosts::find (*first, name))
                 p->setValueNotifyingHost (value);
-        hosts::runOneBlock (*first);   // LV2 hosts deliver parameter changes with the next run
+        hosts::runOneBlock (*first); // LV2 hosts deliver parameter changes with the next run
 
         juce::MemoryBlock state;
         first->getStateInformation (state);
@@ -199,7 +207,7 @@ TEST (HostedPlugin, AnImpulseComesOutAfterTheReportedLatency)
         {
             buffer.clear();
             if (b == 16)
-                buffer.setSample (0, 0, 0.25f);   // past the start-up fade
+                buffer.setSample (0, 0, 0.25f); // past the start-up fade
             plugin->processBlock (buffer, midi);
             for (int i = 0; i < 512; ++i)
                 if (b >= 16 && std::abs (buffer.getSample (0, i)) > peak)
@@ -212,7 +220,6 @@ TEST (HostedPlugin, AnImpulseComesOutAfterTheReportedLatency)
         EXPECT_GT (plugin->getLatencySamples(), 0);
     }
 }
-
 
 TEST (HostedPlugin, BinariesExportOnlyTheirEntryPoints)
 {
@@ -231,8 +238,7 @@ TEST (HostedPlugin, BinariesExportOnlyTheirEntryPoints)
         symbols.addLines (nm.readAllProcessOutput());
         ASSERT_GT (symbols.size(), 0);
         // Symbols of JUCE's and our own namespaces (libstdc++'s templates over our types may stay).
-        const auto isOurs = [] (const juce::String& name)
-        {
+        const auto isOurs = [] (const juce::String& name) {
             for (const auto* space : { "4juce", "4t318", "11T318Artwork", "13T318Typefaces" })
                 for (const auto* prefix : { "_ZN", "_ZNK", "_ZTVN", "_ZTIN", "_ZTSN", "_ZGVZN", "_ZZN" })
                     if (name.startsWith (juce::String (prefix) + space))

@@ -40,7 +40,8 @@ TEST (Lv2Bundle, Lv2InfoReadsPortsAndLatency)
     EXPECT_TRUE (dsp.contains ("rdfs:label \"Sidechain\"")) << dsp;
     for (const char* symbol : { "audio_in_3", "audio_in_4" })
     {
-        const auto port = dsp.fromFirstOccurrenceOf ("lv2:symbol \"" + juce::String (symbol) + "\"", false, false).upToFirstOccurrenceOf ("]", false, false);
+        const auto port = dsp.fromFirstOccurrenceOf ("lv2:symbol \"" + juce::String (symbol) + "\"", false, false)
+                              .upToFirstOccurrenceOf ("]", false, false);
         EXPECT_TRUE (port.contains ("pg:group plug:input_group_2")) << port;
         EXPECT_TRUE (port.contains ("lv2:portProperty lv2:isSideChain , lv2:connectionOptional")) << port;
     }
@@ -81,11 +82,15 @@ TEST (Lv2Bundle, ValidatesWithoutErrors)
 TEST (Lv2Bundle, ParametersCarryUnitsDecimalRangesAndTheirOwnTexts)
 {
     const auto dsp = hosts::lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
-    const auto parameter = [&dsp] (const char* id)
-    {
-        return dsp.fromFirstOccurrenceOf ("plug:" + juce::String (id) + "\n\ta lv2:Parameter", false, false).upToFirstOccurrenceOf (" .\n", false, false);
+    const auto parameter = [&dsp] (const char* id) {
+        return dsp.fromFirstOccurrenceOf ("plug:" + juce::String (id) + "\n\ta lv2:Parameter", false, false)
+            .upToFirstOccurrenceOf (" .\n", false, false);
     };
-    struct Case { const char* id; const char* fragment; };
+    struct Case
+    {
+        const char* id;
+        const char* fragment;
+    };
     const Case cases[] = {
         { "cv_t318_ratio_s", "lv2:minimum 0.0 ;\n\tlv2:maximum 5.0" },
         { "cv_t318_ratio_s", "[ rdfs:label \"3:1\" ; rdf:value 3.0 ]" },

@@ -54,8 +54,9 @@ public:
             return;
 
         for (int i = 0; i < 6; ++i)
-            descriptor->connect_port (handle, (uint32_t) portIndex (dsp, i < 4 ? "audio_in_" + juce::String (i + 1) : "audio_out_" + juce::String (i - 3)),
-                                      audio[i].data());
+            descriptor->connect_port (
+                handle, (uint32_t) portIndex (dsp, i < 4 ? "audio_in_" + juce::String (i + 1) : "audio_out_" + juce::String (i - 3)),
+                audio[i].data());
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "in"), input.data());
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "out"), output.data());
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "latency"), &latency);
@@ -143,20 +144,27 @@ public:
             return false;
         const LV2_Feature* none[] { nullptr };
         stored.clear();
-        state->save (handle, [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) {
-            static_cast<BareLv2Host*> (h)->stored[key] = { std::string (static_cast<const char*> (value), size), type };
-            return (LV2_State_Status) LV2_STATE_SUCCESS;
-        }, this, LV2_STATE_IS_POD, none);
-        return state->restore (handle, [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
-            auto& entries = static_cast<BareLv2Host*> (h)->stored;
-            const auto it = entries.find (key);
-            if (it == entries.end())
-                return nullptr;
-            *size = it->second.first.size();
-            *type = it->second.second;
-            *flags = LV2_STATE_IS_POD;
-            return it->second.first.data();
-        }, this, 0, none) == LV2_STATE_SUCCESS;
+        state->save (
+            handle,
+            [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) {
+                static_cast<BareLv2Host*> (h)->stored[key] = { std::string (static_cast<const char*> (value), size), type };
+                return (LV2_State_Status) LV2_STATE_SUCCESS;
+            },
+            this, LV2_STATE_IS_POD, none);
+        return state->restore (
+                   handle,
+                   [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
+                       auto& entries = static_cast<BareLv2Host*> (h)->stored;
+                       const auto it = entries.find (key);
+                       if (it == entries.end())
+                           return nullptr;
+                       *size = it->second.first.size();
+                       *type = it->second.second;
+                       *flags = LV2_STATE_IS_POD;
+                       return it->second.first.data();
+                   },
+                   this, 0, none)
+               == LV2_STATE_SUCCESS;
     }
 
     float enabled = 1.0f;
@@ -209,11 +217,15 @@ TEST (Lv2ValueReport, EveryValueOnTheFirstRunOnPatchGetAndAfterARestore)
     // A host that never set a value still sees every one: the defaults on the first run.
     auto values = host.run();
     EXPECT_EQ ((int) values.size(), lv2ParameterCount);
-    struct Expected { const char* id; float value; };
-    for (const auto& e : { Expected { "cv_t318_ratio_s", 5.0f }, Expected { "cv_t318_rls_s", 40.0f },
-                           Expected { "cv_t318_vth_s", 10.0f }, Expected { "cv_t318_link_s", 100.0f },
-                           Expected { "cv_t318_scmode_s", 1.0f }, Expected { "cv_t318_gmmode_b", 1.0f },
-                           Expected { "cv_t318_bypass_b", 0.0f }, Expected { "cv_t318_trimout_s", 0.0f } })
+    struct Expected
+    {
+        const char* id;
+        float value;
+    };
+    for (const auto& e :
+         { Expected { "cv_t318_ratio_s", 5.0f }, Expected { "cv_t318_rls_s", 40.0f }, Expected { "cv_t318_vth_s", 10.0f },
+           Expected { "cv_t318_link_s", 100.0f }, Expected { "cv_t318_scmode_s", 1.0f }, Expected { "cv_t318_gmmode_b", 1.0f },
+           Expected { "cv_t318_bypass_b", 0.0f }, Expected { "cv_t318_trimout_s", 0.0f } })
     {
         SCOPED_TRACE (e.id);
         ASSERT_EQ (values.count (host.parameter (e.id)), 1u);
@@ -224,7 +236,7 @@ TEST (Lv2ValueReport, EveryValueOnTheFirstRunOnPatchGetAndAfterARestore)
     EXPECT_TRUE (host.run().empty());
 
     host.send (LV2_PATCH__Set, ratio, 3.0f);
-    EXPECT_TRUE (host.run().empty());   // the host's own change is not echoed
+    EXPECT_TRUE (host.run().empty()); // the host's own change is not echoed
     host.send (LV2_PATCH__Get);
     values = host.run();
     EXPECT_EQ ((int) values.size(), lv2ParameterCount);

@@ -8,28 +8,28 @@
 
 // A sanitizer's runtime owns malloc in its builds: the replacements step aside there.
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define T318_COUNTS_ALLOCATIONS 0
+#define T318_COUNTS_ALLOCATIONS 0
 #elif defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define T318_COUNTS_ALLOCATIONS 0
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define T318_COUNTS_ALLOCATIONS 0
+#endif
 #endif
 #ifndef T318_COUNTS_ALLOCATIONS
- #define T318_COUNTS_ALLOCATIONS 1
+#define T318_COUNTS_ALLOCATIONS 1
 #endif
 
 // glibc's own entry points: the replacements below count, then hand over to them.
 extern "C"
 {
-void* __libc_malloc (std::size_t);
-void* __libc_calloc (std::size_t, std::size_t);
-void* __libc_realloc (void*, std::size_t);
-void* __libc_memalign (std::size_t, std::size_t);
-void* __libc_valloc (std::size_t);
-void* __libc_pvalloc (std::size_t);
-// glibc's lock under its versioned internal name (not a default symbol, so it must be bound by version).
-int realPthreadMutexLock (pthread_mutex_t*);
-__asm__ (".symver realPthreadMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
+    void* __libc_malloc (std::size_t);
+    void* __libc_calloc (std::size_t, std::size_t);
+    void* __libc_realloc (void*, std::size_t);
+    void* __libc_memalign (std::size_t, std::size_t);
+    void* __libc_valloc (std::size_t);
+    void* __libc_pvalloc (std::size_t);
+    // glibc's lock under its versioned internal name (not a default symbol, so it must be bound by version).
+    int realPthreadMutexLock (pthread_mutex_t*);
+    __asm__(".symver realPthreadMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
 }
 
 namespace
@@ -42,7 +42,7 @@ enum class Side
 };
 
 constexpr int maxFrames = 48;
-constexpr int ownFrames = 2;   // record() and the replaced entry point
+constexpr int ownFrames = 2; // record() and the replaced entry point
 
 struct Stack
 {
@@ -54,7 +54,7 @@ struct Stack
 #define T318_THREAD_LOCAL __attribute__ ((tls_model ("initial-exec"))) thread_local
 
 T318_THREAD_LOCAL bool counting = false;
-T318_THREAD_LOCAL bool recording = false;   // guards against the unwinder's own heap calls
+T318_THREAD_LOCAL bool recording = false; // guards against the unwinder's own heap calls
 T318_THREAD_LOCAL const char* pluginSuffix = nullptr;
 T318_THREAD_LOCAL std::size_t pluginSuffixLength = 0;
 T318_THREAD_LOCAL std::size_t pluginAllocations, hostAllocations, pluginLocks, hostLocks;
@@ -122,62 +122,62 @@ std::vector<void*> callers (const Stack& stack)
 // (std::malloc) alike. The executable exports these (see the dynamic list), so the plug-in binds to them.
 extern "C"
 {
-void* malloc (std::size_t size)
-{
-    record();
-    return __libc_malloc (size);
-}
+    void* malloc (std::size_t size)
+    {
+        record();
+        return __libc_malloc (size);
+    }
 
-void* calloc (std::size_t count, std::size_t size)
-{
-    record();
-    return __libc_calloc (count, size);
-}
+    void* calloc (std::size_t count, std::size_t size)
+    {
+        record();
+        return __libc_calloc (count, size);
+    }
 
-void* realloc (void* pointer, std::size_t size)
-{
-    record();
-    return __libc_realloc (pointer, size);
-}
+    void* realloc (void* pointer, std::size_t size)
+    {
+        record();
+        return __libc_realloc (pointer, size);
+    }
 
-void* memalign (std::size_t alignment, std::size_t size)
-{
-    record();
-    return __libc_memalign (alignment, size);
-}
+    void* memalign (std::size_t alignment, std::size_t size)
+    {
+        record();
+        return __libc_memalign (alignment, size);
+    }
 
-void* aligned_alloc (std::size_t alignment, std::size_t size)
-{
-    record();
-    return __libc_memalign (alignment, size);
-}
+    void* aligned_alloc (std::size_t alignment, std::size_t size)
+    {
+        record();
+        return __libc_memalign (alignment, size);
+    }
 
-int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-{
-    record();
-    if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
-        return EINVAL;
-    *result = __libc_memalign (alignment, size);
-    return *result == nullptr ? ENOMEM : 0;
-}
+    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
+    {
+        record();
+        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
+            return EINVAL;
+        *result = __libc_memalign (alignment, size);
+        return *result == nullptr ? ENOMEM : 0;
+    }
 
-void* valloc (std::size_t size)
-{
-    record();
-    return __libc_valloc (size);
-}
+    void* valloc (std::size_t size)
+    {
+        record();
+        return __libc_valloc (size);
+    }
 
-void* pvalloc (std::size_t size)
-{
-    record();
-    return __libc_pvalloc (size);
-}
+    void* pvalloc (std::size_t size)
+    {
+        record();
+        return __libc_pvalloc (size);
+    }
 
-int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
-{
-    recordLock();
-    return realPthreadMutexLock (mutex);
-}
+    int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
+    {
+        recordLock();
+        return realPthreadMutexLock (mutex);
+    }
 }
 #endif
 
@@ -202,7 +202,7 @@ void PluginAllocationCounter::start()
     if (dladdr (reinterpret_cast<const void*> (&sideOf), &self) != 0)
         executableBase = self.dli_fbase;
     void* warmUp[4];
-    backtrace (warmUp, 4);   // the first call loads the unwinder, which allocates
+    backtrace (warmUp, 4); // the first call loads the unwinder, which allocates
 
     pluginSuffix = suffix.c_str();
     pluginSuffixLength = suffix.size();
@@ -238,7 +238,8 @@ juce::String PluginAllocationCounter::firstAllocation (bool byPlugin) const
         const auto offset = static_cast<const char*> (address) - static_cast<const char*> (info.dli_fbase) - 1;
         juce::ChildProcess addr2line;
         juce::String where;
-        if (addr2line.start (juce::StringArray { "addr2line", "-f", "-C", "-e", info.dli_fname, "0x" + juce::String::toHexString ((juce::int64) offset) }))
+        if (addr2line.start (juce::StringArray { "addr2line", "-f", "-C", "-e", info.dli_fname,
+                                                 "0x" + juce::String::toHexString ((juce::int64) offset) }))
             where = addr2line.readAllProcessOutput().trim().replace ("\n", " at ");
         lines.add (juce::File (info.dli_fname).getFileName() + ": " + where);
     }

@@ -47,11 +47,9 @@ hosts::SideCounts countWhileStepping (juce::AudioPluginInstance& plugin, juce::A
     juce::MidiBuffer midi;
     hosts::PluginAllocationCounter counter (binaryOf (plugin.getPluginDescription().pluginFormatName == "VST3"));
     hosts::SideCounts counts;
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Random random (blockSize);
-        const auto run = [&] (int rounds)
-        {
+        const auto run = [&] (int rounds) {
             for (int r = 0; r < rounds; ++r)
                 for (const float value : values)
                 {
@@ -90,11 +88,9 @@ Counted countWhileProcessing (juce::AudioPluginInstance& plugin, hosts::PluginAl
     Counted counted;
     counted.blocks = juce::jmax (32, 8192 / blockSize);
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::Random random (blockSize);
-        const auto processBlocks = [&] (int count, bool automate)
-        {
+        const auto processBlocks = [&] (int count, bool automate) {
             for (int b = 0; b < count; ++b)
             {
                 fillWithNoise (buffer, random);
@@ -131,7 +127,7 @@ TEST (RealtimeSafety, CounterTellsThePluginFromTheHost)
         auto plugin = hosts::load (f.vst3);
         const auto creation = counter.stop();
         ASSERT_NE (plugin, nullptr);
-        EXPECT_GT (creation.pluginAllocations, 100u);   // the processor, its parameters and state tree
+        EXPECT_GT (creation.pluginAllocations, 100u); // the processor, its parameters and state tree
         EXPECT_GT (creation.hostAllocations, 0u);
 
         juce::MemoryBlock state;
@@ -163,7 +159,7 @@ TEST (RealtimeSafety, SteadyProcessingAllocatesNothingInThePlugin)
         auto* externalKey = hosts::find (*plugin, "SC Ext");
         ASSERT_NE (externalKey, nullptr);
         externalKey->setValueNotifyingHost (1.0f);
-        EXPECT_EQ (plugin->supportsDoublePrecisionProcessing(), f.vst3);   // JUCE's LV2 host runs floats only
+        EXPECT_EQ (plugin->supportsDoublePrecisionProcessing(), f.vst3); // JUCE's LV2 host runs floats only
 
         for (const bool doublePrecision : { false, true })
         {
@@ -181,13 +177,13 @@ TEST (RealtimeSafety, SteadyProcessingAllocatesNothingInThePlugin)
                 const auto counted = doublePrecision ? countWhileProcessing<double> (*plugin, counter, blockSize)
                                                      : countWhileProcessing<float> (*plugin, counter, blockSize);
                 // JUCE's LV2 host may grow its own message buffer now and then: that is the host's side.
-                EXPECT_EQ (counted.steady.pluginAllocations, 0u)
-                    << "held parameters, " << counted.blocks << " blocks; the host allocated " << counted.steady.hostAllocations
-                    << "; the plug-in's first:\n" << counted.steadyFirst;
-                EXPECT_EQ (counted.automated.pluginAllocations, 0u)
-                    << "automated, " << counted.blocks << " blocks; the host allocated " << counted.automated.hostAllocations
-                    << "; the plug-in's first:\n" << counter.firstAllocation (true);
-                EXPECT_EQ (externalKey->getValue(), 1.0f);   // the key path ran throughout
+                EXPECT_EQ (counted.steady.pluginAllocations, 0u) << "held parameters, " << counted.blocks << " blocks; the host allocated "
+                                                                 << counted.steady.hostAllocations << "; the plug-in's first:\n"
+                                                                 << counted.steadyFirst;
+                EXPECT_EQ (counted.automated.pluginAllocations, 0u) << "automated, " << counted.blocks << " blocks; the host allocated "
+                                                                    << counted.automated.hostAllocations << "; the plug-in's first:\n"
+                                                                    << counter.firstAllocation (true);
+                EXPECT_EQ (externalKey->getValue(), 1.0f); // the key path ran throughout
             }
         }
     }
@@ -224,11 +220,10 @@ TEST (RealtimeSafety, OversamplingChangesNeitherAllocateNorLock)
             EXPECT_LE (os.pluginLocks, reference.pluginLocks + 1);
         }
         if (! f.vst3)
-            continue;   // JUCE's LV2 host does not pass a latency change on to its instance
+            continue; // JUCE's LV2 host does not pass a latency change on to its instance
 
         // The latency timer tells the host on the message thread (LV2 hosts read it after a run).
-        const auto latencyAfterSetting = [&] (float value)
-        {
+        const auto latencyAfterSetting = [&] (float value) {
             oversampling->setValue (value);
             hosts::runOneBlock (*plugin);
             juce::MessageManager::getInstance()->runDispatchLoopUntil (100);

@@ -24,12 +24,16 @@ juce::String readRaw()
 
 TEST (PresetFavourites, ParseDropsEmptyLinesAndDuplicatesKeepingTheFirst)
 {
-    struct Case { juce::String stored; juce::StringArray expected; };
+    struct Case
+    {
+        juce::String stored;
+        juce::StringArray expected;
+    };
     const Case cases[] = {
         { "", {} },
         { "\n\n", {} },
         { "/p/Snare.T318Preset\n\n/P/SNARE.t318preset\n/p/Kick.T318Preset\n/p/Snare.T318Preset",
-          { "/p/Snare.T318Preset", "/P/SNARE.t318preset", "/p/Kick.T318Preset" } },   // names differing in case are other files
+          { "/p/Snare.T318Preset", "/P/SNARE.t318preset", "/p/Kick.T318Preset" } }, // names differing in case are other files
         { "/p/a\r\n/p/b\n/p/a", { "/p/a", "/p/b" } },
     };
     for (const auto& c : cases)
@@ -63,18 +67,18 @@ TEST (PresetFavourites, ChangesPersistAndMissingFilesStayButAreNotListed)
     {
         Favourites favourites;
         favourites.add (a);
-        favourites.add (a);   // exact duplicates are not added twice
+        favourites.add (a); // exact duplicates are not added twice
         EXPECT_EQ (favourites.getPaths().size(), 5);
-        EXPECT_EQ (favourites.listExisting(), juce::Array<juce::File> ({ a, b }));   // by name across folders
+        EXPECT_EQ (favourites.listExisting(), juce::Array<juce::File> ({ a, b })); // by name across folders
         EXPECT_TRUE (favourites.contains (gone));
-    }   // the store writes itself when it closes
+    } // the store writes itself when it closes
 
     Favourites reopened;
     EXPECT_TRUE (reopened.contains (a));
     EXPECT_TRUE (reopened.contains (gone));
-    EXPECT_FALSE (reopened.contains (juce::File (b.getFullPathName().toUpperCase())));   // the star matches exactly
+    EXPECT_FALSE (reopened.contains (juce::File (b.getFullPathName().toUpperCase()))); // the star matches exactly
 
-    reopened.remove (juce::File (b.getFullPathName().toUpperCase()));   // another file: nothing to remove
+    reopened.remove (juce::File (b.getFullPathName().toUpperCase())); // another file: nothing to remove
     EXPECT_TRUE (reopened.contains (b));
     reopened.remove (b);
     ASSERT_TRUE (reopened.flush());
@@ -95,8 +99,8 @@ TEST (PresetFavourites, FollowMoveKeepsFilesAndFoldersFavourite)
     favourites.followMove (lib.getChildFile ("Solo.T318Preset"), lib.getChildFile ("Lead.T318Preset"));
 
     EXPECT_EQ (favourites.getPaths(), juce::StringArray (lib.getChildFile ("Percussion/Snare.T318Preset").getFullPathName(),
-                                                        lib.getChildFile ("DrumsOld/Kick.T318Preset").getFullPathName(),
-                                                        lib.getChildFile ("Lead.T318Preset").getFullPathName()));
+                                                         lib.getChildFile ("DrumsOld/Kick.T318Preset").getFullPathName(),
+                                                         lib.getChildFile ("Lead.T318Preset").getFullPathName()));
 }
 
 TEST (PresetFavourites, PathsThatDifferOnlyInCaseAreTwoFavourites)
@@ -117,11 +121,11 @@ TEST (PresetFavourites, PathsThatDifferOnlyInCaseAreTwoFavourites)
         EXPECT_EQ (favourites.listExisting().size(), 2);
     }
 
-    Favourites reopened;   // the stored list keeps both
+    Favourites reopened; // the stored list keeps both
     EXPECT_TRUE (reopened.contains (upper));
     EXPECT_TRUE (reopened.contains (lower));
 
-    reopened.toggle (lower);   // the star of one leaves the other alone
+    reopened.toggle (lower); // the star of one leaves the other alone
     EXPECT_TRUE (reopened.contains (upper));
     EXPECT_FALSE (reopened.contains (lower));
 

@@ -56,12 +56,12 @@ TEST (PresetExtras, WritesEveryPresetAndReportsTheOnesItCouldNot)
     writePreset (without);
     writePreset (locked);
     garbage.replaceWithText ("not a preset");
-    ::chmod (locked.getParentDirectory().getFullPathName().toRawUTF8(), 0555);   // no temporary file can be made there
+    ::chmod (locked.getParentDirectory().getFullPathName().toRawUTF8(), 0555); // no temporary file can be made there
 
     const auto result = presets::writeExtrasToPresets (root, { { t318::ids::labelsSetting, 1 } });
     ::chmod (locked.getParentDirectory().getFullPathName().toRawUTF8(), 0755);
 
-    const bool asRoot = ::geteuid() == 0;   // root writes into a read-only folder all the same
+    const bool asRoot = ::geteuid() == 0; // root writes into a read-only folder all the same
     EXPECT_EQ (result.written, asRoot ? 3 : 2);
     EXPECT_EQ (result.failed.size(), asRoot ? 1 : 2);
     EXPECT_TRUE (result.failed.contains (garbage));

@@ -26,7 +26,10 @@ juce::String xmlTextOf (const juce::File& f)
 
 TEST (PresetLibrary, SanitisePresetName)
 {
-    struct Case { juce::String typed, expected; };
+    struct Case
+    {
+        juce::String typed, expected;
+    };
     const Case cases[] = {
         { " My: Preset. ", "My Preset" },
         { "", "" },
@@ -52,8 +55,8 @@ TEST (PresetLibrary, ListingPutsDefaultFirstThenSortsIgnoringCase)
 {
     support::wipeHome();
     const auto folder = support::home().getChildFile ("lib");
-    for (const auto* name : { "b.T318Preset", "default.T318Preset", "A.T318Preset", "C.t318preset", ".hidden.T318Preset",
-                              "notes.txt", "Zed" })
+    for (const auto* name :
+         { "b.T318Preset", "default.T318Preset", "A.T318Preset", "C.t318preset", ".hidden.T318Preset", "notes.txt", "Zed" })
         touch (folder.getChildFile (name));
     touch (folder.getChildFile ("Sub/inner.T318Preset"));
 
@@ -114,7 +117,7 @@ TEST (PresetLibrary, FreshLibraryGetsADefaultPresetThatLoadsAtStart)
 
     auto second = support::makeProcessor();
     EXPECT_FLOAT_EQ (second->getTreeState().getParameter (t318::ids::ratio)->getValue(), ratio->getValue());
-    EXPECT_EQ (listFolderPresets (second->getPresetsFolder()).size(), 1);   // not written twice
+    EXPECT_EQ (listFolderPresets (second->getPresetsFolder()).size(), 1); // not written twice
 }
 
 TEST (PresetLibrary, RootThatCannotBeCreatedWritesAndLoadsNothing)
@@ -211,14 +214,14 @@ TEST (PresetLibrary, WriterNeverLeavesAnEmptyOrPartialFile)
     const auto file = support::home().getChildFile ("Keep.T318Preset");
     file.replaceWithText ("old content");
 
-    EXPECT_FALSE (writePresetData (file, {}));   // JUCE would delete the file for zero bytes
+    EXPECT_FALSE (writePresetData (file, {})); // JUCE would delete the file for zero bytes
     EXPECT_EQ (file.loadFileAsString(), "old content");
 
     const auto blocked = support::home().getChildFile ("Keep.T318Preset/inside.T318Preset");
     const juce::MemoryBlock some ("data", 4);
     EXPECT_FALSE (writePresetData (blocked, some));
     EXPECT_EQ (file.loadFileAsString(), "old content");
-    EXPECT_TRUE (support::home().findChildFiles (juce::File::findFiles, false, ".Keep*").isEmpty());   // no temporary left
+    EXPECT_TRUE (support::home().findChildFiles (juce::File::findFiles, false, ".Keep*").isEmpty()); // no temporary left
 }
 
 namespace
@@ -237,8 +240,8 @@ juce::String expectBlockLayout (const juce::MemoryBlock& block)
     const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (bytes + 8), (int) block.getSize() - 9);
     EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<T318")) << text.substring (0, 60);
     EXPECT_GT (text.replace ("\r\n", "").length(), 0);
-    EXPECT_FALSE (text.replace ("\r\n", "").containsAnyOf ("\r\n"));   // every line break is CR LF
-    EXPECT_GT (text.length() - text.replace ("\r\n", "").length(), 2 * 20);   // one line per child, not one line
+    EXPECT_FALSE (text.replace ("\r\n", "").containsAnyOf ("\r\n"));        // every line break is CR LF
+    EXPECT_GT (text.length() - text.replace ("\r\n", "").length(), 2 * 20); // one line per child, not one line
     return text;
 }
 
@@ -270,7 +273,7 @@ TEST_F (PresetFixture, EveryWriterWritesTheSameBlockLayout)
     }
 
     // Each reads back equal: the state it loads into writes the same bytes again.
-    auto fresh = support::makeProcessor();   // loads the Default preset at start
+    auto fresh = support::makeProcessor(); // loads the Default preset at start
     juce::MemoryBlock again;
     fresh->getPresetState (again);
     EXPECT_EQ (support::bytesAsText (again), support::bytesAsText (bytesOf (defaultFile)));
@@ -289,4 +292,3 @@ TEST_F (PresetFixture, EveryWriterWritesTheSameBlockLayout)
     fresh->getStateInformation (again);
     EXPECT_EQ (support::bytesAsText (again), support::bytesAsText (hostState));
 }
-

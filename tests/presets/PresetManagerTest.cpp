@@ -117,20 +117,20 @@ TEST_F (PresetManagerCore, RedDotFollowsChangesOnlyAfterTheFirstSecond)
     EXPECT_FALSE (processor->isRedDotShown());
 
     runFor (300);
-    nudge (*processor, t318::ids::ratio);   // within the hold: part of the load, never marked
+    nudge (*processor, t318::ids::ratio); // within the hold: part of the load, never marked
     runFor (2000);
     EXPECT_FALSE (processor->isRedDotShown());
 
-    nudge (*processor, t318::ids::bypass);   // bypass never counts
+    nudge (*processor, t318::ids::bypass); // bypass never counts
     runFor (1200);
     EXPECT_FALSE (processor->isRedDotShown());
 
     nudge (*processor, t318::ids::ratio);
-    EXPECT_FALSE (processor->isRedDotShown());   // the timer marks it, not the change itself
+    EXPECT_FALSE (processor->isRedDotShown()); // the timer marks it, not the change itself
     runFor (2100);
     EXPECT_TRUE (processor->isRedDotShown());
 
-    manager->clearModifiedMarker();   // a save or load clears it at once
+    manager->clearModifiedMarker(); // a save or load clears it at once
     EXPECT_FALSE (processor->isRedDotShown());
     EXPECT_TRUE (manager->isMarkerHoldRunning());
 }
@@ -162,9 +162,9 @@ TEST_F (PresetManagerCore, ListFollowsFolderFavouritesAndSelection)
     manager->getFavourites().add (b);
     manager->showFavourites();
     EXPECT_EQ (manager->getRows(), juce::Array<juce::File> ({ b }));
-    EXPECT_EQ (manager->getListFolder(), a.getParentDirectory());   // remembered for Save as
+    EXPECT_EQ (manager->getListFolder(), a.getParentDirectory()); // remembered for Save as
 
     manager->selectFile (b);
     b.deleteFile();
-    EXPECT_EQ (manager->getSelectedPreset(), juce::File());   // a row whose file has gone is no target
+    EXPECT_EQ (manager->getSelectedPreset(), juce::File()); // a row whose file has gone is no target
 }

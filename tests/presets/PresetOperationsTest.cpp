@@ -1,5 +1,5 @@
-#include "presets/PresetFixture.h"
 #include "presets/PresetOperations.h"
+#include "presets/PresetFixture.h"
 #include "support/StateBlocks.h"
 
 using namespace t318::presets;
@@ -24,13 +24,20 @@ TEST_F (PresetOperations, SaveRefusals)
 {
     const auto missing = root.getChildFile ("Missing");
     const auto blankName = juce::String (" .:. ");
-    struct Case { const char* what; std::function<OperationResult()> run; juce::String text; };
+    struct Case
+    {
+        const char* what;
+        std::function<OperationResult()> run;
+        juce::String text;
+    };
     const Case cases[] = {
         { "save as, missing folder", [&] { return saveAs (*manager, missing, "x", ""); }, "Destination folder is invalid." },
-        { "folder save, missing folder", [&] { return commitFolderSaveWithConfirm (*manager, missing, "x"); }, "Destination folder is invalid." },
+        { "folder save, missing folder", [&] { return commitFolderSaveWithConfirm (*manager, missing, "x"); },
+          "Destination folder is invalid." },
         { "save as, no name", [&] { return saveAs (*manager, root, blankName, ""); }, "Please enter a name." },
         { "folder save, no name", [&] { return commitFolderSaveWithConfirm (*manager, root, blankName); }, "Please enter a name." },
-        { "save as, name too long for the disk", [&] { return saveAs (*manager, root, tooLongForDisk, ""); }, "Couldn't write the preset file." },
+        { "save as, name too long for the disk", [&] { return saveAs (*manager, root, tooLongForDisk, ""); },
+          "Couldn't write the preset file." },
     };
     for (const auto& c : cases)
     {
@@ -39,7 +46,7 @@ TEST_F (PresetOperations, SaveRefusals)
         EXPECT_EQ (listFolderPresets (root).size(), 1);
         EXPECT_FALSE (missing.exists());
     }
-    EXPECT_EQ (extra (t318::ids::presetName).toString(), "Default");   // a failed save names no preset that is not there
+    EXPECT_EQ (extra (t318::ids::presetName).toString(), "Default"); // a failed save names no preset that is not there
 }
 
 TEST_F (PresetOperations, SaveAsNeverOverwrites)
@@ -51,7 +58,7 @@ TEST_F (PresetOperations, SaveAsNeverOverwrites)
     auto r = saveAs (*manager, root, "Bass", "thick");
     EXPECT_EQ (r.kind, Kind::none);
     EXPECT_TRUE (r.closeBrowser);
-    EXPECT_TRUE (root.getChildFile ("Bass(2).T318Preset").existsAsFile());   // JUCE's numbering: no blank before the bracket
+    EXPECT_TRUE (root.getChildFile ("Bass(2).T318Preset").existsAsFile()); // JUCE's numbering: no blank before the bracket
     EXPECT_EQ (existing.getLastModificationTime(), before);
     EXPECT_EQ (manager->getSelectedPreset(), root.getChildFile ("Bass(2).T318Preset"));
     EXPECT_EQ (manager->getCurrentPresetPath(), root.getChildFile ("Bass(2).T318Preset").getFullPathName());
@@ -59,7 +66,7 @@ TEST_F (PresetOperations, SaveAsNeverOverwrites)
     saveAs (*manager, root, "Lead (3)", "");
     EXPECT_TRUE (root.getChildFile ("Lead (4).T318Preset").existsAsFile());
 
-    saveAs (*manager, root, "Snare.v2", "");   // the dot stays part of the name
+    saveAs (*manager, root, "Snare.v2", ""); // the dot stays part of the name
     EXPECT_TRUE (root.getChildFile ("Snare.v2.T318Preset").existsAsFile());
 }
 
@@ -99,7 +106,7 @@ TEST_F (PresetOperations, FolderSaveAsksBeforeReplacingAndForgetsOnCancel)
     ASSERT_EQ (ask.kind, Kind::askName);
     EXPECT_EQ (ask.text, "Pad");
 
-    auto confirm = saveAs (*manager, root, "Pad", "");   // the pending folder save takes the commit
+    auto confirm = saveAs (*manager, root, "Pad", ""); // the pending folder save takes the commit
     ASSERT_EQ (confirm.kind, Kind::confirm);
     EXPECT_EQ (confirm.text, "Overwrite the preset 'Pad'?");
     manager->cancelPendingOverwrite();
@@ -107,11 +114,11 @@ TEST_F (PresetOperations, FolderSaveAsksBeforeReplacingAndForgetsOnCancel)
     EXPECT_EQ (existing.loadFileAsString(), before);
 
     auto again = commitFolderSaveWithConfirm (*manager, root, "Pad");
-    EXPECT_TRUE (overwriteSelected (*manager, {}).closeBrowser);   // Ctrl+S runs the waiting overwrite
+    EXPECT_TRUE (overwriteSelected (*manager, {}).closeBrowser); // Ctrl+S runs the waiting overwrite
     EXPECT_FALSE (manager->hasPendingOverwrite());
     EXPECT_TRUE (again.onConfirm().kind == Kind::none);
 
-    EXPECT_TRUE (commitFolderSaveWithConfirm (*manager, root, "Fresh").closeBrowser);   // a new name writes at once
+    EXPECT_TRUE (commitFolderSaveWithConfirm (*manager, root, "Fresh").closeBrowser); // a new name writes at once
     EXPECT_TRUE (root.getChildFile ("Fresh.T318Preset").existsAsFile());
 }
 
@@ -157,7 +164,7 @@ TEST_F (PresetOperations, DefaultPresetKeepsItsNameAndCannotBeDeleted)
     EXPECT_TRUE (def.existsAsFile());
     EXPECT_FALSE (root.getChildFile ("Other.T318Preset").exists());
     EXPECT_EQ (readPresetDescription (def), "my start");
-    EXPECT_EQ (extra (t318::ids::presetNote).toString(), "my start");   // it is the current preset
+    EXPECT_EQ (extra (t318::ids::presetNote).toString(), "my start"); // it is the current preset
 
     const auto ask = askDelete (*manager, def, root);
     EXPECT_EQ (ask.kind, Kind::notice);
@@ -189,7 +196,7 @@ TEST_F (PresetOperations, RenameFolder)
     EXPECT_TRUE (renamed.getChildFile ("Snare.T318Preset").existsAsFile());
     EXPECT_EQ (manager->getListFolder(), renamed);
     EXPECT_TRUE (manager->getFavourites().contains (renamed.getChildFile ("Snare.T318Preset")));
-    EXPECT_EQ (extra (t318::ids::presetName).toString(), "drums/Snare");   // the current preset still resolves
+    EXPECT_EQ (extra (t318::ids::presetName).toString(), "drums/Snare"); // the current preset still resolves
 }
 
 TEST_F (PresetOperations, DeletePresetAndFolders)
@@ -227,7 +234,7 @@ TEST_F (PresetOperations, DeletePresetAndFolders)
 
 TEST_F (PresetOperations, NewFolderNumbersItsName)
 {
-    const auto parent = root.getChildFile ("Made/Later");   // created on the way when missing
+    const auto parent = root.getChildFile ("Made/Later"); // created on the way when missing
     for (const auto* expected : { "New Folder", "New Folder (2)", "New Folder (3)" })
     {
         SCOPED_TRACE (expected);
@@ -284,10 +291,14 @@ TEST_F (PresetOperations, DropRefusals)
     const auto preset = makePreset (a, "P");
     const auto text = a.getChildFile ("notes.txt");
     text.replaceWithText ("x");
-    const auto lowerCaseSibling = root.getChildFile ("a");   // another folder: Linux names are case-sensitive
+    const auto lowerCaseSibling = root.getChildFile ("a"); // another folder: Linux names are case-sensitive
     lowerCaseSibling.createDirectory();
 
-    struct Case { const char* what; bool accepted; };
+    struct Case
+    {
+        const char* what;
+        bool accepted;
+    };
     const Case cases[] = {
         { "presets", canDropPresets ({ preset.getFullPathName() }, inner, root) },
         { "empty list", canDropPresets ({}, inner, root) },
@@ -362,12 +373,13 @@ TEST_F (PresetOperations, ImportFromOutside)
     const auto target = root.getChildFile ("Imported");
     makePreset (target, "Two").replaceWithText ("kept");
 
-    const auto result = importFiles (*manager, { one.getFullPathName(), two.getFullPathName(), outside.getChildFile ("Gone.T318Preset").getFullPathName() }, target);
+    const auto result = importFiles (
+        *manager, { one.getFullPathName(), two.getFullPathName(), outside.getChildFile ("Gone.T318Preset").getFullPathName() }, target);
     expectMessage (result, "Import Preset", "Some files could not be copied.");
     EXPECT_EQ (result.folderToSelect, target);
     EXPECT_TRUE (target.getChildFile ("One.T318Preset").existsAsFile());
     EXPECT_EQ (target.getChildFile ("Two.T318Preset").loadFileAsString(), "kept");
-    EXPECT_TRUE (one.existsAsFile());   // an import copies
+    EXPECT_TRUE (one.existsAsFile()); // an import copies
 
     const auto nothing = importFiles (*manager, {}, target);
     EXPECT_EQ (nothing.kind, Kind::none);

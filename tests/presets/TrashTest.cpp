@@ -26,16 +26,17 @@ void expectTrashInfo (const juce::String& trashName, const juce::File& original)
     ASSERT_EQ (lines.size(), 3) << infoFile.loadFileAsString();
     EXPECT_EQ (lines[0], "[Trash Info]");
     ASSERT_TRUE (lines[1].startsWith ("Path="));
-    EXPECT_FALSE (lines[1].containsAnyOf (" \t"));   // escaped: no blanks
+    EXPECT_FALSE (lines[1].containsAnyOf (" \t")); // escaped: no blanks
     EXPECT_EQ (juce::URL::removeEscapeChars (lines[1].fromFirstOccurrenceOf ("Path=", false, false)), original.getFullPathName());
 
     ASSERT_TRUE (lines[2].startsWith ("DeletionDate="));
     const auto date = lines[2].fromFirstOccurrenceOf ("DeletionDate=", false, false);
-    ASSERT_EQ (date.length(), 19) << date;   // YYYY-MM-DDThh:mm:ss, local time, no zone
+    ASSERT_EQ (date.length(), 19) << date; // YYYY-MM-DDThh:mm:ss, local time, no zone
     EXPECT_TRUE (date.containsOnly ("0123456789-T:"));
     const auto now = juce::Time::getCurrentTime();
-    const juce::Time when (date.substring (0, 4).getIntValue(), date.substring (5, 7).getIntValue() - 1, date.substring (8, 10).getIntValue(),
-                           date.substring (11, 13).getIntValue(), date.substring (14, 16).getIntValue(), date.substring (17, 19).getIntValue(), 0, true);
+    const juce::Time when (date.substring (0, 4).getIntValue(), date.substring (5, 7).getIntValue() - 1,
+                           date.substring (8, 10).getIntValue(), date.substring (11, 13).getIntValue(),
+                           date.substring (14, 16).getIntValue(), date.substring (17, 19).getIntValue(), 0, true);
     EXPECT_LT (std::abs ((now - when).inSeconds()), 120.0) << date;
 }
 } // namespace
@@ -44,7 +45,7 @@ using PresetTrash = PresetFixture;
 
 TEST_F (PresetTrash, DeletedPresetsAndFoldersGoToAFreshTrashWithTheirInfo)
 {
-    ASSERT_FALSE (support::home().getChildFile (".local").exists());   // a fresh HOME has no trash at all
+    ASSERT_FALSE (support::home().getChildFile (".local").exists()); // a fresh HOME has no trash at all
 
     const auto drums = root.getChildFile ("My Drums");
     const auto snare = makePreset (drums, juce::String::fromUTF8 ("Süß Snare"));
@@ -61,7 +62,7 @@ TEST_F (PresetTrash, DeletedPresetsAndFoldersGoToAFreshTrashWithTheirInfo)
     const auto info = trash().getChildFile ("info/" + snare.getFileName() + ".trashinfo").loadFileAsString();
     EXPECT_TRUE (info.contains ("/My%20Drums/S%C3%BC%C3%9F%20Snare.T318Preset\n")) << info;
 
-    const auto done = askDelete (*manager, {}, drums).onConfirm();   // a folder goes whole, with what is below it
+    const auto done = askDelete (*manager, {}, drums).onConfirm(); // a folder goes whole, with what is below it
     EXPECT_EQ (done.kind, Kind::none);
     EXPECT_FALSE (drums.exists());
     EXPECT_EQ (bytesOf (trash().getChildFile ("files/My Drums/Deep/Kick.T318Preset")), kickBytes);
@@ -115,7 +116,11 @@ TEST_F (PresetTrash, WhenTheTrashCannotTakeItNothingIsDeleted)
     manager->getFavourites().add (snare);
 
     // Regular files where the trash's folders belong (permissions would not stop a test run as root).
-    struct Case { const char* what; juce::File blocker; };
+    struct Case
+    {
+        const char* what;
+        juce::File blocker;
+    };
     const Case cases[] = {
         { "no trash folder possible", trash() },
         { "no files folder possible", trash().getChildFile ("files") },
@@ -144,7 +149,7 @@ TEST_F (PresetTrash, WhenTheTrashCannotTakeItNothingIsDeleted)
         EXPECT_TRUE (drums.getChildFile ("Deep/Kick.T318Preset").existsAsFile());
 
         EXPECT_EQ (c.blocker.loadFileAsString(), "in the way");
-        EXPECT_TRUE (trash().findChildFiles (juce::File::findFiles, true, "*.trashinfo").isEmpty());   // no info left behind
+        EXPECT_TRUE (trash().findChildFiles (juce::File::findFiles, true, "*.trashinfo").isEmpty()); // no info left behind
     }
 }
 

@@ -32,12 +32,15 @@ void setBypass (PluginProcessor& p, bool on) { p.getTreeState().getParameter (id
 
 TEST (GainReductionReporting, ParameterValueCurves)
 {
-    struct Case { float db; bool vst3; float expected; };
+    struct Case
+    {
+        float db;
+        bool vst3;
+        float expected;
+    };
     const Case cases[] = {
-        { 6.0f, true, 0.4988f }, { 6.0f, false, 0.4684f },
-        { 35.0f, true, 0.9822f }, { 35.0f, false, 1.0f },
-        { 50.0f, true, 0.9822f }, { 50.0f, false, 1.0f },
-        { 0.0f, true, 0.0f }, { 0.0f, false, 0.0f },
+        { 6.0f, true, 0.4988f },  { 6.0f, false, 0.4684f }, { 35.0f, true, 0.9822f }, { 35.0f, false, 1.0f },
+        { 50.0f, true, 0.9822f }, { 50.0f, false, 1.0f },   { 0.0f, true, 0.0f },     { 0.0f, false, 0.0f },
     };
     for (const auto& c : cases)
     {
@@ -48,13 +51,16 @@ TEST (GainReductionReporting, ParameterValueCurves)
 
 TEST (GainReductionReporting, ReportsTheDeeperChannelLimitedTo35Db)
 {
-    struct Case { float left, right, reportedDb; };
+    struct Case
+    {
+        float left, right, reportedDb;
+    };
     const Case cases[] = {
         { -6.0f, -2.0f, 6.0f },
         { -1.0f, -6.0f, 6.0f },
         { -50.0f, -3.0f, 35.0f },
         { 0.0f, 0.0f, 0.0f },
-        { 3.0f, 1.0f, 0.0f },                               // gain is no reduction
+        { 3.0f, 1.0f, 0.0f }, // gain is no reduction
         { std::nanf (""), -4.0f, 4.0f },
         { -std::numeric_limits<float>::infinity(), 0.0f, 35.0f },
     };
@@ -98,14 +104,13 @@ TEST (GainReductionReporting, BypassReportsNothing)
 TEST (GainReductionReporting, TimerTakesTheEngineRegistersEvenWhileBypassed)
 {
     auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    p->getTreeState().getParameter (ids::ratio)->setValueNotifyingHost (0.0f);   // Limit
+    p->getTreeState().getParameter (ids::ratio)->setValueNotifyingHost (0.0f); // Limit
     auto* threshold = p->getTreeState().getParameter (ids::threshold);
     threshold->setValueNotifyingHost (threshold->convertTo0to1 (-10.0f));
     p->prepareToPlay (48000.0, 512);
     juce::AudioBuffer<float> buffer (4, 512);
     juce::MidiBuffer midi;
-    const auto processLoudBlocks = [&]
-    {
+    const auto processLoudBlocks = [&] {
         for (int block = 0; block < 40; ++block)
         {
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
@@ -122,7 +127,7 @@ TEST (GainReductionReporting, TimerTakesTheEngineRegistersEvenWhileBypassed)
     EXPECT_LE (reported, 35.0f);
     EXPECT_GT (parameterValue (*p), 0.0f);
 
-    p->reportGainReductionToHost();   // the previous tick took the peak
+    p->reportGainReductionToHost(); // the previous tick took the peak
     EXPECT_EQ (extensionOf (*p).getReportedGainReduction(), 0.0f);
 
     processLoudBlocks();
@@ -130,7 +135,7 @@ TEST (GainReductionReporting, TimerTakesTheEngineRegistersEvenWhileBypassed)
     p->reportGainReductionToHost();
     EXPECT_EQ (extensionOf (*p).getReportedGainReduction(), 0.0f);
     setBypass (*p, false);
-    p->reportGainReductionToHost();   // the bypassed tick cleared the registers too
+    p->reportGainReductionToHost(); // the bypassed tick cleared the registers too
     EXPECT_EQ (extensionOf (*p).getReportedGainReduction(), 0.0f);
     p->releaseResources();
 }

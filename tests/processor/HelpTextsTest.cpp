@@ -45,13 +45,13 @@ TEST (HelpTexts, SettingsSelectTheirText)
         int expectedIndex;
     };
     const Case cases[] = {
-        { "cv_t318_ratio_s", withValue (-1.0f), 0 },   // out of range: the nearest end
+        { "cv_t318_ratio_s", withValue (-1.0f), 0 }, // out of range: the nearest end
         { "cv_t318_ratio_s", withValue (2.4f), 2 },
         { "cv_t318_ratio_s", withValue (5.6f), 5 },
         { "cv_t318_os_s", withValue (3.7f), 3 },
-        { "cv_t318_noise_s", withValue (0.5f), 1 },   // halves round away from zero
+        { "cv_t318_noise_s", withValue (0.5f), 1 }, // halves round away from zero
         { "cv_t318_noise_s", withValue (9.0f), 2 },
-        { "cv_t318_air_b", withValue (0.5f), 0 },     // on only above one half
+        { "cv_t318_air_b", withValue (0.5f), 0 }, // on only above one half
         { "cv_t318_air_b", withValue (1.0f), 1 },
         { "cv_t318_sc_s", keyedBy (true, false), 0 }, // the external key wins over the tap
         { "cv_t318_sc_s", keyedBy (false, true), 1 },
@@ -65,8 +65,8 @@ TEST (HelpTexts, SettingsSelectTheirText)
     };
     for (const auto& c : cases)
     {
-        SCOPED_TRACE (testing::Message() << c.name << " value " << c.settings.value << " external " << c.settings.externalKey
-                                         << " ff " << c.settings.feedForward << " meter " << c.settings.meterMode);
+        SCOPED_TRACE (testing::Message() << c.name << " value " << c.settings.value << " external " << c.settings.externalKey << " ff "
+                                         << c.settings.feedForward << " meter " << c.settings.meterMode);
         const auto* row = t318::helpTexts::find (c.name);
         ASSERT_NE (row, nullptr);
         EXPECT_EQ (t318::helpTexts::choose (*row, c.settings), c.expectedIndex);
@@ -88,7 +88,8 @@ TEST (HelpTexts, EveryControlHasARowAndEveryRowNamesAControl)
     for (const auto& row : t318::helpTexts::rows())
     {
         SCOPED_TRACE (row.name);
-        EXPECT_TRUE (t318::ids::find (row.name) != t318::Param::count || helpKeys.count (row.name) == 1 || juce::String (row.name) == t318::ids::vuSpeedControl);
+        EXPECT_TRUE (t318::ids::find (row.name) != t318::Param::count || helpKeys.count (row.name) == 1
+                     || juce::String (row.name) == t318::ids::vuSpeedControl);
         ASSERT_NE (row.texts[0], nullptr);
         for (const auto* text : row.texts)
             EXPECT_TRUE (text == nullptr || juce::String (text).length() > 10);
@@ -97,7 +98,7 @@ TEST (HelpTexts, EveryControlHasARowAndEveryRowNamesAControl)
     {
         const auto param = static_cast<t318::Param> (p);
         if (param == t318::Param::infoDump || param == t318::Param::gainReduction)
-            continue;   // no control on the panel
+            continue; // no control on the panel
         EXPECT_NE (t318::helpTexts::find (t318::ids::of (param)), nullptr) << t318::ids::of (param);
     }
     for (const char* unknown : { "", "background", "CV_T318_RATIO_S", "cv_t318_gainreduction_val", "cv_t318_presetname" })
@@ -107,8 +108,7 @@ TEST (HelpTexts, EveryControlHasARowAndEveryRowNamesAControl)
 TEST (HelpTexts, ProcessorReadsItsParametersMeterAndPresetNote)
 {
     auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    const auto set = [&p] (const juce::String& id, float value)
-    {
+    const auto set = [&p] (const juce::String& id, float value) {
         auto* parameter = p->getTreeState().getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
     };
@@ -121,13 +121,16 @@ TEST (HelpTexts, ProcessorReadsItsParametersMeterAndPresetNote)
                "Linear. No compression, just the unit's tone and color. A pure character pass.");
 
     set ("cv_t318_scmode_s", 1.0f);
-    EXPECT_EQ (p->getTooltipForParamID ("cv_t318_sc_s"),
-               "SC HPF, in the feedback loop. The filter breathes with the compressor's own action - a more integrated, self-modulating character on sustained material. T318 flavor.");
-    EXPECT_EQ (p->getTooltipForParamID ("cv_t318_out_s"),
-               "More than a level knob: in FB it feeds the detector, so turning it up drives compression and color together. Use Trim Out when you only want clean level.");
+    EXPECT_EQ (
+        p->getTooltipForParamID ("cv_t318_sc_s"),
+        "SC HPF, in the feedback loop. The filter breathes with the compressor's own action - a more integrated, self-modulating character on sustained material. T318 flavor.");
+    EXPECT_EQ (
+        p->getTooltipForParamID ("cv_t318_out_s"),
+        "More than a level knob: in FB it feeds the detector, so turning it up drives compression and color together. Use Trim Out when you only want clean level.");
     set ("cv_t318_scext_b", 1.0f);
-    EXPECT_EQ (p->getTooltipForParamID ("cv_t318_sc_s"),
-               "SC HPF on the EXTERNAL key: removes lows from the sidechain input before it triggers compression. The FF/FB tap is bypassed while EXT is on.");
+    EXPECT_EQ (
+        p->getTooltipForParamID ("cv_t318_sc_s"),
+        "SC HPF on the EXTERNAL key: removes lows from the sidechain input before it triggers compression. The FF/FB tap is bypassed while EXT is on.");
 
     p->setIoMeterMode (2);
     EXPECT_EQ (p->getTooltipForParamID ("tt_meter"),

@@ -98,7 +98,12 @@ TEST (ParameterSet, TableInHostOrderUnderVst3)
 
 TEST (ParameterSet, GainReductionOnlyUnderItsWrappers)
 {
-    struct Case { juce::AudioProcessor::WrapperType type; int count; const char* name; };
+    struct Case
+    {
+        juce::AudioProcessor::WrapperType type;
+        int count;
+        const char* name;
+    };
     const Case cases[] = { { juce::AudioProcessor::wrapperType_VST3, 24, "VST3" },
                            { juce::AudioProcessor::wrapperType_LV2, 23, "LV2" },
                            { juce::AudioProcessor::wrapperType_Standalone, 23, "Standalone" },
@@ -116,7 +121,12 @@ TEST (ParameterSet, GainReductionOnlyUnderItsWrappers)
 TEST (ParameterSet, ValueTextsAtEdges)
 {
     auto processor = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    struct Case { const char* id; float value; const char* text; };
+    struct Case
+    {
+        const char* id;
+        float value;
+        const char* text;
+    };
     const Case cases[] = {
         { "cv_t318_trimout_s", -6.0f, "-6.00 dB" },
         { "cv_t318_trimout_s", 12.0f, "12.00 dB" },
@@ -154,7 +164,7 @@ TEST (ParameterSet, ValueTextsAtEdges)
 TEST (ParameterSet, TextFunctionsOutsideTheSteps)
 {
     // Hosts may ask for the text of any real value, not only of legal steps.
-    EXPECT_EQ (t318::texts::decibels() (-0.000005f, 0), "0.00 dB");   // near-zero cleaned
+    EXPECT_EQ (t318::texts::decibels() (-0.000005f, 0), "0.00 dB"); // near-zero cleaned
     EXPECT_EQ (t318::texts::decibels() (-0.00002f, 0), "-0.00 dB");
     EXPECT_EQ (t318::texts::decibels() (0.0000009f, 0), "0.00 dB");
     EXPECT_EQ (t318::texts::milliseconds() (-0.000005f, 0), "0.0 ms");
@@ -163,7 +173,7 @@ TEST (ParameterSet, TextFunctionsOutsideTheSteps)
     EXPECT_EQ (t318::texts::noiseNames() (-3.0f, 0), "OFF");
     EXPECT_EQ (t318::texts::oversamplingNames() (-0.4f, 0), "OS :Off");
     EXPECT_EQ (t318::texts::oversamplingNames() (2.5f, 0), "OS :3");
-    EXPECT_EQ (t318::texts::ratioNames() (4.9f, 0), "2:1");            // truncated, not rounded
+    EXPECT_EQ (t318::texts::ratioNames() (4.9f, 0), "2:1"); // truncated, not rounded
     EXPECT_EQ (t318::texts::programWindowNames() (0.99f, 0), "75");
     EXPECT_EQ (t318::texts::percentDry() (33.5f, 0), "33.5 % D");
     EXPECT_EQ (t318::texts::plain() (1.0e-7f, 0), "1e-07");
@@ -171,7 +181,11 @@ TEST (ParameterSet, TextFunctionsOutsideTheSteps)
 
 TEST (ParameterSet, HalvesRoundAwayFromZeroInSinglePrecision)
 {
-    struct Case { float x; int expected; };
+    struct Case
+    {
+        float x;
+        int expected;
+    };
     const Case cases[] = { { 0.5f, 1 }, { -0.5f, -1 }, { 1.49f, 1 }, { 2.5f, 3 }, { -2.5f, -3 }, { 0.49999997f, 0 }, { 0.0f, 0 } };
     for (const auto& c : cases)
         EXPECT_EQ (t318::nearestInt (c.x), c.expected) << c.x;
@@ -180,25 +194,30 @@ TEST (ParameterSet, HalvesRoundAwayFromZeroInSinglePrecision)
 TEST (ParameterSet, TextToValue)
 {
     auto processor = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    struct Case { const char* id; const char* text; float expected; };
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float expected;
+    };
     const Case cases[] = {
-        { "cv_t318_bypass_b", " on ", 1.0f },    // its own text, any case, spaces ignored
+        { "cv_t318_bypass_b", " on ", 1.0f }, // its own text, any case, spaces ignored
         { "cv_t318_bypass_b", "1", 1.0f },
-        { "cv_t318_pflip_b", "0.3", 1.0f },      // any non-zero number is on
-        { "cv_t318_match_b", "yes", 1.0f },      // JUCE's own bool words
+        { "cv_t318_pflip_b", "0.3", 1.0f }, // any non-zero number is on
+        { "cv_t318_match_b", "yes", 1.0f }, // JUCE's own bool words
         { "cv_t318_match_b", "off", 0.0f },
         { "cv_t318_gmmode_b", "false", 0.0f },
         { "cv_t318_ratio_s", "Limit", 0.0f },
         { "cv_t318_ratio_s", "3:1", 3.0f },
         { "cv_t318_ratio_s", "10:1", 1.0f },
         { "cv_t318_ratio_s", "2:1", 4.0f },
-        { "cv_t318_pwin_s", "350", 2.0f },       // a window's text, not the number 350
+        { "cv_t318_pwin_s", "350", 2.0f }, // a window's text, not the number 350
         { "cv_t318_gmmode_b", "SUSTAINED", 0.0f },
         { "cv_t318_noise_s", "half", 1.0f },
         { "cv_t318_trimout_s", "-3.5 dB", -3.5f },
-        { "cv_t318_trimout_s", "-40", -24.0f },  // beyond the range: nearest end
-        { "cv_t318_vth_s", "-12", -10.0f },      // snapped to the 5 dB steps
-        { "cv_t318_out_s", "3", 4.0f },          // snapped to the 2 dB steps (3 is a tie, JUCE rounds up)
+        { "cv_t318_trimout_s", "-40", -24.0f }, // beyond the range: nearest end
+        { "cv_t318_vth_s", "-12", -10.0f },     // snapped to the 5 dB steps
+        { "cv_t318_out_s", "3", 4.0f },         // snapped to the 2 dB steps (3 is a tie, JUCE rounds up)
         { "cv_t318_link_s", "55.55 %", 55.6f },
     };
     for (const auto& c : cases)
@@ -218,7 +237,7 @@ TEST (ParameterSet, EveryValueTextReadsBackAsItsValue)
     {
         auto& p = *dynamic_cast<juce::RangedAudioParameter*> (parameter);
         if (p.getParameterID() == "cv_t318_infodump_b")
-            continue;   // its texts are blank by design
+            continue; // its texts are blank by design
         const auto& range = p.getNormalisableRange();
         const int steps = juce::roundToInt ((range.end - range.start) / range.interval);
         const bool stepped = steps <= 10;
@@ -236,7 +255,11 @@ TEST (ParameterSet, EveryValueTextReadsBackAsItsValue)
 TEST (ParameterSet, SteppedParametersTakeOnlyTheirSteps)
 {
     auto processor = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    struct Case { const char* id; std::vector<float> legal; };
+    struct Case
+    {
+        const char* id;
+        std::vector<float> legal;
+    };
     const Case cases[] = { { "cv_t318_vth_s", { -25, -20, -15, -10, -5, 0, 5, 10 } },
                            { "cv_t318_out_s", { -12, -10, -8, -6, -4, -2, 0, 2, 4, 6, 8 } } };
     for (const auto& c : cases)

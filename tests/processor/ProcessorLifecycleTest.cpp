@@ -43,7 +43,12 @@ TEST (ProcessorLifecycle, HostFacingAnswers)
 TEST (ProcessorLifecycle, SupportedLayouts)
 {
     auto p = support::makeProcessor();
-    struct Case { Set in, sidechain, out; bool supported; const char* what; };
+    struct Case
+    {
+        Set in, sidechain, out;
+        bool supported;
+        const char* what;
+    };
     const Case cases[] = {
         { Set::stereo(), Set::stereo(), Set::stereo(), true, "stereo with stereo key" },
         { Set::stereo(), Set::mono(), Set::stereo(), true, "stereo with mono key" },
@@ -78,8 +83,8 @@ TEST (ProcessorLifecycle, LatencyIsReportedDuringConstruction)
 TEST (ProcessorLifecycle, PresetFolderIsCreatedWithItsParents)
 {
     support::wipeHome();
-    const auto root = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
-                          .getChildFile ("Corvane Audio/T318 Sable Arc/Presets");
+    const auto root =
+        juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Corvane Audio/T318 Sable Arc/Presets");
     ASSERT_FALSE (root.exists());
     auto p = support::makeProcessor();
     EXPECT_TRUE (root.isDirectory());
@@ -88,13 +93,18 @@ TEST (ProcessorLifecycle, PresetFolderIsCreatedWithItsParents)
     const auto marker = root.getChildFile ("keep.txt");
     ASSERT_TRUE (marker.replaceWithText ("x"));
     auto second = support::makeProcessor();
-    EXPECT_TRUE (marker.existsAsFile());   // an existing folder is left alone
+    EXPECT_TRUE (marker.existsAsFile()); // an existing folder is left alone
 }
 
 TEST (ProcessorLifecycle, ListensToEveryParameter)
 {
     auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    struct Case { juce::String id; t318::Param param; float value; };
+    struct Case
+    {
+        juce::String id;
+        t318::Param param;
+        float value;
+    };
     const Case cases[] = { { t318::ids::bypass, t318::Param::bypass, 1.0f },
                            { t318::ids::trimIn, t318::Param::trimIn, -6.0f },
                            { t318::ids::match, t318::Param::match, 1.0f },

@@ -1,8 +1,8 @@
 // The offline renderer, run as users run it.
 #include "support/TestHome.h"
 
-#include <juce_audio_formats/juce_audio_formats.h>
 #include <gtest/gtest.h>
+#include <juce_audio_formats/juce_audio_formats.h>
 
 namespace
 {
@@ -34,7 +34,8 @@ juce::File writeWav (const juce::File& file, double rate, int channels, int samp
             audio.setSample (ch, i, 0.25f * std::sin (0.03f * (float) i));
     file.deleteFile();
     juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), rate, (unsigned) channels, 24, {}, 0));
+    std::unique_ptr<juce::AudioFormatWriter> writer (
+        wav.createWriterFor (file.createOutputStream().release(), rate, (unsigned) channels, 24, {}, 0));
     writer->writeFromAudioSampleBuffer (audio, 0, samples);
     return file;
 }
@@ -49,15 +50,19 @@ class RenderTool : public testing::Test
 {
 protected:
     juce::File dir = support::home().getChildFile ("render");
-    void SetUp() override { dir.deleteRecursively(); dir.createDirectory(); }
+    void SetUp() override
+    {
+        dir.deleteRecursively();
+        dir.createDirectory();
+    }
 };
 } // namespace
 
 TEST_F (RenderTool, RendersASignalWithParameterTexts)
 {
     const auto out = dir.getChildFile ("demo.wav");
-    const auto run = render ({ "demo", out.getFullPathName(), "--seconds", "1", "--set", "cv_t318_ratio_s=3:1",
-                               "--set", "cv_t318_trimout_s=-6 dB", "--set", "cv_t318_match_b=yes", "--bits", "32" });
+    const auto run = render ({ "demo", out.getFullPathName(), "--seconds", "1", "--set", "cv_t318_ratio_s=3:1", "--set",
+                               "cv_t318_trimout_s=-6 dB", "--set", "cv_t318_match_b=yes", "--bits", "32" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     EXPECT_TRUE (run.output.contains ("reported latency:")) << run.output;
     EXPECT_TRUE (run.output.contains ("cv_t318_ratio_s (Ratio) = 3:1")) << run.output;
@@ -70,7 +75,7 @@ TEST_F (RenderTool, RendersASignalWithParameterTexts)
     EXPECT_EQ (reader->lengthInSamples, 48000);
     EXPECT_EQ (reader->bitsPerSample, 32u);
     EXPECT_TRUE (reader->usesFloatingPointData);
-    EXPECT_TRUE (dir.findChildFiles (juce::File::findFiles, false, ".*").isEmpty());   // no temporary left
+    EXPECT_TRUE (dir.findChildFiles (juce::File::findFiles, false, ".*").isEmpty()); // no temporary left
 }
 
 TEST_F (RenderTool, ReadsFilesWithAShorterSidechainAndAPreset)
@@ -78,8 +83,8 @@ TEST_F (RenderTool, ReadsFilesWithAShorterSidechainAndAPreset)
     const auto in = writeWav (dir.getChildFile ("in.wav"), 44100.0, 1, 20000);
     const auto key = writeWav (dir.getChildFile ("key.wav"), 44100.0, 2, 5000);
     const auto out = dir.getChildFile ("out.wav");
-    const auto run = render ({ in.getFullPathName(), out.getFullPathName(), "--sidechain", key.getFullPathName(),
-                               "--set", "cv_t318_scext_b=EXT", "--precision", "double", "--block", "37" });
+    const auto run = render ({ in.getFullPathName(), out.getFullPathName(), "--sidechain", key.getFullPathName(), "--set",
+                               "cv_t318_scext_b=EXT", "--precision", "double", "--block", "37" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     auto reader = readWav (out);
     ASSERT_NE (reader, nullptr);
@@ -96,7 +101,11 @@ TEST_F (RenderTool, BadInputEndsWithOneLineAndNoOutput)
     notAudio.replaceWithText ("not audio");
     const auto out = dir.getChildFile ("out.wav");
 
-    struct Case { juce::StringArray args; const char* message; };
+    struct Case
+    {
+        juce::StringArray args;
+        const char* message;
+    };
     const Case cases[] = {
         { { dir.getChildFile ("missing.wav").getFullPathName(), out.getFullPathName() }, "input file not found" },
         { { notAudio.getFullPathName(), out.getFullPathName() }, "cannot read input file" },
@@ -104,7 +113,8 @@ TEST_F (RenderTool, BadInputEndsWithOneLineAndNoOutput)
         { { in.getFullPathName(), out.getFullPathName(), "--set", "Trim=1" }, "unknown parameter 'Trim'" },
         { { in.getFullPathName(), dir.getChildFile ("out.mp3").getFullPathName() }, "output must end in .wav, .aif, .aiff or .flac" },
         { { in.getFullPathName(), dir.getChildFile ("out").getFullPathName() }, "output must end in" },
-        { { in.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" }, "--bits 32 (float) is for WAV output only" },
+        { { in.getFullPathName(), dir.getChildFile ("out.flac").getFullPathName(), "--bits", "32" },
+          "--bits 32 (float) is for WAV output only" },
         { { "--list", in.getFullPathName() }, "--list takes no input or output" },
         { { in.getFullPathName(), out.getFullPathName(), "--set", "cv_t318_ratio_s=loud" }, "cannot read 'loud'" },
         { { in.getFullPathName(), out.getFullPathName(), "--sidechain", key48.getFullPathName() }, "sidechain is at 48000 Hz" },
@@ -160,8 +170,8 @@ TEST_F (RenderTool, SetsParametersByTheNamesHostsShow)
                               "cv_t318_stckdrv_s (Stock&Drive) = Drive", "cv_t318_scmode_s (SC Mode) = FF" })
         EXPECT_TRUE (named.output.contains (line)) << line << "\n" << named.output;
 
-    const auto ids = render ({ "sine", byId.getFullPathName(), "--seconds", "0.5", "--set", "cv_t318_ratio_s=3:1", "--set", "cv_t318_trimout_s=-10 dB",
-                               "--set", "cv_t318_stckdrv_s=Drive", "--set", "cv_t318_scmode_s=FF" });
+    const auto ids = render ({ "sine", byId.getFullPathName(), "--seconds", "0.5", "--set", "cv_t318_ratio_s=3:1", "--set",
+                               "cv_t318_trimout_s=-10 dB", "--set", "cv_t318_stckdrv_s=Drive", "--set", "cv_t318_scmode_s=FF" });
     ASSERT_EQ (ids.exitCode, 0) << ids.output;
     EXPECT_EQ (byName.loadFileAsString(), byId.loadFileAsString());
 }
@@ -171,10 +181,14 @@ TEST_F (RenderTool, ListsEveryParameterWithItsRangeDefaultAndTexts)
     const auto run = render ({ "--list" });
     ASSERT_EQ (run.exitCode, 0) << run.output;
     auto lines = juce::StringArray::fromLines (run.output.trim());
-    lines.remove (0);   // the heading
-    ASSERT_EQ (lines.size(), 23) << run.output;   // no Gain Reduction outside VST3
+    lines.remove (0);                           // the heading
+    ASSERT_EQ (lines.size(), 23) << run.output; // no Gain Reduction outside VST3
 
-    struct Case { const char* id; const char* fragments[3]; };
+    struct Case
+    {
+        const char* id;
+        const char* fragments[3];
+    };
     const Case cases[] = {
         { "cv_t318_ratio_s", { "\"Ratio\"", "0 to 5 step 1", "  5 (Linear)  " } },
         { "cv_t318_ratio_s", { "\"Limit\", \"10:1\", \"5:1\", \"3:1\", \"2:1\", \"Linear\"", "", "" } },
@@ -196,7 +210,11 @@ TEST_F (RenderTool, ListsEveryParameterWithItsRangeDefaultAndTexts)
 
 TEST_F (RenderTool, OutputFormatFollowsTheExtension)
 {
-    struct Case { const char* name; const char* formatName; };
+    struct Case
+    {
+        const char* name;
+        const char* formatName;
+    };
     const Case cases[] = { { "out.wav", "WAV" }, { "out.aiff", "AIFF" }, { "out.AIF", "AIFF" }, { "out.flac", "FLAC" } };
     for (const auto& c : cases)
     {

@@ -160,7 +160,11 @@ TEST (PluginState, InvalidDataChangesNothing)
     auto zeroLength = before;
     juce::zeromem (static_cast<char*> (zeroLength.getData()) + 4, 4);
 
-    struct Case { const char* what; juce::MemoryBlock block; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock block;
+    };
     const Case cases[] = {
         { "foreign root", blockOf ("<OTHER cv_t318_iometermode_inst=\"1\"><PARAM id=\"cv_t318_ratio_s\" value=\"4\"/></OTHER>") },
         { "root with a longer name", blockOf ("<T3180><PARAM id=\"cv_t318_ratio_s\" value=\"4\"/></T3180>") },
@@ -183,13 +187,14 @@ TEST (PluginState, InvalidDataChangesNothing)
 
 TEST (PluginState, InstanceValuesAreClamped)
 {
-    struct Case { const char* meter; const char* speed; int expectedMeter, expectedSpeed; };
+    struct Case
+    {
+        const char* meter;
+        const char* speed;
+        int expectedMeter, expectedSpeed;
+    };
     const Case cases[] = {
-        { "7", "150", 1, 0 },
-        { "2", "-100", 2, -100 },
-        { "1", "100", 1, 100 },
-        { "0", "-101", 1, 0 },
-        { "two", "fast", 1, 0 },
+        { "7", "150", 1, 0 }, { "2", "-100", 2, -100 }, { "1", "100", 1, 100 }, { "0", "-101", 1, 0 }, { "two", "fast", 1, 0 },
     };
     for (const auto& c : cases)
     {
@@ -197,7 +202,8 @@ TEST (PluginState, InstanceValuesAreClamped)
         auto p = support::makeProcessor();
         p->setIoMeterMode (2);
         p->setVuSpeed (50);
-        restore (*p, blockOf (juce::String ("<T318 cv_t318_iometermode_inst=\"") + c.meter + "\" cv_t318_vuspeed_inst=\"" + c.speed + "\"/>"));
+        restore (*p,
+                 blockOf (juce::String ("<T318 cv_t318_iometermode_inst=\"") + c.meter + "\" cv_t318_vuspeed_inst=\"" + c.speed + "\"/>"));
         EXPECT_EQ (p->getIoMeterMode(), c.expectedMeter);
         EXPECT_EQ (p->getVuSpeed(), c.expectedSpeed);
         EXPECT_EQ (p->getTreeState().state.getNumProperties(), 0);
@@ -206,7 +212,12 @@ TEST (PluginState, InstanceValuesAreClamped)
 
 TEST (PluginState, OldNoiseSwitchIsUpgraded)
 {
-    struct Case { const char* what; const char* children; float expected; };
+    struct Case
+    {
+        const char* what;
+        const char* children;
+        float expected;
+    };
     const Case cases[] = {
         { "on", "<PARAM id=\"cv_t318_noise_b\" value=\"1\"/>", 2.0f },
         { "off", "<PARAM id=\"cv_t318_noise_b\" value=\"0\"/>", 0.0f },
@@ -286,7 +297,7 @@ TEST (PluginState, ReadDefaultPresetExtra)
     const auto preset = presetState (*p);
 
     const auto read = [&folder] (const juce::String& id) { return PluginProcessor::readDefaultPresetExtra (folder, id, extra).toString(); };
-    EXPECT_EQ (read (ids::labelsSetting), "InvalidTree");   // no file yet
+    EXPECT_EQ (read (ids::labelsSetting), "InvalidTree"); // no file yet
 
     // Another preset that holds the value is not the Default preset.
     ASSERT_TRUE (sub.getChildFile ("Other.T318Preset").replaceWithData (preset.getData(), preset.getSize()));
@@ -296,11 +307,15 @@ TEST (PluginState, ReadDefaultPresetExtra)
     ASSERT_TRUE (file.replaceWithData (preset.getData(), preset.getSize()));
     EXPECT_EQ (read (ids::labelsSetting), "2");
     EXPECT_EQ (PluginProcessor::readDefaultPresetExtra (folder, ids::labelsSetting, "extra").toString(), "2");
-    EXPECT_EQ (read (ids::labelsSetting.toUpperCase()), "InvalidTree");   // the id is matched exactly
+    EXPECT_EQ (read (ids::labelsSetting.toUpperCase()), "InvalidTree"); // the id is matched exactly
     EXPECT_EQ (read (ids::presetNote), "InvalidTree");
 
     const auto foreign = blockOf ("<OTHER><EXTRA id=\"cv_t318_glbl_btn\" value=\"2\"/></OTHER>");
-    struct Case { const char* what; juce::MemoryBlock content; };
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock content;
+    };
     const Case broken[] = {
         { "garbage", juce::MemoryBlock ("not a preset at all", 19) },
         { "empty", juce::MemoryBlock() },
@@ -313,7 +328,7 @@ TEST (PluginState, ReadDefaultPresetExtra)
         EXPECT_EQ (read (ids::labelsSetting), "InvalidTree");
     }
 
-    EXPECT_TRUE (sub.getChildFile ("Other.T318Preset").existsAsFile());   // reading deletes nothing
+    EXPECT_TRUE (sub.getChildFile ("Other.T318Preset").existsAsFile()); // reading deletes nothing
     folder.deleteRecursively();
 }
 
@@ -322,16 +337,16 @@ TEST (PluginState, CompareSlotsKeepTheirOwnEdits)
     auto p = support::makeProcessor();
     p->setIoMeterMode (2);
     p->setVuSpeed (33);
-    setValue (*p, ids::ratio, 1.0f);   // A
+    setValue (*p, ids::ratio, 1.0f); // A
 
-    p->switchCompareSlot (1);          // first visit: B starts as a copy of A
+    p->switchCompareSlot (1); // first visit: B starts as a copy of A
     EXPECT_EQ (p->getActiveCompareSlot(), 1);
     EXPECT_FLOAT_EQ (valueOf (*p, ids::ratio), 1.0f);
-    setValue (*p, ids::ratio, 4.0f);   // B
+    setValue (*p, ids::ratio, 4.0f); // B
 
     p->switchCompareSlot (0);
     EXPECT_FLOAT_EQ (valueOf (*p, ids::ratio), 1.0f);
-    setValue (*p, ids::link, 50.0f);   // A, second edit
+    setValue (*p, ids::link, 50.0f); // A, second edit
 
     p->switchCompareSlot (1);
     EXPECT_FLOAT_EQ (valueOf (*p, ids::ratio), 4.0f);
@@ -352,7 +367,7 @@ TEST (PluginState, CompareSlotsKeepTheirOwnEdits)
     EXPECT_EQ (p->getIoMeterMode(), 2);
     EXPECT_EQ (p->getVuSpeed(), 33);
 
-    p->switchCompareSlot (7);          // not a slot
+    p->switchCompareSlot (7); // not a slot
     EXPECT_EQ (p->getActiveCompareSlot(), 1);
     EXPECT_EQ (presetState (*p), a);
 }
@@ -382,8 +397,7 @@ TEST (PluginState, FuzzedInputNeverCrashesOrCorrupts)
     const auto before = hostState (*p);
     std::mt19937 random (318);
 
-    const auto restoreAndCheckUnchanged = [&] (const juce::MemoryBlock& block, const char* what, int i)
-    {
+    const auto restoreAndCheckUnchanged = [&] (const juce::MemoryBlock& block, const char* what, int i) {
         restore (*p, block);
         const auto after = hostState (*p);
         if (after != before)
@@ -414,8 +428,8 @@ TEST (PluginState, FuzzedInputNeverCrashesOrCorrupts)
     {
         juce::String xml = juce::String ("<") + tags[random() % 8] + " cv_t318_iometermode_inst=\"2\" cv_t318_vuspeed_inst=\"9\">";
         for (int c = static_cast<int> (random() % 6); c > 0; --c)
-            xml << "<" << tags[random() % 8] << " id=\"" << ids::of (static_cast<t318::Param> (random() % t318::numParams))
-                << "\" value=\"" << static_cast<int> (random() % 1000) - 500 << "\"/>";
+            xml << "<" << tags[random() % 8] << " id=\"" << ids::of (static_cast<t318::Param> (random() % t318::numParams)) << "\" value=\""
+                << static_cast<int> (random() % 1000) - 500 << "\"/>";
         xml << "</" << xml.fromFirstOccurrenceOf ("<", false, false).upToFirstOccurrenceOf (" ", false, false) << ">";
         restoreAndCheckUnchanged (blockOf (xml), "random XML", i);
     }
@@ -453,7 +467,7 @@ TEST (PresetModifiedRedDot, TimerMarksParameterChangesWhileWatching)
     setValue (*watched, ids::ratio, 2.0f);
     setValue (*bypassOnly, ids::bypass, 1.0f);
     setValue (*unwatched, ids::ratio, 2.0f);
-    EXPECT_FALSE (watched->isRedDotShown());   // only the timer marks it
+    EXPECT_FALSE (watched->isRedDotShown()); // only the timer marks it
 
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1300);
 
@@ -482,7 +496,7 @@ TEST (PresetModifiedRedDot, RePreparingIsNoEdit)
     p->prepareToPlay (48000.0, 512);
     p->setRedDotShown (false);
     p->setExtraValue (0, ids::redDotState, extra);
-    p->startModifiedWatch();   // as after a preset load, past its one-second hold
+    p->startModifiedWatch(); // as after a preset load, past its one-second hold
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1100);
 
     for (const double rate : { 96000.0, 44100.0 })
@@ -493,7 +507,7 @@ TEST (PresetModifiedRedDot, RePreparingIsNoEdit)
         EXPECT_EQ (static_cast<int> (p->getExtraValue (ids::redDotState, extra)), 0) << rate;
     }
 
-    setValue (*p, ids::ratio, 2.0f);   // a real edit still counts
+    setValue (*p, ids::ratio, 2.0f); // a real edit still counts
     juce::MessageManager::getInstance()->runDispatchLoopUntil (1100);
     EXPECT_TRUE (p->isRedDotShown());
 }

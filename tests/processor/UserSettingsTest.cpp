@@ -1,6 +1,6 @@
+#include "processor/UserSettings.h"
 #include "processor/Locations.h"
 #include "processor/PluginProcessor.h"
-#include "processor/UserSettings.h"
 #include "support/Processors.h"
 #include "support/TestHome.h"
 
@@ -46,10 +46,7 @@ protected:
 };
 } // namespace
 
-TEST_F (UserSettingsFile, LivesInTheConfigFolder)
-{
-    EXPECT_EQ (t318::locations::userSettingsFile(), expectedFile());
-}
+TEST_F (UserSettingsFile, LivesInTheConfigFolder) { EXPECT_EQ (t318::locations::userSettingsFile(), expectedFile()); }
 
 TEST_F (UserSettingsFile, MissingFileGivesDefaultsAndIsNotCreated)
 {
@@ -64,11 +61,15 @@ TEST_F (UserSettingsFile, MissingFileGivesDefaultsAndIsNotCreated)
 
 TEST_F (UserSettingsFile, StoredValuesAreValidatedOnRead)
 {
-    struct Case { const char* what; juce::String text; int face, tips; };
-    const auto properties = [] (const char* face, const char* tips)
+    struct Case
     {
-        return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"iometer_mode\" val=\"")
-               + face + "\"/>\n  <VALUE name=\"tooltip_on\" val=\"" + tips + "\"/>\n</PROPERTIES>\n";
+        const char* what;
+        juce::String text;
+        int face, tips;
+    };
+    const auto properties = [] (const char* face, const char* tips) {
+        return juce::String ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n  <VALUE name=\"iometer_mode\" val=\"") + face
+               + "\"/>\n  <VALUE name=\"tooltip_on\" val=\"" + tips + "\"/>\n</PROPERTIES>\n";
     };
     const Case cases[] = {
         { "valid non-defaults", properties ("2", "1"), 2, 1 },
@@ -98,14 +99,14 @@ TEST_F (UserSettingsFile, MeterFaceIsStoredForNewInstancesAndLaterProcesses)
 
     UserSettings::writeIoMeterMode (2);
     EXPECT_EQ (storedValue ("iometer_mode"), "2");
-    EXPECT_EQ (support::makeProcessor()->getIoMeterMode(), 2);   // a second instance in this process
-    EXPECT_EQ (first->getIoMeterMode(), 1);                      // existing instances keep theirs
+    EXPECT_EQ (support::makeProcessor()->getIoMeterMode(), 2); // a second instance in this process
+    EXPECT_EQ (first->getIoMeterMode(), 1);                    // existing instances keep theirs
 
-    UserSettings::ioMeterModeDefault = 1;                        // as in a fresh process
+    UserSettings::ioMeterModeDefault = 1; // as in a fresh process
     UserSettings::read();
     EXPECT_EQ (UserSettings::ioMeterModeDefault.load(), 2);
 
-    UserSettings::writeIoMeterMode (5);                          // anything but PEAK is the VU face
+    UserSettings::writeIoMeterMode (5); // anything but PEAK is the VU face
     EXPECT_EQ (storedValue ("iometer_mode"), "1");
 }
 

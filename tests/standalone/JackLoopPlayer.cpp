@@ -50,7 +50,8 @@ public:
             outputs[ch] = jack_port_register (client, outNames[ch], JACK_DEFAULT_AUDIO_TYPE, JackPortIsOutput, 0);
             returns[ch] = jack_port_register (client, inNames[ch], JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         }
-        jack_set_process_callback (client, [] (jack_nframes_t n, void* self) { return static_cast<LoopPlayer*> (self)->process (n); }, this);
+        jack_set_process_callback (
+            client, [] (jack_nframes_t n, void* self) { return static_cast<LoopPlayer*> (self)->process (n); }, this);
     }
 
     bool portsRegistered() const
@@ -86,7 +87,8 @@ private:
         if (jack_port_connected_to (own, other.toRawUTF8()))
             return 1;
         const auto* ownName = jack_port_name (own);
-        const auto error = ownIsSource ? jack_connect (client, ownName, other.toRawUTF8()) : jack_connect (client, other.toRawUTF8(), ownName);
+        const auto error = ownIsSource ? jack_connect (client, ownName, other.toRawUTF8())
+                                       : jack_connect (client, other.toRawUTF8(), ownName);
         return error == 0 || error == EEXIST ? 1 : 0;
     }
 
@@ -127,7 +129,7 @@ private:
     jack_client_t* client;
     jack_port_t* outputs[2] {};
     jack_port_t* returns[2] {};
-    int position = 0;   /**< audio thread only */
+    int position = 0; /**< audio thread only */
     std::atomic<float> returnPeak { 0.0f };
     std::atomic<double> returnSquares { 0.0 };
     std::atomic<juce::int64> returnFrames { 0 };
@@ -139,8 +141,9 @@ void writeReport (const juce::File& file, int number, float peakDb, float rmsDb,
         return;
     // Whole or not at all: a reader never sees half a report.
     juce::TemporaryFile temporary (file);
-    temporary.getFile().replaceWithText (juce::String::formatted ("report %d\npeak_db %.2f\nrms_db %.2f\nconnected %d\n", number, peakDb, rmsDb, connected),
-                                         false, false, "\n");
+    temporary.getFile().replaceWithText (
+        juce::String::formatted ("report %d\npeak_db %.2f\nrms_db %.2f\nconnected %d\n", number, peakDb, rmsDb, connected), false, false,
+        "\n");
     temporary.overwriteTargetFileWithTemporary();
 }
 
@@ -191,7 +194,8 @@ int main (int argc, char** argv)
     if ((double) jack_get_sample_rate (client) != reader->sampleRate)
     {
         jack_client_close (client);
-        return fail ("the file is at " + juce::String (reader->sampleRate) + " Hz, JACK at " + juce::String (jack_get_sample_rate (client)) + " Hz");
+        return fail ("the file is at " + juce::String (reader->sampleRate) + " Hz, JACK at " + juce::String (jack_get_sample_rate (client))
+                     + " Hz");
     }
 
     auto player = std::make_unique<LoopPlayer> (std::move (music), client);
@@ -201,7 +205,7 @@ int main (int argc, char** argv)
         return fail ("cannot register or activate the JACK ports");
     }
 
-    struct sigaction action {};
+    struct sigaction action = {};
     action.sa_handler = [] (int) { quitRequested.store (true, std::memory_order_relaxed); };
     sigemptyset (&action.sa_mask);
     sigaction (SIGTERM, &action, nullptr);

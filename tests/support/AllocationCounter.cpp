@@ -24,8 +24,14 @@ void* allocate (std::size_t size)
 
 void* operator new (std::size_t size) { return allocate (size); }
 void* operator new[] (std::size_t size) { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept { return counting ? (++allocations, std::malloc (size)) : std::malloc (size); }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept { return counting ? (++allocations, std::malloc (size)) : std::malloc (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return counting ? (++allocations, std::malloc (size)) : std::malloc (size);
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    return counting ? (++allocations, std::malloc (size)) : std::malloc (size);
+}
 void operator delete (void* p) noexcept { std::free (p); }
 void operator delete[] (void* p) noexcept { std::free (p); }
 void operator delete (void* p, std::size_t) noexcept { std::free (p); }

@@ -19,20 +19,20 @@ public:
 
     PacedAudio (juce::AudioProcessor& p, int blockSize, Fill fillBlock) : processor (p), fill (std::move (fillBlock))
     {
-        thread = std::thread ([this, blockSize]
-                              {
-                                  threadId = (int) ::gettid();
-                                  juce::AudioBuffer<float> block (juce::jmax (2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()), blockSize);
-                                  juce::MidiBuffer midi;
-                                  for (juce::int64 played = 0; running; played += blockSize)
-                                  {
-                                      block.clear();
-                                      fill (block, played);
-                                      processor.processBlock (block, midi);
-                                      ++blocks;
-                                      juce::Thread::sleep (10);
-                                  }
-                              });
+        thread = std::thread ([this, blockSize] {
+            threadId = (int) ::gettid();
+            juce::AudioBuffer<float> block (juce::jmax (2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()),
+                                            blockSize);
+            juce::MidiBuffer midi;
+            for (juce::int64 played = 0; running; played += blockSize)
+            {
+                block.clear();
+                fill (block, played);
+                processor.processBlock (block, midi);
+                ++blocks;
+                juce::Thread::sleep (10);
+            }
+        });
         while (threadId == 0)
             std::this_thread::yield();
     }
@@ -49,8 +49,7 @@ public:
     /** The same signal on each of the first `channels` inputs. */
     static Fill everyChannel (int channels, std::function<float (juce::int64 sample)> signal)
     {
-        return [channels, signal = std::move (signal)] (juce::AudioBuffer<float>& block, juce::int64 first)
-        {
+        return [channels, signal = std::move (signal)] (juce::AudioBuffer<float>& block, juce::int64 first) {
             for (int i = 0; i < block.getNumSamples(); ++i)
             {
                 const auto v = signal (first + i);

@@ -8,7 +8,8 @@
 namespace support
 {
 /** A processor built as the given wrapper would build it. */
-inline std::unique_ptr<t318::PluginProcessor> makeProcessor (juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Undefined)
+inline std::unique_ptr<t318::PluginProcessor>
+    makeProcessor (juce::AudioProcessor::WrapperType type = juce::AudioProcessor::wrapperType_Undefined)
 {
     juce::PluginHostType::jucePlugInClientCurrentWrapperType = type;
     juce::AudioProcessor::setTypeOfNextNewPlugin (type);

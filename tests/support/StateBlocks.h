@@ -20,8 +20,5 @@ inline juce::MemoryBlock blockOf (const juce::String& xmlText)
 }
 
 /** A block's bytes as they are, so that a failed comparison shows where two blocks differ. */
-inline std::string bytesAsText (const juce::MemoryBlock& block)
-{
-    return { static_cast<const char*> (block.getData()), block.getSize() };
-}
+inline std::string bytesAsText (const juce::MemoryBlock& block) { return { static_cast<const char*> (block.getData()), block.getSize() }; }
 } // namespace support

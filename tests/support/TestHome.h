@@ -10,9 +10,10 @@ inline juce::File home() { return juce::File::getSpecialLocation (juce::File::us
 /** Removes everything the product wrote below HOME, so a test starts from a fresh machine. */
 inline void wipeHome()
 {
-    for (const auto& child : home().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*", juce::File::FollowSymlinks::no))
+    for (const auto& child : home().findChildFiles (juce::File::findFilesAndDirectories | juce::File::ignoreHiddenFiles, false, "*",
+                                                    juce::File::FollowSymlinks::no))
         child.deleteRecursively();
     home().getChildFile (".config").deleteRecursively();
-    home().getChildFile (".local").deleteRecursively();   // the trash
+    home().getChildFile (".local").deleteRecursively(); // the trash
 }
 } // namespace support

@@ -14,7 +14,7 @@ int main (int argc, char** argv)
         return 2;
     ::setenv ("HOME", home, 1);
     ::unsetenv ("XDG_CONFIG_HOME");
-    ::unsetenv ("XDG_DATA_HOME");   // the trash, which must never be the user's own
+    ::unsetenv ("XDG_DATA_HOME"); // the trash, which must never be the user's own
 
     testing::InitGoogleTest (&argc, argv);
     int result = 0;

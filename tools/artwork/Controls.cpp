@@ -7,7 +7,7 @@ namespace art
 namespace
 {
 const Colour amber (0xffffa53d), red (0xffff4b36), green (0xff6dff8a), blue (0xff8fdcff);
-const Colour printGrey (0xffc2bdb1);   // an unlit legend: light enough to read on the dark cap
+const Colour printGrey (0xffc2bdb1); // an unlit legend: light enough to read on the dark cap
 
 /** One state of an illuminated push button: its legend and the colour its lamp lights the legend in
     (transparent when dark), or an icon drawn in that colour instead of a legend. */
@@ -22,7 +22,7 @@ struct Cap
 Rectangle<float> capBody (Rectangle<float> frame, bool lit)
 {
     auto body = frame.reduced (1.0f, 1.5f).reduced (1.8f, 1.8f);
-    return lit ? body.translated (0, 0.7f) : body;   // latched in
+    return lit ? body.translated (0, 0.7f) : body; // latched in
 }
 
 // Every legend of the header at one height, as engraved caps are. The panel shows these frames at half
@@ -67,8 +67,8 @@ void drawCapButton (Graphics& g, Rectangle<float> frame, const Cap& cap, bool co
     ColourGradient face (Colour (0xff34363b), 0, body.getY(), Colour (0xff1b1c20), 0, body.getBottom(), false);
     if (lit)
     {
-        face = ColourGradient (cap.lamp.withMultipliedBrightness (0.36f).withMultipliedSaturation (0.85f), 0,
-                               body.getY(), Colour (0xff1c1b1c), 0, body.getBottom(), false);
+        face = ColourGradient (cap.lamp.withMultipliedBrightness (0.36f).withMultipliedSaturation (0.85f), 0, body.getY(),
+                               Colour (0xff1c1b1c), 0, body.getBottom(), false);
         face.addColour (0.5, cap.lamp.withMultipliedBrightness (0.18f).withMultipliedSaturation (0.7f));
     }
     g.setGradientFill (face);
@@ -104,8 +104,7 @@ Image capStrip (int w, int h, const std::vector<Cap>& states)
 {
     // One face for every state of a button, so its word does not change face when it lights.
     const Rectangle<float> frame (0, 0, (float) w, (float) h);
-    const bool condensed = std::any_of (states.begin(), states.end(), [&] (const Cap& cap)
-    {
+    const bool condensed = std::any_of (states.begin(), states.end(), [&] (const Cap& cap) {
         return legendWidth (cap.legend, Fonts::sans (legendHeight, true)) > legendArea (frame, false).getWidth();
     });
     auto image = newImage (w, h * (int) states.size());
@@ -171,8 +170,7 @@ void drawAbLegend (Graphics& g, Rectangle<float> area, bool bActive)
     for (int i = 0; i < 2; ++i)
     {
         const auto active = (i == 1) == bActive;
-        const auto path = textPath (i == 0 ? "A" : "B", Fonts::sans (17.5f, true), i == 0 ? left : right,
-                                    Justification::centred, 0);
+        const auto path = textPath (i == 0 ? "A" : "B", Fonts::sans (17.5f, true), i == 0 ? left : right, Justification::centred, 0);
         if (active)
             glow (g, path, green, 6, 1.0f);
         g.setColour (active ? green.interpolatedWith (Colours::white, 0.35f) : printGrey.withAlpha (0.8f));
@@ -190,8 +188,7 @@ void drawToggle (Graphics& g, Point<float> c, float scale, float direction, floa
     Path nut;
     nut.addPolygon (c, 6, nutR, degreesToRadians (30.0f));
     dropShadow (g, nut, Colours::black.withAlpha (0.8f), (int) (4 * scale) + 1, { (int) (2 * scale), (int) (3 * scale) });
-    ColourGradient nutFill (Colour (0xffd6d8dc), c.x - nutR, c.y - nutR, Colour (0xff4b4e54), c.x + nutR, c.y + nutR,
-                            false);
+    ColourGradient nutFill (Colour (0xffd6d8dc), c.x - nutR, c.y - nutR, Colour (0xff4b4e54), c.x + nutR, c.y + nutR, false);
     nutFill.addColour (0.5, Colour (0xff8d9096));
     g.setGradientFill (nutFill);
     g.fillPath (nut);
@@ -206,8 +203,7 @@ void drawToggle (Graphics& g, Point<float> c, float scale, float direction, floa
         g.drawLine ({ c, p }, 0.6f);
     }
     const auto bushR = nutR * 0.62f;
-    ColourGradient bush (Colour (0xffeceef0), c.x - bushR, c.y - bushR, Colour (0xff3a3d42), c.x + bushR * 0.8f,
-                         c.y + bushR * 0.8f, true);
+    ColourGradient bush (Colour (0xffeceef0), c.x - bushR, c.y - bushR, Colour (0xff3a3d42), c.x + bushR * 0.8f, c.y + bushR * 0.8f, true);
     g.setGradientFill (bush);
     g.fillEllipse (c.x - bushR, c.y - bushR, 2 * bushR, 2 * bushR);
     g.setColour (Colours::black.withAlpha (0.6f));
@@ -224,14 +220,13 @@ void drawToggle (Graphics& g, Point<float> c, float scale, float direction, floa
     lever.addEllipse (c.x - tipW * 0.62f, c.y - length - tipW * 0.62f, tipW * 1.24f, tipW * 1.24f);
     lever.applyTransform (AffineTransform::rotation (degreesToRadians (direction), c.x, c.y));
     // Its shadow falls down and to the right, further for the far end.
-    dropShadow (g, lever, Colours::black.withAlpha (0.75f), (int) (3.5f * scale) + 1,
-                { (int) (5 * scale), (int) (7 * scale) });
+    dropShadow (g, lever, Colours::black.withAlpha (0.75f), (int) (3.5f * scale) + 1, { (int) (5 * scale), (int) (7 * scale) });
 
     const auto dir = Point<float> (std::sin (degreesToRadians (direction)), -std::cos (degreesToRadians (direction)));
     const auto across = Point<float> (-dir.y, dir.x);
     const auto mid = c + dir * (length * 0.5f);
-    ColourGradient chrome (Colour (0xff2a2c30), mid.x - across.x * tipW * 0.6f, mid.y - across.y * tipW * 0.6f,
-                           Colour (0xff2a2c30), mid.x + across.x * tipW * 0.6f, mid.y + across.y * tipW * 0.6f, false);
+    ColourGradient chrome (Colour (0xff2a2c30), mid.x - across.x * tipW * 0.6f, mid.y - across.y * tipW * 0.6f, Colour (0xff2a2c30),
+                           mid.x + across.x * tipW * 0.6f, mid.y + across.y * tipW * 0.6f, false);
     // The side facing the light carries the bright streak.
     const auto litSide = (across.x * Light::px + across.y * Light::py) < 0 ? 0.3 : 0.7;
     chrome.addColour (litSide, Colour (0xfff7f8fa));
@@ -242,8 +237,7 @@ void drawToggle (Graphics& g, Point<float> c, float scale, float direction, floa
 
     const auto tip = c + dir * length;
     const auto tr = tipW * 0.62f;
-    ColourGradient ball (Colours::white, tip.x - tr * 0.45f, tip.y - tr * 0.5f, Colour (0xff464a50), tip.x + tr,
-                         tip.y + tr, true);
+    ColourGradient ball (Colours::white, tip.x - tr * 0.45f, tip.y - tr * 0.5f, Colour (0xff464a50), tip.x + tr, tip.y + tr, true);
     ball.addColour (0.35, Colour (0xffc4c7cc));
     g.setGradientFill (ball);
     g.fillEllipse (tip.x - tr, tip.y - tr, 2 * tr, 2 * tr);
@@ -283,8 +277,7 @@ void drawPointerKnob (Graphics& g, Point<float> c, float r, float direction)
     g.drawEllipse (c.x - r, c.y - r, 2 * r, 2 * r, 1.0f);
 
     dropShadow (g, head, Colours::black.withAlpha (0.85f), (int) (r * 0.28f), { (int) (r * 0.12f) + 1, (int) (r * 0.16f) + 1 });
-    ColourGradient body (Colour (0xff3c3e43), c.x - r * 0.9f, c.y - r * 1.2f, Colour (0xff0d0e10), c.x + r * 0.7f,
-                         c.y + r * 0.8f, false);
+    ColourGradient body (Colour (0xff3c3e43), c.x - r * 0.9f, c.y - r * 1.2f, Colour (0xff0d0e10), c.x + r * 0.7f, c.y + r * 0.8f, false);
     body.addColour (0.35, Colour (0xff1e2023));
     g.setGradientFill (body);
     g.fillPath (head);
@@ -317,8 +310,8 @@ void drawRoundButton (Graphics& g, Point<float> c, bool on)
     if (on)
         glow (g, bezel, lamp.withAlpha (0.35f), 22, 0.6f);
 
-    ColourGradient ring (Colour (0xffe4e6ea), c.x - bezelR * 0.8f, c.y - bezelR * 0.8f, Colour (0xff2d3035),
-                         c.x + bezelR * 0.8f, c.y + bezelR * 0.8f, false);
+    ColourGradient ring (Colour (0xffe4e6ea), c.x - bezelR * 0.8f, c.y - bezelR * 0.8f, Colour (0xff2d3035), c.x + bezelR * 0.8f,
+                         c.y + bezelR * 0.8f, false);
     ring.addColour (0.45, Colour (0xff9a9ea5));
     g.setGradientFill (ring);
     g.fillPath (bezel);
@@ -348,8 +341,8 @@ void drawRoundButton (Graphics& g, Point<float> c, bool on)
     }
     else
     {
-        ColourGradient darkCap (Colour (0xff30453a), cc.x - capR * 0.5f, cc.y - capR * 0.6f, Colour (0xff080c0a),
-                                cc.x + capR, cc.y + capR, true);
+        ColourGradient darkCap (Colour (0xff30453a), cc.x - capR * 0.5f, cc.y - capR * 0.6f, Colour (0xff080c0a), cc.x + capR, cc.y + capR,
+                                true);
         darkCap.addColour (0.5, Colour (0xff15211a));
         g.setGradientFill (darkCap);
     }
@@ -362,8 +355,7 @@ void drawRoundButton (Graphics& g, Point<float> c, bool on)
         g.fillRect (cc.x + rr * std::sin (a), cc.y + rr * std::cos (a), 1.0f, 1.0f);
     }
     // Gloss.
-    ColourGradient gloss (Colours::white.withAlpha (on ? 0.35f : 0.22f), cc.x, cc.y - capR, Colours::transparentWhite,
-                          cc.x, cc.y, false);
+    ColourGradient gloss (Colours::white.withAlpha (on ? 0.35f : 0.22f), cc.x, cc.y - capR, Colours::transparentWhite, cc.x, cc.y, false);
     g.setGradientFill (gloss);
     g.fillEllipse (cc.x - capR * 0.78f, cc.y - capR * 0.92f, capR * 1.56f, capR * 0.95f);
     g.setColour (Colours::black.withAlpha (0.85f));
@@ -388,7 +380,10 @@ Image buttonStrip (int type)
         }
         case 17:
         {
-            const auto aToB = String::fromUTF8 ("A\xe2\x86\x92" "B"), bToA = String::fromUTF8 ("B\xe2\x86\x92" "A");
+            const auto aToB = String::fromUTF8 ("A\xe2\x86\x92"
+                                                "B"),
+                       bToA = String::fromUTF8 ("B\xe2\x86\x92"
+                                                "A");
             return capStrip (64, 38, { { aToB, {} }, { aToB, amber }, { bToA, {} }, { bToA, amber } });
         }
         case 18:
@@ -451,17 +446,14 @@ Image buttonStrip (int type)
                 {
                     const auto isFb = i == 0;
                     const auto centreY = pivot.y + (isFb ? -legendOffset : legendOffset);
-                    engrave (g, isFb ? "FB" : "FF", Fonts::sans (12.0f, true),
-                             Rectangle<float> (36, 12).withCentre ({ pivot.x, centreY }), Justification::centred,
-                             legendPaint, 0.8f, 0.8f);
+                    engrave (g, isFb ? "FB" : "FF", Fonts::sans (12.0f, true), Rectangle<float> (36, 12).withCentre ({ pivot.x, centreY }),
+                             Justification::centred, legendPaint, 0.8f, 0.8f);
                 }
                 drawToggle (g, pivot, 0.82f, feedback ? -8.0f : 188.0f, leverLength);
             }
             return image;
         }
-        default:
-            jassertfalse;
-            return {};
+        default: jassertfalse; return {};
     }
 }
 

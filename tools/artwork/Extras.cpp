@@ -55,8 +55,7 @@ Image applicationIcon()
     Path shape;
     shape.addRoundedRectangle (body, 44.0f);
     dropShadow (g, shape, Colours::black.withAlpha (0.6f), 10, { 0, 4 });
-    ColourGradient metal (Colour (0xff3a3d42), body.getX(), body.getY(), Colour (0xff131417), body.getRight(),
-                          body.getBottom(), false);
+    ColourGradient metal (Colour (0xff3a3d42), body.getX(), body.getY(), Colour (0xff131417), body.getRight(), body.getBottom(), false);
     g.setGradientFill (metal);
     g.fillPath (shape);
     g.setColour (Colours::white.withAlpha (0.16f));
@@ -65,8 +64,7 @@ Image applicationIcon()
     const Rectangle<float> face (40, 52, 176, 118);
     g.setColour (Colours::black);
     g.fillRoundedRectangle (face.expanded (6), 10.0f);
-    ColourGradient light (paper.brighter (0.08f), face.getCentreX(), face.getY() + 50, paper.darker (0.2f), face.getX(),
-                          face.getY(), true);
+    ColourGradient light (paper.brighter (0.08f), face.getCentreX(), face.getY() + 50, paper.darker (0.2f), face.getX(), face.getY(), true);
     g.setGradientFill (light);
     g.fillRoundedRectangle (face, 6.0f);
     {

@@ -58,9 +58,9 @@ bool save (const Image& image, const File& file)
 struct Placement
 {
     String file;
-    lay::Box bounds;   // design canvas
+    lay::Box bounds; // design canvas
     int frame;
-    float imageWidth = 0, anchor = 0;   // small knobs
+    float imageWidth = 0, anchor = 0; // small knobs
 };
 
 void drawPlaced (Graphics& g, const Strip& strip, const Placement& p)
@@ -127,8 +127,8 @@ Image panelPreview (const Library& lib, bool mono, bool peak, int level)
     for (const auto& c : controls)
         drawPlaced (g, lib[c.file], c);
     if (! mono)
-        drawPlaced (g, lib["knob09_link.png"], { "knob09_link.png", b::stereoLink, level > 0 ? 40 : 80,
-                                                 s::stereoLink.imageWidth, s::stereoLink.anchor });
+        drawPlaced (g, lib["knob09_link.png"],
+                    { "knob09_link.png", b::stereoLink, level > 0 ? 40 : 80, s::stereoLink.imageWidth, s::stereoLink.anchor });
 
     // Meters, as the meter components draw them.
     const auto box = lay::meter::box.toRectangle();
@@ -166,11 +166,11 @@ Image frameSheet (const Strip& strip, const std::vector<int>& frames, float zoom
     auto sheet = Image (Image::ARGB, gap + (int) frames.size() * (fw + gap), gap + fh + label + gap, true);
     Graphics g (sheet);
     g.fillAll (ground);
-    g.setImageResamplingQuality (Graphics::lowResamplingQuality);   // pixels as they are at zoom > 1
+    g.setImageResamplingQuality (Graphics::lowResamplingQuality); // pixels as they are at zoom > 1
     for (size_t i = 0; i < frames.size(); ++i)
     {
         const auto x = gap + (int) i * (fw + gap);
-        g.setOpacity (1.0f);   // JUCE draws images with the current colour's alpha
+        g.setOpacity (1.0f); // JUCE draws images with the current colour's alpha
         g.drawImage (strip.frame (frames[i]), Rectangle<float> ((float) x, (float) gap, (float) fw, (float) fh));
         g.setColour (ground.contrasting().withAlpha (0.6f));
         g.setFont (Font (Fonts::get().regular).withHeight (12.0f));
@@ -205,8 +205,7 @@ int writeGallery (const File& artworkFolder, const File& galleryFolder)
     Library lib (artworkFolder);
     if (! lib.missing.isEmpty())
     {
-        std::cerr << "t318-artwork: missing in " << artworkFolder.getFullPathName() << ": "
-                  << lib.missing.joinIntoString (", ") << "\n";
+        std::cerr << "t318-artwork: missing in " << artworkFolder.getFullPathName() << ": " << lib.missing.joinIntoString (", ") << "\n";
         return 1;
     }
     galleryFolder.createDirectory();
@@ -226,8 +225,7 @@ int writeGallery (const File& artworkFolder, const File& galleryFolder)
     ok &= save (panelPreview (lib, true, false, 1), galleryFolder.getChildFile ("panel_mono_active.png"));
 
     auto firstMiddleLast = [] (const Strip& s) { return std::vector<int> { 0, (s.frames - 1) / 2, s.frames - 1 }; };
-    auto all = [] (const Strip& s)
-    {
+    auto all = [] (const Strip& s) {
         std::vector<int> v;
         for (int i = 0; i < s.frames; ++i)
             v.push_back (i);
@@ -235,22 +233,21 @@ int writeGallery (const File& artworkFolder, const File& galleryFolder)
     };
 
     std::vector<Image> knobs;
-    for (auto name : { "knob01_release.png", "knob02_output.png", "knob03_program_window.png", "knob04_ratio.png",
-                       "knob05_threshold.png" })
+    for (auto name : { "knob01_release.png", "knob02_output.png", "knob03_program_window.png", "knob04_ratio.png", "knob05_threshold.png" })
         knobs.push_back (frameSheet (lib[name], firstMiddleLast (lib[name]), 1.0f, ground));
     ok &= save (stack (knobs, ground), galleryFolder.getChildFile ("knobs_large.png"));
 
     std::vector<Image> smallKnobs;
-    for (auto name : { "knob07_small.png", "knob08_vu_speed.png", "knob09_link.png", "knob11_trim_in.png",
-                       "knob12_trim_out.png", "knob17_sidechain_fb.png", "knob17_sidechain_ff.png" })
+    for (auto name : { "knob07_small.png", "knob08_vu_speed.png", "knob09_link.png", "knob11_trim_in.png", "knob12_trim_out.png",
+                       "knob17_sidechain_fb.png", "knob17_sidechain_ff.png" })
         smallKnobs.push_back (frameSheet (lib[name], firstMiddleLast (lib[name]), 3.0f, ground));
     ok &= save (stack (smallKnobs, ground), galleryFolder.getChildFile ("knobs_small_3x.png"));
 
     std::vector<Image> buttons;
-    for (auto name : { "button02_bypass.png", "button03_polarity.png", "button44_sidechain_key.png",
-                       "switch13_oversampling.png", "switch14_hiss.png", "button16_ab.png", "button17_copy.png",
-                       "button40_air.png", "button37_match.png", "button39_match_mode.png", "button18_settings.png",
-                       "button21_previous.png", "button22_next.png", "match_label.png" })
+    for (auto name :
+         { "button02_bypass.png", "button03_polarity.png", "button44_sidechain_key.png", "switch13_oversampling.png", "switch14_hiss.png",
+           "button16_ab.png", "button17_copy.png", "button40_air.png", "button37_match.png", "button39_match_mode.png",
+           "button18_settings.png", "button21_previous.png", "button22_next.png", "match_label.png" })
         buttons.push_back (frameSheet (lib[name], all (lib[name]), 3.0f, Colour (0xff111214)));
     ok &= save (stack (buttons, ground), galleryFolder.getChildFile ("buttons_header_3x.png"));
 
@@ -277,8 +274,7 @@ int writeGallery (const File& artworkFolder, const File& galleryFolder)
     }
 
     std::vector<Image> switches;
-    for (auto name : { "button35_in_out.png", "button41_stock_drive.png", "button42_norm_heft.png",
-                       "button43_sidechain_mode.png" })
+    for (auto name : { "button35_in_out.png", "button41_stock_drive.png", "button42_norm_heft.png", "button43_sidechain_mode.png" })
         switches.push_back (frameSheet (lib[name], all (lib[name]), String (name) == "button43_sidechain_mode.png" ? 2.0f : 1.5f, ground));
     ok &= save (stack (switches, ground), galleryFolder.getChildFile ("switches.png"));
 

@@ -20,22 +20,22 @@ struct Output
 std::vector<Output> catalogue();
 
 // Knobs.cpp
-Image largeKnobStrip (int type);   /**< knob types 1 to 5 */
-Image smallKnobStrip (int type);   /**< knob types 7, 8, 9, 11, 12 */
-Image sidechainKnobStrip (bool feedback);   /**< knob type 17, FB or FF strip */
+Image largeKnobStrip (int type);          /**< knob types 1 to 5 */
+Image smallKnobStrip (int type);          /**< knob types 7, 8, 9, 11, 12 */
+Image sidechainKnobStrip (bool feedback); /**< knob type 17, FB or FF strip */
 
 // Controls.cpp
-Image buttonStrip (int type);   /**< button types 2 to 44 */
-Image steppedSwitchStrip (int type);   /**< switch types 13 and 14 */
+Image buttonStrip (int type);        /**< button types 2 to 44 */
+Image steppedSwitchStrip (int type); /**< switch types 13 and 14 */
 Image matchLabelBackground();
 
 // Meters.cpp
 Image needleStrip (bool red);
 Image arcStrip (bool peak);
 Image gainReductionStrip (int channel);
-void drawVuFace (Graphics& g);   /**< into the panel, in panel pixels */
+void drawVuFace (Graphics& g); /**< into the panel, in panel pixels */
 void drawPeakFace (Graphics& g);
-void drawMeterWindow (Graphics& g);   /**< bezel and glass, under the face */
+void drawMeterWindow (Graphics& g); /**< bezel and glass, under the face */
 
 // Panel.cpp
 Image background (bool mono);

@@ -22,22 +22,20 @@ Image knobBase (int w, int h, Point<float> c, const KnobLook& look)
         Path body;
         body.addEllipse (c.x - R, c.y - R, 2 * R, 2 * R);
         const auto depth = jmax (1.5f, R * 0.07f);
-        dropShadow (g, body, Colours::black.withAlpha (0.75f), (int) (R * 0.22f) + 2,
-                    { roundToInt (depth * 0.8f), roundToInt (depth) });
+        dropShadow (g, body, Colours::black.withAlpha (0.75f), (int) (R * 0.22f) + 2, { roundToInt (depth * 0.8f), roundToInt (depth) });
         dropShadow (g, body, Colours::black.withAlpha (0.5f), jmax (2, (int) (R * 0.05f)), { 0, 1 });
     }
 
     const auto capShadow = Point<float> (rc * 0.07f, rc * 0.09f);
     const auto area = Rectangle<float> (c.x - R - 2, c.y - R - 2, 2 * R + 4, 2 * R + 4).getSmallestIntegerContainer();
 
-    shadePixels (image, area, [&] (float x, float y) -> Rgba
-    {
+    shadePixels (image, area, [&] (float x, float y) -> Rgba {
         const auto dx = x - c.x, dy = y - c.y;
         const auto d = std::sqrt (dx * dx + dy * dy);
         if (d > R + 1)
             return { 0, 0, 0, 0 };
         const auto ux = d > 0 ? dx / d : 0.0f, uy = d > 0 ? dy / d : 0.0f;
-        const auto towardLight = ux * Light::px + uy * Light::py;   // +1 on the lit side
+        const auto towardLight = ux * Light::px + uy * Light::py; // +1 on the lit side
 
         if (d > rc - 0.5f)
         {
@@ -46,14 +44,13 @@ Image knobBase (int w, int h, Point<float> c, const KnobLook& look)
             const auto diffuse = clamp01 (slope * towardLight * 0.77f + (1 - slope * 0.5f) * Light::z);
             const auto wedge = std::pow (std::abs (towardLight), 10.0f);
             const auto sheen = wedge * (towardLight > 0 ? 0.34f : 0.16f);
-            const auto rings = (hash01 ((uint32) (d * 2.3f), 7, 11) - 0.5f) * 0.05f
-                               + (valueNoise (d * 7.0f, 3, 1.0f, 5) - 0.5f) * 0.04f;
+            const auto rings = (hash01 ((uint32) (d * 2.3f), 7, 11) - 0.5f) * 0.05f + (valueNoise (d * 7.0f, 3, 1.0f, 5) - 0.5f) * 0.04f;
             float v = 0.20f + 0.52f * diffuse + sheen + rings;
 
-            const auto edge = R - d;   // rolled outer edge
+            const auto edge = R - d; // rolled outer edge
             if (edge < 2.5f)
                 v += 0.22f * towardLight * (1 - edge / 2.5f);
-            const auto nearCap = d - rc;   // step up to the cap
+            const auto nearCap = d - rc; // step up to the cap
             if (nearCap < 2.0f)
                 v -= 0.08f * (1 - nearCap / 2.0f);
 
@@ -63,13 +60,13 @@ Image knobBase (int w, int h, Point<float> c, const KnobLook& look)
             v *= 1 - 0.5f * smoothstep (rc + rc * 0.16f, rc - 1, ds);
 
             auto col = Rgba { 0.93f * v, 0.94f * v, 0.97f * v, coverage (R - d) };
-            if (edge < 1.2f)   // a dark line where the skirt meets the panel
+            if (edge < 1.2f) // a dark line where the skirt meets the panel
                 col = Rgba::mix (col, Rgba { 0.05f, 0.05f, 0.06f, col.a }, 0.5f * (1 - edge / 1.2f));
             return col;
         }
 
         if (d > rt)
-            return { 0, 0, 0, 0 };   // knurled rim: per frame
+            return { 0, 0, 0, 0 }; // knurled rim: per frame
 
         // Top of the cap: black anodised, a faint dome, concentric machining and a soft top-left sheen.
         const auto base = Rgba::of (look.capColour);
@@ -79,7 +76,7 @@ Image knobBase (int w, int h, Point<float> c, const KnobLook& look)
         const auto hx = x - (c.x - rt * 0.38f), hy = y - (c.y - rt * 0.45f);
         const auto blob = std::exp (-(hx * hx + hy * hy) / (rt * rt * 0.22f)) * 0.10f;
         float lift = dome + wedge + rings + blob;
-        const auto chamfer = rt - d;   // bright chamfer at the top face's edge
+        const auto chamfer = rt - d; // bright chamfer at the top face's edge
         if (chamfer < 1.6f)
             lift += 0.25f * jmax (0.0f, towardLight) * (1 - chamfer / 1.6f) - 0.05f;
         auto col = base.lifted (0.0f);
@@ -104,8 +101,7 @@ void shadeKnurl (Image& image, Rectangle<int> frameArea, Point<float> c, const K
                           .translated (frameArea.getX(), frameArea.getY())
                           .getIntersection (frameArea);
 
-    shadePixels (image, area, [&] (float px, float py) -> Rgba
-    {
+    shadePixels (image, area, [&] (float px, float py) -> Rgba {
         const auto x0 = px - (float) frameArea.getX(), y0 = py - (float) frameArea.getY();
         float r = 0, g = 0, b = 0, a = 0;
         for (int sy = -1; sy <= 1; ++sy)
@@ -244,8 +240,7 @@ Image smallKnobStrip (int type)
     const auto size = (float) jmin (s.w, s.h);
     const Point<float> c (s.w * 0.5f, s.h * 0.5f);
     const auto skirtR = size * 0.5f - jmax (2.5f, size * 0.075f);
-    KnobLook look { skirtR, skirtR * 0.72f, jmax (2.0f, skirtR * 0.12f), size > 44 ? 30 : 22,
-                    jmax (1.8f, skirtR * 0.11f) };
+    KnobLook look { skirtR, skirtR * 0.72f, jmax (2.0f, skirtR * 0.12f), size > 44 ? 30 : 22, jmax (1.8f, skirtR * 0.11f) };
     const auto sweep = lay::knob::smallSweep;
     return renderStrip (s.w, s.h, s.frames, c, -sweep, 2 * sweep / (float) (s.frames - 1), look);
 }
@@ -255,7 +250,7 @@ Image sidechainKnobStrip (bool feedback)
     // A slotted trimmer screw in a collar, with a lit ring that shows the filter's setting; the ring's
     // colour tells the FB strip from the FF one.
     constexpr int size = 73, frames = 81;
-    const Point<float> c (36.5f, 28.0f);   // where the slider takes clicks: a quarter of its height down
+    const Point<float> c (36.5f, 28.0f); // where the slider takes clicks: a quarter of its height down
     const auto sweep = lay::knob::smallSweep;
     const auto lit = feedback ? Colour (0xffffa133) : Colour (0xff5fd0ff);
     const auto ringR = 21.5f, collarR = 15.5f, headR = 11.5f;
@@ -276,8 +271,7 @@ Image sidechainKnobStrip (bool feedback)
         Path collar;
         collar.addEllipse (Rectangle<float> (2 * collarR, 2 * collarR).withCentre (c));
         dropShadow (g, collar, Colours::black.withAlpha (0.7f), 3, { 1, 2 });
-        ColourGradient ring (Colour (0xffc9ccd1), c.x - collarR, c.y - collarR, Colour (0xff33363b), c.x + collarR,
-                             c.y + collarR, false);
+        ColourGradient ring (Colour (0xffc9ccd1), c.x - collarR, c.y - collarR, Colour (0xff33363b), c.x + collarR, c.y + collarR, false);
         g.setGradientFill (ring);
         g.fillPath (collar);
         g.setColour (Colours::black.withAlpha (0.8f));
@@ -286,8 +280,8 @@ Image sidechainKnobStrip (bool feedback)
         g.fillEllipse (Rectangle<float> (2 * headR + 2.5f, 2 * headR + 2.5f).withCentre (c));
 
         // The screw head: turned steel, slightly domed.
-        ColourGradient steel (Colour (0xffe7e8ea), c.x - headR * 0.5f, c.y - headR * 0.6f, Colour (0xff4a4d52),
-                              c.x + headR, c.y + headR, true);
+        ColourGradient steel (Colour (0xffe7e8ea), c.x - headR * 0.5f, c.y - headR * 0.6f, Colour (0xff4a4d52), c.x + headR, c.y + headR,
+                              true);
         steel.addColour (0.5, Colour (0xff9a9ea4));
         g.setGradientFill (steel);
         g.fillEllipse (Rectangle<float> (2 * headR, 2 * headR).withCentre (c));
@@ -320,7 +314,7 @@ Image sidechainKnobStrip (bool feedback)
             g.setColour (Colours::white.withAlpha (0.5f));
             g.strokePath (value, PathStrokeType (0.7f, PathStrokeType::curved, PathStrokeType::rounded));
         }
-        g.setOpacity (1.0f);   // images are drawn with the current colour's alpha
+        g.setOpacity (1.0f); // images are drawn with the current colour's alpha
         g.drawImageAt (head, 0, 0);
         // The slot across the head, and a white index at the end that points at the setting.
         const auto turn = AffineTransform::rotation (degreesToRadians (angle), c.x, c.y);

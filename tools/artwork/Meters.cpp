@@ -12,7 +12,7 @@ namespace m = t318::layout::meter;
 const Point<float> pivot (m::pivotX, m::pivotY);
 const Colour ink (0xff1b1a17), faceRed (0xffc9261b), paper (0xfff2e8cf);
 
-constexpr float scaleRadius = 128.0f;   /**< the scale's base line */
+constexpr float scaleRadius = 128.0f; /**< the scale's base line */
 constexpr float tickOuter = 138.0f, majorOuter = 141.0f, numberRadius = 151.0f;
 constexpr float needleTip = 146.0f, shroudRadius = 27.0f;
 
@@ -45,13 +45,12 @@ void paperFace (Graphics& g)
 {
     const auto face = m::face.toRectangle();
     // Warm backlit paper: brighter in the middle, a little darker towards the bezel.
-    ColourGradient light (paper.brighter (0.06f), pivot.x, face.getY() + face.getHeight() * 0.45f,
-                          paper.darker (0.16f), face.getX(), face.getY(), true);
+    ColourGradient light (paper.brighter (0.06f), pivot.x, face.getY() + face.getHeight() * 0.45f, paper.darker (0.16f), face.getX(),
+                          face.getY(), true);
     g.setGradientFill (light);
     g.fillRect (face);
     Image grain = newImage ((int) face.getWidth(), (int) face.getHeight());
-    shadePixels (grain, grain.getBounds(), [] (float x, float y) -> Rgba
-    {
+    shadePixels (grain, grain.getBounds(), [] (float x, float y) -> Rgba {
         const auto n = valueNoise (x, y, 2.0f, 41) * 0.6f + hash01 ((uint32) x, (uint32) y, 43) * 0.4f;
         return { 0.4f, 0.33f, 0.2f, (n - 0.3f) * 0.07f };
     });
@@ -64,8 +63,7 @@ void pivotShroud (Graphics& g)
     shroud.addCentredArc (pivot.x, pivot.y, shroudRadius, shroudRadius, 0, -pi * 0.5f, pi * 0.5f, true);
     shroud.closeSubPath();
     dropShadow (g, shroud, Colours::black.withAlpha (0.45f), 5, { 1, -1 });
-    ColourGradient fill (Colour (0xff3d3f44), pivot.x - 10, pivot.y - shroudRadius, Colour (0xff0a0a0b), pivot.x + 14,
-                         pivot.y, false);
+    ColourGradient fill (Colour (0xff3d3f44), pivot.x - 10, pivot.y - shroudRadius, Colour (0xff0a0a0b), pivot.x + 14, pivot.y, false);
     g.setGradientFill (fill);
     g.fillPath (shroud);
     g.setColour (Colours::white.withAlpha (0.18f));
@@ -113,8 +111,7 @@ void drawMeterWindow (Graphics& g)
     Path outer;
     outer.addRoundedRectangle (bezel, 7.0f);
     dropShadow (g, outer, Colours::black.withAlpha (0.8f), 10, { 3, 5 });
-    ColourGradient frame (Colour (0xff2f3135), bezel.getX(), bezel.getY(), Colour (0xff0b0b0d), bezel.getRight(),
-                          bezel.getBottom(), false);
+    ColourGradient frame (Colour (0xff2f3135), bezel.getX(), bezel.getY(), Colour (0xff0b0b0d), bezel.getRight(), bezel.getBottom(), false);
     g.setGradientFill (frame);
     g.fillPath (outer);
     g.setColour (Colours::white.withAlpha (0.16f));
@@ -175,9 +172,8 @@ void drawPeakFace (Graphics& g)
 {
     // The scale crowds towards its low end: a minor tick closer to a numbered mark than this would read
     // as a doubled line, so it is left out.
-    constexpr float minimumGap = 4.5f;   // pixels along the scale's base line
-    const auto clearOfMarks = [] (float position)
-    {
+    constexpr float minimumGap = 4.5f; // pixels along the scale's base line
+    const auto clearOfMarks = [] (float position) {
         for (auto mark : m::peakMarks)
             if (std::abs (position - m::peakPos (mark)) * degreesToRadians (2 * m::sweepDegrees) * scaleRadius < minimumGap)
                 return false;
@@ -191,8 +187,8 @@ void drawPeakFace (Graphics& g)
     g.strokePath (arcPath (scaleRadius, middle, 1.0f), PathStrokeType (1.6f));
     {
         Path band;
-        band.addCentredArc (pivot.x, pivot.y, scaleRadius + 2.5f, scaleRadius + 2.5f, 0,
-                            degreesToRadians (angleAt (m::peakPos (-2.0f))), degreesToRadians (angleAt (1.0f)), true);
+        band.addCentredArc (pivot.x, pivot.y, scaleRadius + 2.5f, scaleRadius + 2.5f, 0, degreesToRadians (angleAt (m::peakPos (-2.0f))),
+                            degreesToRadians (angleAt (1.0f)), true);
         g.setColour (faceRed);
         g.strokePath (band, PathStrokeType (5.0f, PathStrokeType::curved, PathStrokeType::butt));
     }
@@ -223,13 +219,12 @@ Image needleStrip (bool red)
     auto strip = newImage (w, h * frames);
     const auto colour = red ? Colour (0xffc3231a) : Colour (0xff101012);
 
-    Path needle;   // pointing up, from behind the shroud to the tip
+    Path needle; // pointing up, from behind the shroud to the tip
     needle.startNewSubPath (p.x - 1.6f, p.y - 14.0f);
     needle.lineTo (p.x - 0.55f, p.y - needleTip);
     needle.lineTo (p.x + 0.55f, p.y - needleTip);
     needle.lineTo (p.x + 1.6f, p.y - 14.0f);
     needle.closeSubPath();
-
 
     for (int f = 0; f < frames; ++f)
     {
@@ -258,8 +253,8 @@ Image arcStrip (bool peak)
     constexpr int w = 155, h = 38, frames = 111;
     const auto rect = m::arcRect.toRectangle();
     // The meter stretches each frame over the arc rectangle: draw in panel pixels through that map.
-    const auto toFrame = AffineTransform::translation (-rect.getX(), -rect.getY())
-                             .scaled ((float) w / rect.getWidth(), (float) h / rect.getHeight());
+    const auto toFrame =
+        AffineTransform::translation (-rect.getX(), -rect.getY()).scaled ((float) w / rect.getWidth(), (float) h / rect.getHeight());
     const auto redFrom = peak ? m::peakPos (-12.0f) : m::vuPos (0.0f);
     auto strip = newImage (w, h * frames);
     const PathStrokeType stroke (m::arcWidth, PathStrokeType::curved, PathStrokeType::butt);
@@ -306,11 +301,10 @@ Image gainReductionStrip (int channel)
     auto housing = newImage (w, h);
     const Rectangle<float> window (27.0f, 14.0f, 53.0f, 266.0f);
     const Rectangle<float> numberWindow (28.0f, 283.0f, 51.0f, 28.0f);
-    auto segment = [&] (int i)
-    {
+    auto segment = [&] (int i) {
         const auto pitch = (window.getHeight() - 8.0f) / (float) segments;
-        return Rectangle<float> (window.getX() + 7.0f, window.getY() + 4.0f + pitch * (float) i + 1.5f,
-                                 window.getWidth() - 14.0f, pitch - 3.5f);
+        return Rectangle<float> (window.getX() + 7.0f, window.getY() + 4.0f + pitch * (float) i + 1.5f, window.getWidth() - 14.0f,
+                                 pitch - 3.5f);
     };
     {
         Graphics g (housing);
@@ -343,13 +337,13 @@ Image gainReductionStrip (int channel)
             const auto db = 1.25f * (float) (i + 1);
             const auto s = segment (i);
             const auto text = db == std::floor (db) ? String ((int) db) : String (db, 1);
-            engrave (g, text, Fonts::narrow (11.5f, true), { 1.0f, s.getCentreY() - 5, 23.0f, 10 },
-                     Justification::right, Colour (0xffd8d2c2), 0.8f);
+            engrave (g, text, Fonts::narrow (11.5f, true), { 1.0f, s.getCentreY() - 5, 23.0f, 10 }, Justification::right,
+                     Colour (0xffd8d2c2), 0.8f);
             g.setColour (Colour (0xffd8d2c2).withAlpha (0.6f));
             g.fillRect (window.getRight() + 3.0f, s.getCentreY() - 0.5f, 5.0f, 1.0f);
         }
-        engrave (g, "dB", Fonts::narrow (11.5f, true), { 1.0f, numberWindow.getCentreY() - 5, 23.0f, 10 },
-                 Justification::right, Colour (0xffd8d2c2), 0.8f);
+        engrave (g, "dB", Fonts::narrow (11.5f, true), { 1.0f, numberWindow.getCentreY() - 5, 23.0f, 10 }, Justification::right,
+                 Colour (0xffd8d2c2), 0.8f);
     }
 
     auto strip = newImage (w, h * frames);
@@ -374,8 +368,8 @@ Image gainReductionStrip (int channel)
             }
             else
             {
-                ColourGradient dark (Colour (0xff3a1d10), s.getCentreX(), s.getY(), Colour (0xff1d0e08), s.getCentreX(),
-                                     s.getBottom(), false);
+                ColourGradient dark (Colour (0xff3a1d10), s.getCentreX(), s.getY(), Colour (0xff1d0e08), s.getCentreX(), s.getBottom(),
+                                     false);
                 g.setGradientFill (dark);
             }
             g.fillPath (lens);
@@ -383,8 +377,8 @@ Image gainReductionStrip (int channel)
             g.fillRect (s.getX() + 1.5f, s.getY() + 0.8f, s.getWidth() - 3.0f, 1.0f);
         }
         // Glass over the column: a faint diagonal reflection.
-        ColourGradient sheen (Colours::white.withAlpha (0.07f), window.getX(), window.getY(), Colours::transparentWhite,
-                              window.getRight(), window.getY() + 90.0f, false);
+        ColourGradient sheen (Colours::white.withAlpha (0.07f), window.getX(), window.getY(), Colours::transparentWhite, window.getRight(),
+                              window.getY() + 90.0f, false);
         g.setGradientFill (sheen);
         g.fillRect (window);
     }

@@ -15,10 +15,7 @@ float valueNoise (float x, float y, float scale, uint32 seed)
     return a + (b - a) * sx + (c - a) * sy + (a - b - c + d) * sx * sy;
 }
 
-Image newImage (int w, int h)
-{
-    return Image (Image::ARGB, w, h, true, SoftwareImageType());
-}
+Image newImage (int w, int h) { return Image (Image::ARGB, w, h, true, SoftwareImageType()); }
 
 void dropShadow (Graphics& g, const Path& path, Colour colour, int radius, Point<int> offset)
 {
@@ -31,25 +28,13 @@ Fonts& Fonts::get()
     return fonts;
 }
 
-Font Fonts::sans (float height, bool bold)
-{
-    return Font (bold ? get().semiBold : get().regular).withHeight (height);
-}
+Font Fonts::sans (float height, bool bold) { return Font (bold ? get().semiBold : get().regular).withHeight (height); }
 
-Font Fonts::mediumFont (float height)
-{
-    return Font (get().mediumWeight).withHeight (height);
-}
+Font Fonts::mediumFont (float height) { return Font (get().mediumWeight).withHeight (height); }
 
-Font Fonts::heavy (float height)
-{
-    return Font (get().bold).withHeight (height);
-}
+Font Fonts::heavy (float height) { return Font (get().bold).withHeight (height); }
 
-Font Fonts::narrow (float height, bool bold)
-{
-    return Font (bold ? get().condensedBold : get().condensed).withHeight (height);
-}
+Font Fonts::narrow (float height, bool bold) { return Font (bold ? get().condensedBold : get().condensed).withHeight (height); }
 
 Path textPath (const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking)
 {
@@ -85,14 +70,13 @@ Path textPath (const String& text, const Font& font, Rectangle<float> area, Just
     return path;
 }
 
-void drawTracked (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just,
-                  float tracking)
+void drawTracked (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking)
 {
     g.fillPath (textPath (text, font, area, just, tracking));
 }
 
-void engrave (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just,
-              Colour paint, float depth, float tracking)
+void engrave (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just, Colour paint, float depth,
+              float tracking)
 {
     const auto path = textPath (text, font, area, just, tracking);
     g.setColour (Colours::white.withAlpha (0.10f * depth));
@@ -114,8 +98,7 @@ void drawScrew (Graphics& g, Point<float> c, float r, float slotAngle)
     g.drawEllipse (c.x - r - 1.0f, c.y - r - 1.0f, 2 * r + 2.0f, 2 * r + 2.0f, 1.2f);
 
     // Dome of the head, lit from the upper left.
-    ColourGradient dome (Colour (0xffd9dadc), c.x - r * 0.55f, c.y - r * 0.6f, Colour (0xff3a3c40), c.x + r * 0.8f,
-                         c.y + r * 0.9f, true);
+    ColourGradient dome (Colour (0xffd9dadc), c.x - r * 0.55f, c.y - r * 0.6f, Colour (0xff3a3c40), c.x + r * 0.8f, c.y + r * 0.9f, true);
     dome.addColour (0.45, Colour (0xff8e9196));
     g.setGradientFill (dome);
     g.fillPath (head);

@@ -31,7 +31,7 @@ struct Rgba
     static Rgba of (Colour c) { return { c.getFloatRed(), c.getFloatGreen(), c.getFloatBlue(), c.getFloatAlpha() }; }
     Rgba scaled (float k) const { return { r * k, g * k, b * k, a }; }
     Rgba withAlpha (float alpha) const { return { r, g, b, alpha }; }
-    Rgba lifted (float amount) const   /**< towards white (amount > 0) or black (< 0) */
+    Rgba lifted (float amount) const /**< towards white (amount > 0) or black (< 0) */
     {
         if (amount >= 0)
             return { r + (1 - r) * amount, g + (1 - g) * amount, b + (1 - b) * amount, a };
@@ -75,8 +75,7 @@ void shadePixels (Image& image, Rectangle<int> area, Fn&& fn)
     area = area.getIntersection (image.getBounds());
     if (area.isEmpty())
         return;
-    Image::BitmapData data (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
-                            Image::BitmapData::readWrite);
+    Image::BitmapData data (image, area.getX(), area.getY(), area.getWidth(), area.getHeight(), Image::BitmapData::readWrite);
     for (int y = 0; y < area.getHeight(); ++y)
     {
         auto* p = reinterpret_cast<PixelARGB*> (data.getLinePointer (y));
@@ -87,8 +86,7 @@ void shadePixels (Image& image, Rectangle<int> area, Fn&& fn)
             if (a <= 0.0f)
                 continue;
             const float keep = 1.0f - a;
-            const float dr = p->getRed() / 255.0f, dg = p->getGreen() / 255.0f, db = p->getBlue() / 255.0f,
-                        da = p->getAlpha() / 255.0f;
+            const float dr = p->getRed() / 255.0f, dg = p->getGreen() / 255.0f, db = p->getBlue() / 255.0f, da = p->getAlpha() / 255.0f;
             auto byte = [] (float v) { return (uint8) jlimit (0, 255, (int) std::lround (v * 255.0f)); };
             p->setARGB (byte (a + da * keep), byte (clamp01 (c.r) * a + dr * keep), byte (clamp01 (c.g) * a + dg * keep),
                         byte (clamp01 (c.b) * a + db * keep));
@@ -107,18 +105,17 @@ struct Fonts
     static Fonts& get();
     static Font sans (float height, bool bold = false);
     static Font mediumFont (float height);
-    static Font heavy (float height);   /**< bold, for the brand */
+    static Font heavy (float height); /**< bold, for the brand */
     static Font narrow (float height, bool bold = false);
 };
 
 /** Text engraved into a panel and filled with paint: the cut's shadow sits above-left, a faint lit lip
     below-right, so the legend reads as cut into the metal under light from the upper left. */
-void engrave (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just,
-              Colour paint, float depth = 1.0f, float tracking = 0.0f);
+void engrave (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just, Colour paint,
+              float depth = 1.0f, float tracking = 0.0f);
 
 /** Text with letter spacing (tracking in pixels between glyphs). */
-void drawTracked (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just,
-                  float tracking);
+void drawTracked (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking);
 
 /** A path of text with letter spacing, laid out to area. */
 Path textPath (const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking);

@@ -15,11 +15,9 @@ constexpr float headerBottom = 46.0f, footerTop = 1018.0f;
 void faceplate (Image& image, Rectangle<int> area)
 {
     const auto w = (float) image.getWidth(), h = (float) image.getHeight();
-    shadePixels (image, area, [=] (float x, float y) -> Rgba
-    {
+    shadePixels (image, area, [=] (float x, float y) -> Rgba {
         const auto falloff = 0.055f * (1.0f - (x / w * 0.55f + y / h * 0.75f));
-        const auto grain = (hash01 ((uint32) x, (uint32) y, 1) - 0.5f) * 0.030f
-                           + (valueNoise (x, y, 2.2f, 2) - 0.5f) * 0.028f
+        const auto grain = (hash01 ((uint32) x, (uint32) y, 1) - 0.5f) * 0.030f + (valueNoise (x, y, 2.2f, 2) - 0.5f) * 0.028f
                            + (valueNoise (x, y, 40.0f, 3) - 0.5f) * 0.010f;
         const auto v = 0.155f + falloff + grain;
         return { v * 0.96f, v * 0.98f, v * 1.04f, 1.0f };
@@ -29,10 +27,9 @@ void faceplate (Image& image, Rectangle<int> area)
 /** A dark anodised bar (header and footer). */
 void bar (Image& image, Rectangle<int> area, bool bevelBelow)
 {
-    shadePixels (image, area, [=] (float x, float y) -> Rgba
-    {
+    shadePixels (image, area, [=] (float x, float y) -> Rgba {
         const auto grain = (hash01 ((uint32) x, (uint32) y, 9) - 0.5f) * 0.016f
-                           + (valueNoise (x * 0.08f, y * 3.0f, 6.0f, 10) - 0.5f) * 0.018f;   // brushed along x
+                           + (valueNoise (x * 0.08f, y * 3.0f, 6.0f, 10) - 0.5f) * 0.018f; // brushed along x
         const auto v = 0.070f + grain;
         return { v, v * 1.01f, v * 1.06f, 1.0f };
     });
@@ -44,8 +41,8 @@ void bar (Image& image, Rectangle<int> area, bool bevelBelow)
         g.fillRect (r.getX(), r.getBottom() - 1.0f, r.getWidth(), 1.0f);
         g.setColour (Colours::white.withAlpha (0.09f));
         g.fillRect (r.getX(), r.getBottom(), r.getWidth(), 1.0f);
-        ColourGradient shade (Colours::black.withAlpha (0.55f), 0, r.getBottom() + 1, Colours::transparentBlack, 0,
-                              r.getBottom() + 9, false);
+        ColourGradient shade (Colours::black.withAlpha (0.55f), 0, r.getBottom() + 1, Colours::transparentBlack, 0, r.getBottom() + 9,
+                              false);
         g.setGradientFill (shade);
         g.fillRect (r.getX(), r.getBottom() + 1, r.getWidth(), 8.0f);
     }
@@ -76,8 +73,8 @@ void knobScale (Graphics& g, const lay::KnobArt& k, int majorEvery, int minorPer
     const auto well = lay::knob::skirtRadius + 4.0f;
     g.setColour (Colours::black.withAlpha (0.38f));
     g.fillEllipse (Rectangle<float> (2 * well, 2 * well).withCentre (c));
-    ColourGradient rim (Colours::black.withAlpha (0.7f), c.x - well * 0.7f, c.y - well * 0.7f,
-                        Colours::white.withAlpha (0.16f), c.x + well * 0.7f, c.y + well * 0.7f, false);
+    ColourGradient rim (Colours::black.withAlpha (0.7f), c.x - well * 0.7f, c.y - well * 0.7f, Colours::white.withAlpha (0.16f),
+                        c.x + well * 0.7f, c.y + well * 0.7f, false);
     g.setGradientFill (rim);
     g.drawEllipse (Rectangle<float> (2 * well, 2 * well).withCentre (c), 1.4f);
 
@@ -108,12 +105,12 @@ void knobScale (Graphics& g, const lay::KnobArt& k, int majorEvery, int minorPer
     print would touch the end of its tick is moved out along the knob's radius, never further than its
     button reaches, so the click still lands on it. */
 template <size_t N>
-void scaleNumbers (Graphics& g, const lay::KnobArt& k, const std::array<lay::ScaleMark, N>& marks,
-                   std::function<String (float)> text, float height = 16.5f)
+void scaleNumbers (Graphics& g, const lay::KnobArt& k, const std::array<lay::ScaleMark, N>& marks, std::function<String (float)> text,
+                   float height = 16.5f)
 {
     const Point<float> c (k.centreX, k.centreY);
     const auto clearRadius = scaleTickOuterRadius + 3.0f;
-    constexpr float furthestShift = 8.0f;   // the button spans 50 x 40 pixels round the nominal centre
+    constexpr float furthestShift = 8.0f; // the button spans 50 x 40 pixels round the nominal centre
     const auto font = Fonts::sans (height, true);
     for (const auto& m : marks)
     {
@@ -124,8 +121,7 @@ void scaleNumbers (Graphics& g, const lay::KnobArt& k, const std::array<lay::Sca
         for (float shift = 0; shift <= furthestShift; shift += 0.5f)
         {
             at = nominal + outward * shift;
-            const auto box = textPath (printed, font, Rectangle<float> (80, 24).withCentre (at), Justification::centred, 0.3f)
-                                 .getBounds();
+            const auto box = textPath (printed, font, Rectangle<float> (80, 24).withCentre (at), Justification::centred, 0.3f).getBounds();
             const Point<float> nearest (jlimit (box.getX(), box.getRight(), c.x), jlimit (box.getY(), box.getBottom(), c.y));
             if (nearest.getDistanceFrom (c) >= clearRadius)
                 break;
@@ -137,26 +133,27 @@ void scaleNumbers (Graphics& g, const lay::KnobArt& k, const std::array<lay::Sca
 // Print sizes in image pixels. The panel shows them at half size at its design size, where the smallest
 // print still needs a cap height of about four pixels to be read.
 constexpr float smallPrint = 12.0f, knobNamePrint = 13.5f, captionPrint = 14.0f;
-constexpr float smallKnobNameRow = 976.0f;   /**< the names of the small controls under the ratio row */
+constexpr float smallKnobNameRow = 976.0f; /**< the names of the small controls under the ratio row */
 
 void title (Graphics& g, const String& text, Point<float> centre, float height = 16.0f, float tracking = 2.6f)
 {
-    engrave (g, text, Fonts::sans (height, true), Rectangle<float> (300, 30).withCentre (centre), Justification::centred,
-             legend, 1.0f, tracking);
+    engrave (g, text, Fonts::sans (height, true), Rectangle<float> (300, 30).withCentre (centre), Justification::centred, legend, 1.0f,
+             tracking);
 }
 
 void small (Graphics& g, const String& text, Point<float> centre, float height = smallPrint, Colour colour = dimLegend)
 {
-    engrave (g, text, Fonts::sans (height, true), Rectangle<float> (120, 20).withCentre (centre), Justification::centred,
-             colour, 0.8f, 0.8f);
+    engrave (g, text, Fonts::sans (height, true), Rectangle<float> (120, 20).withCentre (centre), Justification::centred, colour, 0.8f,
+             0.8f);
 }
 
 /** A title with its unit after it, in smaller and dimmer print on the same baseline. */
 void titleWithUnit (Graphics& g, const String& text, const String& unit, Point<float> centre)
 {
     title (g, text, centre);
-    const auto printed = textPath (text, Fonts::sans (16.0f, true), Rectangle<float> (300, 30).withCentre (centre),
-                                   Justification::centred, 2.6f).getBounds();
+    const auto printed = textPath (text, Fonts::sans (16.0f, true), Rectangle<float> (300, 30).withCentre (centre), Justification::centred,
+                                   2.6f)
+                             .getBounds();
     engrave (g, unit, Fonts::sans (smallPrint, true), { printed.getRight() + 10.0f, printed.getBottom() - 20.0f, 60.0f, 20.0f },
              Justification::bottomLeft, dimLegend, 0.8f, 0.6f);
 }
@@ -171,8 +168,8 @@ Point<float> smallKnobCentre (lay::Box slider, lay::SmallKnobPlacement place, fl
 }
 
 /** Dots round a small knob at its sweep, with end legends. */
-void smallKnobScale (Graphics& g, Point<float> c, float radius, const String& minText, const String& maxText,
-                     const String& name, float nameY, const String& midText = {})
+void smallKnobScale (Graphics& g, Point<float> c, float radius, const String& minText, const String& maxText, const String& name,
+                     float nameY, const String& midText = {})
 {
     const auto sweep = lay::knob::smallSweep;
     for (int i = 0; i <= 10; ++i)
@@ -192,8 +189,8 @@ void smallKnobScale (Graphics& g, Point<float> c, float radius, const String& mi
         small (g, maxText, polar (c, sweep + 10, radius + 15.0f).translated (3, 2), height);
     if (midText.isNotEmpty())
         small (g, midText, polar (c, 0, radius + 15.0f), height);
-    engrave (g, name, Fonts::sans (knobNamePrint, true), Rectangle<float> (160, 20).withCentre ({ c.x, nameY }),
-             Justification::centred, legend, 1.0f, 1.6f);
+    engrave (g, name, Fonts::sans (knobNamePrint, true), Rectangle<float> (160, 20).withCentre ({ c.x, nameY }), Justification::centred,
+             legend, 1.0f, 1.6f);
 }
 
 void rackEar (Graphics& g, float centreX)
@@ -221,8 +218,7 @@ void rackEar (Graphics& g, float centreX)
     metal.addColour (0.72, Colour (0xff50545a));
     g.setGradientFill (metal);
     g.fillPath (handlePath);
-    ColourGradient ends (Colours::white.withAlpha (0.25f), 0, handle.getY(), Colours::transparentWhite, 0, handle.getY() + 40,
-                         false);
+    ColourGradient ends (Colours::white.withAlpha (0.25f), 0, handle.getY(), Colours::transparentWhite, 0, handle.getY() + 40, false);
     g.setGradientFill (ends);
     g.fillPath (handlePath);
     g.setColour (Colours::black.withAlpha (0.8f));
@@ -275,8 +271,8 @@ void brand (Graphics& g)
     }
     engrave (g, "T318", Fonts::heavy (46.0f), { cx - 200, 84, 400, 50 }, Justification::centred, legend, 1.2f, 3.0f);
     engrave (g, "SABLE ARC", Fonts::sans (17.0f, true), { cx - 200, 206, 400, 24 }, Justification::centred, legend, 1.0f, 9.0f);
-    engrave (g, "DIODE-BRIDGE STEREO COMPRESSOR", Fonts::sans (smallPrint, true), { cx - 200, 234, 400, 18 },
-             Justification::centred, dimLegend, 0.8f, 2.8f);
+    engrave (g, "DIODE-BRIDGE STEREO COMPRESSOR", Fonts::sans (smallPrint, true), { cx - 200, 234, 400, 18 }, Justification::centred,
+             dimLegend, 0.8f, 2.8f);
 
     // Maker's mark and the pilot lamp on the right.
     engrave (g, "CORVANE", Fonts::heavy (22.0f), { 1080, 84, 250, 30 }, Justification::centred, legend, 1.0f, 7.0f);
@@ -285,7 +281,7 @@ void brand (Graphics& g)
     const Point<float> lamp (1202, 166);
     Path jewel;
     jewel.addEllipse (Rectangle<float> (20, 20).withCentre (lamp));
-    drawScrew (g, lamp, 15.0f, 0.0f);   // the lamp's chrome bezel
+    drawScrew (g, lamp, 15.0f, 0.0f); // the lamp's chrome bezel
     glow (g, jewel, Colour (0xffff3b26), 14, 1.0f);
     ColourGradient lit (Colour (0xffffd0b8), lamp.x - 4, lamp.y - 5, Colour (0xff8a0d05), lamp.x + 9, lamp.y + 9, true);
     lit.addColour (0.35, Colour (0xffff4a2a));
@@ -351,7 +347,7 @@ Image background (bool mono)
 
     // Large knobs: wells, ticks, printed values and titles.
     namespace k = lay::knob;
-    knobScale (g, k::release, 16, 3);   // a major tick per printed value (36 ms), minors every 12 ms
+    knobScale (g, k::release, 16, 3); // a major tick per printed value (36 ms), minors every 12 ms
     knobScale (g, k::output, 1, 1);
     knobScale (g, k::programWindow, 1, 1);
     knobScale (g, k::ratio, 1, 1);
@@ -359,11 +355,13 @@ Image background (bool mono)
     scaleNumbers (g, k::release, lay::scale::release, [] (float v) { return String (roundToInt (v)); });
     scaleNumbers (g, k::output, lay::scale::output, [] (float v) { return minusSigned (v, true); });
     scaleNumbers (g, k::programWindow, lay::scale::programWindow, [] (float v) { return String (roundToInt (v)); });
-    scaleNumbers (g, k::ratio, lay::scale::ratio, [] (float v)
-    {
-        static const char* names[] { "LIMIT", "10:1", "5:1", "3:1", "2:1", "LINEAR" };
-        return String (names[jlimit (0, 5, (int) v)]);
-    }, 14.5f);
+    scaleNumbers (
+        g, k::ratio, lay::scale::ratio,
+        [] (float v) {
+            static const char* names[] { "LIMIT", "10:1", "5:1", "3:1", "2:1", "LINEAR" };
+            return String (names[jlimit (0, 5, (int) v)]);
+        },
+        14.5f);
     scaleNumbers (g, k::threshold, lay::scale::threshold, [] (float v) { return minusSigned (v, true); });
 
     titleWithUnit (g, "RELEASE", "ms", { k::release.centreX, 306 });
@@ -375,8 +373,8 @@ Image background (bool mono)
     // Needle meter and its speed knob.
     drawMeterWindow (g);
     drawVuFace (g);
-    smallKnobScale (g, smallKnobCentre (lay::bounds::vuSpeed, lay::smallKnob::vuSpeed, 45, 45), 19.0f, "SLOW", "FAST",
-                    "METER SPEED", 583.0f);
+    smallKnobScale (g, smallKnobCentre (lay::bounds::vuSpeed, lay::smallKnob::vuSpeed, 45, 45), 19.0f, "SLOW", "FAST", "METER SPEED",
+                    583.0f);
 
     // Switches and their captions.
     {
@@ -398,15 +396,17 @@ Image background (bool mono)
 
     // Small knobs.
     smallKnobScale (g, smallKnobCentre (lay::bounds::mix, lay::smallKnob::mix, 37, 37), 15.0f, "WET", "DRY", "MIX", smallKnobNameRow);
-    smallKnobScale (g, smallKnobCentre (lay::bounds::driveAmount, lay::smallKnob::driveAmount, 37, 37), 15.0f, "", "",
-                    "AMOUNT", 826.0f);
+    smallKnobScale (g, smallKnobCentre (lay::bounds::driveAmount, lay::smallKnob::driveAmount, 37, 37), 15.0f, "", "", "AMOUNT", 826.0f);
     smallKnobScale (g, smallKnobCentre (lay::bounds::trimIn, lay::smallKnob::trimIn, 54, 54), 22.0f,
-                    String::fromUTF8 ("\xe2\x88\x92" "24"), "+12", "TRIM IN", 962.0f, "0");
+                    String::fromUTF8 ("\xe2\x88\x92"
+                                      "24"),
+                    "+12", "TRIM IN", 962.0f, "0");
     smallKnobScale (g, smallKnobCentre (lay::bounds::trimOut, lay::smallKnob::trimOut, 54, 53), 22.0f,
-                    String::fromUTF8 ("\xe2\x88\x92" "24"), "+12", "TRIM OUT", 962.0f, "0");
+                    String::fromUTF8 ("\xe2\x88\x92"
+                                      "24"),
+                    "+12", "TRIM OUT", 962.0f, "0");
     if (! mono)
-        smallKnobScale (g, smallKnobCentre (lay::bounds::stereoLink, lay::smallKnob::stereoLink, 38, 38), 15.5f, "", "",
-                        "LINK", 679.0f);
+        smallKnobScale (g, smallKnobCentre (lay::bounds::stereoLink, lay::smallKnob::stereoLink, 38, 38), 15.5f, "", "", "LINK", 679.0f);
     {
         const auto box = lay::bounds::sidechainHighPass.toArt();
         const Point<float> c (box.x + 36.5f, box.y + 28.0f);

@@ -46,8 +46,7 @@ int main (int argc, char* argv[])
     if (args[0] == "--crop" && args.size() >= 7)
     {
         const auto image = juce::ImageFileFormat::loadFrom (juce::File (args[1]));
-        const juce::Rectangle<int> area (args[2].getIntValue(), args[3].getIntValue(), args[4].getIntValue(),
-                                         args[5].getIntValue());
+        const juce::Rectangle<int> area (args[2].getIntValue(), args[3].getIntValue(), args[4].getIntValue(), args[5].getIntValue());
         const auto zoom = args.size() > 7 ? args[7].getIntValue() : 1;
         juce::Image out (juce::Image::ARGB, area.getWidth() * zoom, area.getHeight() * zoom, true);
         juce::Graphics g (out);
@@ -70,8 +69,9 @@ int main (int argc, char* argv[])
         return usage();
 
     auto& fonts = art::Fonts::get();
-    juce::Typeface::Ptr* slots[] { &fonts.regular, &fonts.mediumWeight, &fonts.semiBold, &fonts.bold, &fonts.condensed,
-                                   &fonts.condensedBold };
+    juce::Typeface::Ptr* slots[] {
+        &fonts.regular, &fonts.mediumWeight, &fonts.semiBold, &fonts.bold, &fonts.condensed, &fonts.condensedBold
+    };
     for (int i = 0; i < 6; ++i)
     {
         const juce::File file (args[fontsAt + 1 + i]);
@@ -102,8 +102,8 @@ int main (int argc, char* argv[])
         const auto image = item.make();
         if (image.getWidth() != item.width || image.getHeight() != item.height || item.height % item.frames != 0)
         {
-            std::cerr << "t318-artwork: " << item.fileName << " came out " << image.getWidth() << " x "
-                      << image.getHeight() << ", not " << item.width << " x " << item.height << "\n";
+            std::cerr << "t318-artwork: " << item.fileName << " came out " << image.getWidth() << " x " << image.getHeight() << ", not "
+                      << item.width << " x " << item.height << "\n";
             return 1;
         }
         if (! writePng (image, folder.getChildFile (item.fileName)))
@@ -112,7 +112,7 @@ int main (int argc, char* argv[])
             return 1;
         }
     }
-    std::cout << "t318-artwork: images written in "
-              << juce::String ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, 1) << " s\n";
+    std::cout << "t318-artwork: images written in " << juce::String ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, 1)
+              << " s\n";
     return 0;
 }

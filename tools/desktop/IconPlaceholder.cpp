@@ -24,8 +24,8 @@ int main (int argc, char** argv)
         const auto s = (float) size;
         const auto face = juce::Rectangle<float> (s, s).reduced (s * 0.04f);
 
-        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a3c40), face.getX(), face.getY(),
-                                                 juce::Colour (0xff141517), face.getX(), face.getBottom(), false));
+        g.setGradientFill (juce::ColourGradient (juce::Colour (0xff3a3c40), face.getX(), face.getY(), juce::Colour (0xff141517),
+                                                 face.getX(), face.getBottom(), false));
         g.fillRoundedRectangle (face, s * 0.12f);
         g.setColour (juce::Colours::white.withAlpha (0.12f));
         g.drawRoundedRectangle (face.reduced (s * 0.01f), s * 0.11f, juce::jmax (1.0f, s * 0.008f));
@@ -52,8 +52,8 @@ int main (int argc, char** argv)
 
         g.setColour (juce::Colour (0xffd8cfb8));
         g.setFont (juce::Font (s * 0.17f, juce::Font::bold));
-        g.drawText ("T318", face.withTop (meter.getBottom() + s * 0.02f).withTrimmedBottom (s * 0.04f),
-                    juce::Justification::centred, false);
+        g.drawText ("T318", face.withTop (meter.getBottom() + s * 0.02f).withTrimmedBottom (s * 0.04f), juce::Justification::centred,
+                    false);
     }
 
     const juce::File output (juce::File::getCurrentWorkingDirectory().getChildFile (argv[2]));

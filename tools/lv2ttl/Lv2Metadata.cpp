@@ -6,108 +6,104 @@ namespace t318::lv2ttl
 {
 namespace
 {
-    [[noreturn]] void unexpected (const juce::String& what)
-    {
-        throw UnexpectedTurtle (("the generated Turtle does not look as expected: " + what).toStdString());
-    }
+[[noreturn]] void unexpected (const juce::String& what)
+{
+    throw UnexpectedTurtle (("the generated Turtle does not look as expected: " + what).toStdString());
+}
 
-    juce::String quoted (const juce::String& text)
-    {
-        return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\"";
-    }
+juce::String quoted (const juce::String& text) { return "\"" + text.replace ("\\", "\\\\").replace ("\"", "\\\"") + "\""; }
 
-    /** Replaces the one occurrence of `from`; any other count stops the build. */
-    juce::String replaceOnce (const juce::String& text, const juce::String& from, const juce::String& to)
-    {
-        const int at = text.indexOf (from);
-        if (at < 0 || text.indexOf (at + 1, from) >= 0)
-            unexpected ("expected once: " + from.trim());
-        return text.replaceSection (at, from.length(), to);
-    }
+/** Replaces the one occurrence of `from`; any other count stops the build. */
+juce::String replaceOnce (const juce::String& text, const juce::String& from, const juce::String& to)
+{
+    const int at = text.indexOf (from);
+    if (at < 0 || text.indexOf (at + 1, from) >= 0)
+        unexpected ("expected once: " + from.trim());
+    return text.replaceSection (at, from.length(), to);
+}
 
-    /** Up to this many steps a parameter gets a scale point per step (Output has 11, Mix 101). */
-    constexpr int maxScalePoints = 16;
+/** Up to this many steps a parameter gets a scale point per step (Output has 11, Mix 101). */
+constexpr int maxScalePoints = 16;
 
-    struct ScalePoint
-    {
-        double value;
-        juce::String label;
-    };
+struct ScalePoint
+{
+    double value;
+    juce::String label;
+};
 
-    /** One point per step, labelled with the parameter's own text; none when the texts cannot tell
+/** One point per step, labelled with the parameter's own text; none when the texts cannot tell
         the steps apart (Dump Info shows a blank in both states). */
-    juce::Array<ScalePoint> scalePointsOf (juce::AudioProcessorParameter& parameter)
+juce::Array<ScalePoint> scalePointsOf (juce::AudioProcessorParameter& parameter)
+{
+    juce::Array<ScalePoint> points;
+    if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&parameter))
     {
-        juce::Array<ScalePoint> points;
-        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&parameter))
+        const auto& range = ranged->getNormalisableRange();
+        const bool isBool = parameter.isBoolean();
+        const double interval = isBool ? 1.0 : range.interval;
+        if (interval <= 0.0)
+            return {};
+        const int steps = (int) std::lround ((range.end - range.start) / interval) + 1;
+        if (steps < 2 || steps > maxScalePoints)
+            return {};
+        juce::StringArray labels;
+        for (int i = 0; i < steps; ++i)
         {
-            const auto& range = ranged->getNormalisableRange();
-            const bool isBool = parameter.isBoolean();
-            const double interval = isBool ? 1.0 : range.interval;
-            if (interval <= 0.0)
+            const double value = isBool ? (double) i : range.start + i * interval;
+            const auto label = parameter.getText (ranged->convertTo0to1 ((float) value), 1024).trim();
+            if (label.isEmpty() || labels.contains (label))
                 return {};
-            const int steps = (int) std::lround ((range.end - range.start) / interval) + 1;
-            if (steps < 2 || steps > maxScalePoints)
-                return {};
-            juce::StringArray labels;
-            for (int i = 0; i < steps; ++i)
-            {
-                const double value = isBool ? (double) i : range.start + i * interval;
-                const auto label = parameter.getText (ranged->convertTo0to1 ((float) value), 1024).trim();
-                if (label.isEmpty() || labels.contains (label))
-                    return {};
-                labels.add (label);
-                points.add ({ value, label });
-            }
+            labels.add (label);
+            points.add ({ value, label });
         }
-        return points;
     }
+    return points;
+}
 
-    juce::String parameterBlock (juce::AudioProcessorParameter& parameter, const juce::String& id, const juce::String& groupLine)
-    {
-        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&parameter);
-        const double minimum = ranged != nullptr ? ranged->getNormalisableRange().start : 0.0;
-        const double maximum = ranged != nullptr ? ranged->getNormalisableRange().end : 1.0;
-        const double byDefault = ranged != nullptr ? ranged->convertFrom0to1 (ranged->getDefaultValue()) : parameter.getDefaultValue();
+juce::String parameterBlock (juce::AudioProcessorParameter& parameter, const juce::String& id, const juce::String& groupLine)
+{
+    auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (&parameter);
+    const double minimum = ranged != nullptr ? ranged->getNormalisableRange().start : 0.0;
+    const double maximum = ranged != nullptr ? ranged->getNormalisableRange().end : 1.0;
+    const double byDefault = ranged != nullptr ? ranged->convertFrom0to1 (ranged->getDefaultValue()) : parameter.getDefaultValue();
 
-        juce::String block;
-        block << "plug:" << id << "\n"
-              << "\ta lv2:Parameter ;\n"
-              << "\trdfs:label " << quoted (parameter.getName (1024)) << " ;\n"
-              << groupLine
-              << "\trdfs:range atom:Float ;\n"
-              << "\tlv2:default " << turtleDecimal (byDefault) << " ;\n"
-              << "\tlv2:minimum " << turtleDecimal (minimum) << " ;\n"
-              << "\tlv2:maximum " << turtleDecimal (maximum);
-        if (const auto unit = unitOf (id); unit.isNotEmpty())
-            block << " ;\n\tunits:unit " << unit;
+    juce::String block;
+    block << "plug:" << id << "\n"
+          << "\ta lv2:Parameter ;\n"
+          << "\trdfs:label " << quoted (parameter.getName (1024)) << " ;\n"
+          << groupLine << "\trdfs:range atom:Float ;\n"
+          << "\tlv2:default " << turtleDecimal (byDefault) << " ;\n"
+          << "\tlv2:minimum " << turtleDecimal (minimum) << " ;\n"
+          << "\tlv2:maximum " << turtleDecimal (maximum);
+    if (const auto unit = unitOf (id); unit.isNotEmpty())
+        block << " ;\n\tunits:unit " << unit;
 
-        const auto points = scalePointsOf (parameter);
-        for (int i = 0; i < points.size(); ++i)
-            block << (i == 0 ? " ;\n\tlv2:scalePoint " : " , ")
-                  << "[ rdfs:label " << quoted (points[i].label) << " ; rdf:value " << turtleDecimal (points[i].value) << " ]";
-        return block << " .\n\n";
-    }
+    const auto points = scalePointsOf (parameter);
+    for (int i = 0; i < points.size(); ++i)
+        block << (i == 0 ? " ;\n\tlv2:scalePoint " : " , ") << "[ rdfs:label " << quoted (points[i].label) << " ; rdf:value "
+              << turtleDecimal (points[i].value) << " ]";
+    return block << " .\n\n";
+}
 
-    /** The port block of a symbol: from its opening bracket's line to the line that closes it. */
-    juce::Range<int> portBlock (const juce::String& dsp, const juce::String& symbol)
-    {
-        const int at = dsp.indexOf ("lv2:symbol " + quoted (symbol) + " ;");
-        if (at < 0)
-            unexpected ("no port " + symbol);
-        const int start = dsp.substring (0, at).lastIndexOf ("[\n");
-        const int end = dsp.indexOf (at, "\t]");
-        if (start < 0 || end < 0)
-            unexpected ("the port " + symbol + " is not a bracketed block");
-        return { start, end };
-    }
+/** The port block of a symbol: from its opening bracket's line to the line that closes it. */
+juce::Range<int> portBlock (const juce::String& dsp, const juce::String& symbol)
+{
+    const int at = dsp.indexOf ("lv2:symbol " + quoted (symbol) + " ;");
+    if (at < 0)
+        unexpected ("no port " + symbol);
+    const int start = dsp.substring (0, at).lastIndexOf ("[\n");
+    const int end = dsp.indexOf (at, "\t]");
+    if (start < 0 || end < 0)
+        unexpected ("the port " + symbol + " is not a bracketed block");
+    return { start, end };
+}
 } // namespace
 
 juce::String turtleDecimal (double value)
 {
     if (! std::isfinite (value))
         unexpected ("a range that is not finite");
-    auto text = juce::String (value, 6, false);   // six decimals at most, as float parameters carry
+    auto text = juce::String (value, 6, false); // six decimals at most, as float parameters carry
     if (text.containsChar ('.'))
         text = text.trimCharactersAtEnd ("0");
     if (text.endsWithChar ('.'))
@@ -120,9 +116,9 @@ juce::String turtleDecimal (double value)
 juce::String unitOf (const juce::String& parameterID)
 {
     static const std::pair<const char*, const char*> units[] {
-        { "cv_t318_out_s", "units:db" },      { "cv_t318_inout_s", "units:db" },  { "cv_t318_trimout_s", "units:db" },
-        { "cv_t318_rls_s", "units:ms" },      { "cv_t318_sc_s", "units:hz" },     { "cv_t318_mix_s", "units:pc" },
-        { "cv_t318_link_s", "units:pc" },     { "cv_t318_drvamt_s", "units:pc" },
+        { "cv_t318_out_s", "units:db" },  { "cv_t318_inout_s", "units:db" },  { "cv_t318_trimout_s", "units:db" },
+        { "cv_t318_rls_s", "units:ms" },  { "cv_t318_sc_s", "units:hz" },     { "cv_t318_mix_s", "units:pc" },
+        { "cv_t318_link_s", "units:pc" }, { "cv_t318_drvamt_s", "units:pc" },
     };
     for (const auto& [id, unit] : units)
         if (parameterID == id)
@@ -130,8 +126,7 @@ juce::String unitOf (const juce::String& parameterID)
     return {};
 }
 
-juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioProcessorParameter*>& parameters,
-                         const ProductFacts& facts)
+juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioProcessorParameter*>& parameters, const ProductFacts& facts)
 {
     auto text = dsp;
 
@@ -154,8 +149,10 @@ juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioP
 
     // The sidechain group: Ardour names a port group by its rdfs:label.
     text = replaceOnce (text, "plug:input_group_2\n\ta pg:InputGroup ;\n\tlv2:name \"sidechain\" ;\n",
-                        "plug:input_group_2\n\ta pg:InputGroup ;\n\tlv2:name " + quoted (facts.sidechainGroup) + " ;\n"
-                        "\trdfs:label " + quoted (facts.sidechainGroup) + " ;\n\tpg:sideChainOf plug:input_group_1 ;\n");
+                        "plug:input_group_2\n\ta pg:InputGroup ;\n\tlv2:name " + quoted (facts.sidechainGroup)
+                            + " ;\n"
+                              "\trdfs:label "
+                            + quoted (facts.sidechainGroup) + " ;\n\tpg:sideChainOf plug:input_group_1 ;\n");
     for (const auto& [group, label] : { std::pair { "input_group_1", "Input" }, std::pair { "output_group_1", "Output" } })
         text = replaceOnce (text, "\tlv2:symbol \"" + juce::String (group) + "\" .\n",
                             "\trdfs:label \"" + juce::String (label) + "\" ;\n\tlv2:symbol \"" + juce::String (group) + "\" .\n");

@@ -15,9 +15,9 @@ struct UnexpectedTurtle : std::runtime_error
 /** The metadata the plug-in's bundle states beyond what JUCE's LV2 client writes. */
 struct ProductFacts
 {
-    juce::String licenseUri;       /**< doap:license */
-    juce::String sidechainGroup;   /**< label of the second input group */
-    juce::String productName;      /**< doap:name, also in the manifest */
+    juce::String licenseUri;     /**< doap:license */
+    juce::String sidechainGroup; /**< label of the second input group */
+    juce::String productName;    /**< doap:name, also in the manifest */
 };
 
 /** A number as Turtle reads a decimal (always with a point, so never an xsd:integer). */
@@ -31,8 +31,7 @@ juce::String unitOf (const juce::String& parameterID);
     the compressor class, licence, project and mailto: maintainer; the sidechain ports flagged,
     optional and named, in a group labelled as the host shows it; the class of the UI it names, so the
     file validates on its own. Throws UnexpectedTurtle. */
-juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioProcessorParameter*>& parameters,
-                         const ProductFacts& facts);
+juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioProcessorParameter*>& parameters, const ProductFacts& facts);
 
 /** manifest.ttl without JUCE's program preset (an empty name whose state property nothing defines), and
     with the plug-in's doap:name, which a plug-in description needs even where it is read on its own. */

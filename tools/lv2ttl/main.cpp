@@ -23,8 +23,7 @@ int main (int argc, char** argv)
         const auto& parameters = processor.getParameters();
 
         const t318::lv2ttl::ProductFacts facts { "http://opensource.org/licenses/GPL-3.0", "Sidechain", processor.getName() };
-        const auto rewrite = [&bundle] (const char* name, auto&& transform)
-        {
+        const auto rewrite = [&bundle] (const char* name, auto&& transform) {
             const auto file = bundle.getChildFile (name);
             const auto text = file.loadFileAsString();
             if (text.isEmpty())

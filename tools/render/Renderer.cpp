@@ -14,199 +14,199 @@ namespace t318::render
 {
 namespace
 {
-    [[noreturn]] void fail (const juce::String& message) { throw RenderError (message.toStdString()); }
+[[noreturn]] void fail (const juce::String& message) { throw RenderError (message.toStdString()); }
 
-    juce::String nextValue (const juce::StringArray& args, int& i)
+juce::String nextValue (const juce::StringArray& args, int& i)
+{
+    if (i + 1 >= args.size())
+        fail ("option " + args[i] + " needs a value");
+    return args[++i];
+}
+
+bool isNumber (const juce::String& text)
+{
+    const auto t = text.trim();
+    return t.isNotEmpty() && t.containsOnly ("0123456789+-.eE") && t.containsAnyOf ("0123456789");
+}
+
+bool startsWithNumber (const juce::String& text)
+{
+    auto t = text.trim();
+    if (t.startsWithChar ('+') || t.startsWithChar ('-'))
+        t = t.substring (1);
+    if (t.startsWithChar ('.'))
+        t = t.substring (1);
+    return t.isNotEmpty() && juce::CharacterFunctions::isDigit (t[0]);
+}
+
+struct Levels
+{
+    double peak = 0.0, sumSquares = 0.0, sum = 0.0;
+    juce::int64 count = 0, nonFinite = 0;
+
+    template <typename Buffer>
+    void add (const Buffer& buffer, int start, int numSamples)
     {
-        if (i + 1 >= args.size())
-            fail ("option " + args[i] + " needs a value");
-        return args[++i];
-    }
-
-    bool isNumber (const juce::String& text)
-    {
-        const auto t = text.trim();
-        return t.isNotEmpty() && t.containsOnly ("0123456789+-.eE") && t.containsAnyOf ("0123456789");
-    }
-
-    bool startsWithNumber (const juce::String& text)
-    {
-        auto t = text.trim();
-        if (t.startsWithChar ('+') || t.startsWithChar ('-'))
-            t = t.substring (1);
-        if (t.startsWithChar ('.'))
-            t = t.substring (1);
-        return t.isNotEmpty() && juce::CharacterFunctions::isDigit (t[0]);
-    }
-
-    struct Levels
-    {
-        double peak = 0.0, sumSquares = 0.0, sum = 0.0;
-        juce::int64 count = 0, nonFinite = 0;
-
-        template <typename Buffer>
-        void add (const Buffer& buffer, int start, int numSamples)
-        {
-            for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                for (int i = start; i < start + numSamples; ++i)
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = start; i < start + numSamples; ++i)
+            {
+                const double x = buffer.getSample (ch, i);
+                if (! std::isfinite (x))
                 {
-                    const double x = buffer.getSample (ch, i);
-                    if (! std::isfinite (x))
-                    {
-                        ++nonFinite;
-                        continue;
-                    }
-                    peak = std::max (peak, std::abs (x));
-                    sumSquares += x * x;
-                    sum += x;
-                    ++count;
+                    ++nonFinite;
+                    continue;
                 }
-        }
-
-        juce::String describe() const
-        {
-            auto db = [] (double v) { return v > 0.0 ? juce::String (20.0 * std::log10 (v), 2) + " dBFS" : juce::String ("-inf dBFS"); };
-            const double n = count > 0 ? (double) count : 1.0;
-            auto text = "peak " + db (peak) + ", RMS " + db (std::sqrt (sumSquares / n)) + ", DC " + juce::String (sum / n, 6);
-            if (nonFinite > 0)
-                text << ", " << nonFinite << " NON-FINITE SAMPLES";
-            return text;
-        }
-    };
-
-    juce::AudioBuffer<float> readAudioFile (const juce::File& file, double& sampleRate, const juce::String& role)
-    {
-        if (! file.existsAsFile())
-            fail (role + " file not found: " + file.getFullPathName());
-
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-        if (reader == nullptr)
-            fail ("cannot read " + role + " file (not WAV, AIFF or FLAC?): " + file.getFullPathName());
-        if (reader->numChannels < 1 || reader->numChannels > 2)
-            fail (role + " file has " + juce::String (reader->numChannels) + " channels; only mono and stereo are supported");
-        if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-            fail (role + " file is too long");
-
-        juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-        if (! reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
-            fail ("cannot read the samples of " + role + " file: " + file.getFullPathName());
-        sampleRate = reader->sampleRate;
-        return buffer;
+                peak = std::max (peak, std::abs (x));
+                sumSquares += x * x;
+                sum += x;
+                ++count;
+            }
     }
 
-    class ProgressBar
+    juce::String describe() const
     {
-    public:
-        explicit ProgressBar (bool enabled) : shown (enabled && ::isatty (STDERR_FILENO) == 1) {}
+        auto db = [] (double v) { return v > 0.0 ? juce::String (20.0 * std::log10 (v), 2) + " dBFS" : juce::String ("-inf dBFS"); };
+        const double n = count > 0 ? (double) count : 1.0;
+        auto text = "peak " + db (peak) + ", RMS " + db (std::sqrt (sumSquares / n)) + ", DC " + juce::String (sum / n, 6);
+        if (nonFinite > 0)
+            text << ", " << nonFinite << " NON-FINITE SAMPLES";
+        return text;
+    }
+};
 
-        void update (double fraction)
-        {
-            if (! shown)
-                return;
-            const int percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
-            if (percent == lastPercent)
-                return;
-            lastPercent = percent;
-            const int filled = percent * 40 / 100;
-            std::fprintf (stderr, "\r[%s%s] %3d%%", juce::String::repeatedString ("#", filled).toRawUTF8(),
-                          juce::String::repeatedString (" ", 40 - filled).toRawUTF8(), percent);
-            std::fflush (stderr);
-        }
+juce::AudioBuffer<float> readAudioFile (const juce::File& file, double& sampleRate, const juce::String& role)
+{
+    if (! file.existsAsFile())
+        fail (role + " file not found: " + file.getFullPathName());
 
-        ~ProgressBar()
-        {
-            if (shown && lastPercent >= 0)
-                std::fprintf (stderr, "\n");
-        }
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    if (reader == nullptr)
+        fail ("cannot read " + role + " file (not WAV, AIFF or FLAC?): " + file.getFullPathName());
+    if (reader->numChannels < 1 || reader->numChannels > 2)
+        fail (role + " file has " + juce::String (reader->numChannels) + " channels; only mono and stereo are supported");
+    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
+        fail (role + " file is too long");
 
-    private:
-        bool shown;
-        int lastPercent = -1;
-    };
+    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+    if (! reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
+        fail ("cannot read the samples of " + role + " file: " + file.getFullPathName());
+    sampleRate = reader->sampleRate;
+    return buffer;
+}
 
-    /** Writes the output beside its final name and moves it into place only when complete. */
-    class OutputFile
+class ProgressBar
+{
+public:
+    explicit ProgressBar (bool enabled) : shown (enabled && ::isatty (STDERR_FILENO) == 1) {}
+
+    void update (double fraction)
     {
-    public:
-        explicit OutputFile (const juce::File& target) : finalFile (target), temporary (target, juce::TemporaryFile::useHiddenFile) {}
-
-        void write (juce::AudioFormat& format, const juce::AudioBuffer<float>& audio, double sampleRate, int bits)
-        {
-            if (! finalFile.getParentDirectory().isDirectory())
-                fail ("output folder does not exist: " + finalFile.getParentDirectory().getFullPathName());
-
-            auto stream = temporary.getFile().createOutputStream();
-            if (stream == nullptr)
-                fail ("cannot write output file: " + finalFile.getFullPathName());
-
-            std::unique_ptr<juce::OutputStream> outStream (stream.release());
-            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (outStream.get(), sampleRate,
-                                                                                    (unsigned int) audio.getNumChannels(), bits, {}, 0));
-            if (writer == nullptr)
-                fail ("cannot create a " + juce::String (bits) + "-bit " + format.getFormatName() + " writer at "
-                      + juce::String (sampleRate) + " Hz");
-            outStream.release();   // the writer owns the stream now
-
-            if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-                fail ("writing the output failed: " + finalFile.getFullPathName());
-            writer.reset();
-
-            if (! temporary.overwriteTargetFileWithTemporary())
-                fail ("cannot move the finished output into place: " + finalFile.getFullPathName());
-        }
-
-    private:
-        juce::File finalFile;
-        juce::TemporaryFile temporary;   // deleted on failure, so no half-written file remains
-    };
-
-    juce::AudioProcessor::BusesLayout layoutFor (int mainChannels, int sidechainChannels)
-    {
-        const auto set = [] (int channels) { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
-        juce::AudioProcessor::BusesLayout layout;
-        layout.inputBuses.add (set (mainChannels));
-        layout.inputBuses.add (set (sidechainChannels));
-        layout.outputBuses.add (set (mainChannels));
-        return layout;
+        if (! shown)
+            return;
+        const int percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
+        if (percent == lastPercent)
+            return;
+        lastPercent = percent;
+        const int filled = percent * 40 / 100;
+        std::fprintf (stderr, "\r[%s%s] %3d%%", juce::String::repeatedString ("#", filled).toRawUTF8(),
+                      juce::String::repeatedString (" ", 40 - filled).toRawUTF8(), percent);
+        std::fflush (stderr);
     }
 
-    template <typename Sample>
-    void processAll (PluginProcessor& processor, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& key,
-                     juce::AudioBuffer<float>& output, int latency, int blockSize, bool showProgress)
+    ~ProgressBar()
     {
-        const int mainChannels = input.getNumChannels(), keyChannels = key.getNumChannels();
-        const int total = input.getNumSamples() + latency;
-        const int blockChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
-        juce::AudioBuffer<Sample> block (blockChannels, blockSize);
-        juce::MidiBuffer midi;
-        ProgressBar progress (showProgress && total > 10 * 48000);
-
-        for (int start = 0; start < total; start += blockSize)
-        {
-            const int n = std::min (blockSize, total - start);
-            block.setSize (blockChannels, n, false, false, true);
-            block.clear();
-            for (int ch = 0; ch < mainChannels; ++ch)
-                for (int i = 0; i < n && start + i < input.getNumSamples(); ++i)
-                    block.setSample (ch, i, (Sample) input.getSample (ch, start + i));
-            for (int ch = 0; ch < keyChannels; ++ch)
-                for (int i = 0; i < n && start + i < key.getNumSamples(); ++i)
-                    block.setSample (mainChannels + ch, i, (Sample) key.getSample (ch, start + i));
-
-            processor.processBlock (block, midi);
-
-            for (int ch = 0; ch < mainChannels; ++ch)
-                for (int i = 0; i < n; ++i)
-                {
-                    const int outIndex = start + i - latency;   // compensate the reported latency
-                    if (outIndex >= 0)
-                        output.setSample (ch, outIndex, (float) block.getSample (ch, i));
-                }
-            progress.update ((double) (start + n) / total);
-        }
+        if (shown && lastPercent >= 0)
+            std::fprintf (stderr, "\n");
     }
+
+private:
+    bool shown;
+    int lastPercent = -1;
+};
+
+/** Writes the output beside its final name and moves it into place only when complete. */
+class OutputFile
+{
+public:
+    explicit OutputFile (const juce::File& target) : finalFile (target), temporary (target, juce::TemporaryFile::useHiddenFile) {}
+
+    void write (juce::AudioFormat& format, const juce::AudioBuffer<float>& audio, double sampleRate, int bits)
+    {
+        if (! finalFile.getParentDirectory().isDirectory())
+            fail ("output folder does not exist: " + finalFile.getParentDirectory().getFullPathName());
+
+        auto stream = temporary.getFile().createOutputStream();
+        if (stream == nullptr)
+            fail ("cannot write output file: " + finalFile.getFullPathName());
+
+        std::unique_ptr<juce::OutputStream> outStream (stream.release());
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            format.createWriterFor (outStream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
+        if (writer == nullptr)
+            fail ("cannot create a " + juce::String (bits) + "-bit " + format.getFormatName() + " writer at " + juce::String (sampleRate)
+                  + " Hz");
+        outStream.release(); // the writer owns the stream now
+
+        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
+            fail ("writing the output failed: " + finalFile.getFullPathName());
+        writer.reset();
+
+        if (! temporary.overwriteTargetFileWithTemporary())
+            fail ("cannot move the finished output into place: " + finalFile.getFullPathName());
+    }
+
+private:
+    juce::File finalFile;
+    juce::TemporaryFile temporary; // deleted on failure, so no half-written file remains
+};
+
+juce::AudioProcessor::BusesLayout layoutFor (int mainChannels, int sidechainChannels)
+{
+    const auto set = [] (int channels) { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
+    juce::AudioProcessor::BusesLayout layout;
+    layout.inputBuses.add (set (mainChannels));
+    layout.inputBuses.add (set (sidechainChannels));
+    layout.outputBuses.add (set (mainChannels));
+    return layout;
+}
+
+template <typename Sample>
+void processAll (PluginProcessor& processor, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& key,
+                 juce::AudioBuffer<float>& output, int latency, int blockSize, bool showProgress)
+{
+    const int mainChannels = input.getNumChannels(), keyChannels = key.getNumChannels();
+    const int total = input.getNumSamples() + latency;
+    const int blockChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
+    juce::AudioBuffer<Sample> block (blockChannels, blockSize);
+    juce::MidiBuffer midi;
+    ProgressBar progress (showProgress && total > 10 * 48000);
+
+    for (int start = 0; start < total; start += blockSize)
+    {
+        const int n = std::min (blockSize, total - start);
+        block.setSize (blockChannels, n, false, false, true);
+        block.clear();
+        for (int ch = 0; ch < mainChannels; ++ch)
+            for (int i = 0; i < n && start + i < input.getNumSamples(); ++i)
+                block.setSample (ch, i, (Sample) input.getSample (ch, start + i));
+        for (int ch = 0; ch < keyChannels; ++ch)
+            for (int i = 0; i < n && start + i < key.getNumSamples(); ++i)
+                block.setSample (mainChannels + ch, i, (Sample) key.getSample (ch, start + i));
+
+        processor.processBlock (block, midi);
+
+        for (int ch = 0; ch < mainChannels; ++ch)
+            for (int i = 0; i < n; ++i)
+            {
+                const int outIndex = start + i - latency; // compensate the reported latency
+                if (outIndex >= 0)
+                    output.setSample (ch, outIndex, (float) block.getSample (ch, i));
+            }
+        progress.update ((double) (start + n) / total);
+    }
+}
 } // namespace
 
 juce::String usage()
@@ -214,19 +214,20 @@ juce::String usage()
     return "Usage: t318-render INPUT OUTPUT [options]\n"
            "       t318-render --list\n"
            "  INPUT               an audio file (WAV, AIFF, FLAC) or a signal: "
-        + syntheticSignalNames().joinIntoString (", ") + "\n"
-           "  OUTPUT              a .wav, .aif/.aiff or .flac file (the extension picks the format)\n"
-           "  --set NAME=VALUE    set a parameter by its ID or its name (\"Ratio=3:1\", \"Trim Out=-10 dB\");\n"
-           "                      VALUE is a number or the parameter's own text (\"3:1\", \"Limit\", \"-6 dB\")\n"
-           "  --list              print every parameter: ID, name, range, default and texts\n"
-           "  --preset FILE       load a preset or host state block first\n"
-           "  --sidechain FILE    external key (mono or stereo, same sample rate)\n"
-           "  --rate HZ           sample rate of a synthetic signal (default 48000)\n"
-           "  --seconds S         length of a synthetic signal (default 8)\n"
-           "  --block N           block size (default 512)\n"
-           "  --precision P       float or double (default float)\n"
-           "  --bits B            24 (integer) or 32 (float, WAV only) output (default 24)\n"
-           "  --no-progress       never draw the progress bar\n";
+           + syntheticSignalNames().joinIntoString (", ")
+           + "\n"
+             "  OUTPUT              a .wav, .aif/.aiff or .flac file (the extension picks the format)\n"
+             "  --set NAME=VALUE    set a parameter by its ID or its name (\"Ratio=3:1\", \"Trim Out=-10 dB\");\n"
+             "                      VALUE is a number or the parameter's own text (\"3:1\", \"Limit\", \"-6 dB\")\n"
+             "  --list              print every parameter: ID, name, range, default and texts\n"
+             "  --preset FILE       load a preset or host state block first\n"
+             "  --sidechain FILE    external key (mono or stereo, same sample rate)\n"
+             "  --rate HZ           sample rate of a synthetic signal (default 48000)\n"
+             "  --seconds S         length of a synthetic signal (default 8)\n"
+             "  --block N           block size (default 512)\n"
+             "  --precision P       float or double (default float)\n"
+             "  --bits B            24 (integer) or 32 (float, WAV only) output (default 24)\n"
+             "  --no-progress       never draw the progress bar\n";
 }
 
 juce::String argumentText (const char* argument)
@@ -258,8 +259,10 @@ Options parseArguments (const juce::StringArray& args)
             options.settings.set (id, assignment.fromFirstOccurrenceOf ("=", false, false));
             options.settingOrder.addIfNotAlreadyThere (id);
         }
-        else if (arg == "--preset")     options.preset = nextValue (args, i);
-        else if (arg == "--sidechain")  options.sidechain = nextValue (args, i);
+        else if (arg == "--preset")
+            options.preset = nextValue (args, i);
+        else if (arg == "--sidechain")
+            options.sidechain = nextValue (args, i);
         else if (arg == "--rate")
         {
             const auto v = nextValue (args, i);
@@ -296,10 +299,14 @@ Options parseArguments (const juce::StringArray& args)
                 fail ("--bits must be 24 or 32, got '" + v + "'");
             options.bitsPerSample = v.getIntValue();
         }
-        else if (arg == "--no-progress") options.showProgress = false;
-        else if (arg == "--list")        options.listParameters = true;
-        else if (arg.startsWith ("--"))  fail ("unknown option " + arg);
-        else positional.add (arg);
+        else if (arg == "--no-progress")
+            options.showProgress = false;
+        else if (arg == "--list")
+            options.listParameters = true;
+        else if (arg.startsWith ("--"))
+            fail ("unknown option " + arg);
+        else
+            positional.add (arg);
     }
 
     if (options.listParameters)
@@ -378,8 +385,8 @@ juce::String listParameters()
         else
             texts.add ("\"" + textAt (range.start) + "\" .. \"" + textAt (range.end) + "\"");
 
-        list << column (parameter->getParameterID(), 25) << column ("\"" + parameter->getName (1024) + "\"", 13)
-             << column (rangeText, 28) << column (defaultText, 13) << texts.joinIntoString (", ") << "\n";
+        list << column (parameter->getParameterID(), 25) << column ("\"" + parameter->getName (1024) + "\"", 13) << column (rangeText, 28)
+             << column (defaultText, 13) << texts.joinIntoString (", ") << "\n";
     }
     return list;
 }
@@ -421,7 +428,8 @@ juce::String render (const Options& options)
     {
         input = readAudioFile (inputFile, sampleRate, "input");
         if (options.sampleRateGiven && std::abs (sampleRate - options.sampleRate) > 0.5)
-            fail ("--rate " + juce::String (options.sampleRate) + " differs from the input file's " + juce::String (sampleRate) + " Hz (no resampling)");
+            fail ("--rate " + juce::String (options.sampleRate) + " differs from the input file's " + juce::String (sampleRate)
+                  + " Hz (no resampling)");
     }
 
     juce::AudioBuffer<float> key;
@@ -431,7 +439,7 @@ juce::String render (const Options& options)
         key = readAudioFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.sidechain), keyRate, "sidechain");
         if (std::abs (keyRate - sampleRate) > 0.5)
             fail ("sidechain is at " + juce::String (keyRate) + " Hz but the input is at " + juce::String (sampleRate) + " Hz");
-        if (key.getNumSamples() < input.getNumSamples())   // a shorter key is padded with silence
+        if (key.getNumSamples() < input.getNumSamples()) // a shorter key is padded with silence
         {
             juce::AudioBuffer<float> padded (key.getNumChannels(), input.getNumSamples());
             padded.clear();
@@ -440,7 +448,6 @@ juce::String render (const Options& options)
             key = std::move (padded);
         }
     }
-
 
     // The processor, set up as a host does.
     PluginProcessor processor { presets::installDefaultPreset };
@@ -472,10 +479,11 @@ juce::String render (const Options& options)
     for (auto* p : processor.getParameters())
         if (auto* parameter = dynamic_cast<juce::RangedAudioParameter*> (p))
             if (parameter->getValue() != parameter->getDefaultValue())
-                changed << "  " << parameter->getParameterID() << " (" << parameter->getName (64) << ") = "
-                        << parameter->getCurrentValueAsText() << "\n";
+                changed << "  " << parameter->getParameterID() << " (" << parameter->getName (64)
+                        << ") = " << parameter->getCurrentValueAsText() << "\n";
 
-    processor.setProcessingPrecision (options.doublePrecision ? juce::AudioProcessor::doublePrecision : juce::AudioProcessor::singlePrecision);
+    processor.setProcessingPrecision (options.doublePrecision ? juce::AudioProcessor::doublePrecision
+                                                              : juce::AudioProcessor::singlePrecision);
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
     processor.prepareToPlay (sampleRate, options.blockSize);
     const int latency = processor.getLatencySamples();

@@ -15,20 +15,20 @@ struct RenderError : std::runtime_error
 
 struct Options
 {
-    juce::String input;                 /**< a file path or a synthetic signal name */
-    juce::String sidechain;             /**< optional sidechain file */
-    juce::String output;                /**< output path; its extension picks WAV, AIFF or FLAC */
-    juce::String preset;                /**< optional state block to load */
-    juce::StringPairArray settings;     /**< ID or name -> value text, in the order given */
+    juce::String input;             /**< a file path or a synthetic signal name */
+    juce::String sidechain;         /**< optional sidechain file */
+    juce::String output;            /**< output path; its extension picks WAV, AIFF or FLAC */
+    juce::String preset;            /**< optional state block to load */
+    juce::StringPairArray settings; /**< ID or name -> value text, in the order given */
     juce::StringArray settingOrder;
-    double sampleRate = 48000.0;        /**< for synthetic signals */
+    double sampleRate = 48000.0; /**< for synthetic signals */
     bool sampleRateGiven = false;
-    double seconds = 8.0;               /**< length of synthetic signals */
+    double seconds = 8.0; /**< length of synthetic signals */
     int blockSize = 512;
     bool doublePrecision = false;
-    int bitsPerSample = 24;             /**< 24 (integer) or 32 (float) */
+    int bitsPerSample = 24; /**< 24 (integer) or 32 (float) */
     bool showProgress = true;
-    bool listParameters = false;        /**< print the parameters instead of rendering */
+    bool listParameters = false; /**< print the parameters instead of rendering */
 };
 
 /** A command-line argument as text; throws RenderError when it is not UTF-8. */

@@ -4,16 +4,15 @@ namespace t318
 {
 namespace
 {
-    std::function<void()> chain (std::function<void()> first, std::function<void()> then)
-    {
-        if (first == nullptr)
-            return then;
-        return [first = std::move (first), then = std::move (then)]
-        {
-            first();
-            then();
-        };
-    }
+std::function<void()> chain (std::function<void()> first, std::function<void()> then)
+{
+    if (first == nullptr)
+        return then;
+    return [first = std::move (first), then = std::move (then)] {
+        first();
+        then();
+    };
+}
 } // namespace
 
 void MShiftCounterLink::wire (Link& link, juce::Slider& knob, juce::RangedAudioParameter& target, float factor)
@@ -24,8 +23,7 @@ void MShiftCounterLink::wire (Link& link, juce::Slider& knob, juce::RangedAudioP
     link.active = false;
 
     auto* l = &link;
-    knob.onDragStart = chain (std::move (knob.onDragStart), [l]
-    {
+    knob.onDragStart = chain (std::move (knob.onDragStart), [l] {
         const auto mods = juce::ModifierKeys::currentModifiers;
         l->active = mods.isShiftDown() && mods.isLeftButtonDown();
         if (! l->active)
@@ -35,8 +33,7 @@ void MShiftCounterLink::wire (Link& link, juce::Slider& knob, juce::RangedAudioP
         l->target->beginChangeGesture();
     });
 
-    knob.onValueChange = chain (std::move (knob.onValueChange), [l]
-    {
+    knob.onValueChange = chain (std::move (knob.onValueChange), [l] {
         if (! l->active)
             return;
         const auto& range = l->target->getNormalisableRange();
@@ -45,8 +42,7 @@ void MShiftCounterLink::wire (Link& link, juce::Slider& knob, juce::RangedAudioP
         l->target->setValueNotifyingHost (l->target->convertTo0to1 (plain));
     });
 
-    knob.onDragEnd = chain (std::move (knob.onDragEnd), [l]
-    {
+    knob.onDragEnd = chain (std::move (knob.onDragEnd), [l] {
         if (! l->active)
             return;
         l->target->endChangeGesture();

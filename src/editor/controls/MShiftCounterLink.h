@@ -18,7 +18,7 @@ public:
         juce::RangedAudioParameter* target = nullptr;
         bool active = false;
         double knobStartValue = 0.0;
-        float targetStartValue = 0.0f;   /**< plain value */
+        float targetStartValue = 0.0f; /**< plain value */
         float factor = 0.0f;
     };
 
@@ -29,6 +29,6 @@ public:
     Link& add (juce::Slider& knob, juce::RangedAudioParameter& target, float factor);
 
 private:
-    std::list<Link> links;   // stable addresses: the knobs' callbacks point at them
+    std::list<Link> links; // stable addresses: the knobs' callbacks point at them
 };
 } // namespace t318

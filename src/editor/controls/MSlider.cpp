@@ -17,15 +17,9 @@ void MSlider::setHitCircle (float centreFactorX, float centreFactorY, float radi
     hitMode = circleAndRectangle;
 }
 
-void MSlider::setHitRectangle (juce::Rectangle<float> fractions)
-{
-    area.rectangle = fractions;
-}
+void MSlider::setHitRectangle (juce::Rectangle<float> fractions) { area.rectangle = fractions; }
 
-void MSlider::setHitMode (HitMode mode)
-{
-    hitMode = mode;
-}
+void MSlider::setHitMode (HitMode mode) { hitMode = mode; }
 
 bool MSlider::hitTest (int x, int y)
 {

@@ -22,8 +22,7 @@ bool MToggleButton::hitTest (int x, int y)
     if (ignoreRightClick && juce::ModifierKeys::currentModifiers.isRightButtonDown())
         return false;
 
-    return hitMode == circle ? area.circleContains (x, y, getWidth(), getHeight())
-                             : area.rectangleContains (x, y, getWidth(), getHeight());
+    return hitMode == circle ? area.circleContains (x, y, getWidth(), getHeight()) : area.rectangleContains (x, y, getWidth(), getHeight());
 }
 
 void MToggleButton::paint (juce::Graphics& g)

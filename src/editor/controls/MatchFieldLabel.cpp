@@ -2,8 +2,7 @@
 
 namespace t318
 {
-MatchFieldLabel::MatchFieldLabel (juce::Image backgroundImage, const juce::Font& textFont)
-    : background (std::move (backgroundImage))
+MatchFieldLabel::MatchFieldLabel (juce::Image backgroundImage, const juce::Font& textFont) : background (std::move (backgroundImage))
 {
     setFont (textFont);
     setJustificationType (juce::Justification::centred);

@@ -8,24 +8,25 @@ namespace t318
 {
 namespace
 {
-    const juce::Colour plate { 0xff1e2023 }, rim { 0xff4a4d52 }, text { 0xffe8e2d0 }, warning { 0xffd9822b };
+const juce::Colour plate { 0xff1e2023 }, rim { 0xff4a4d52 }, text { 0xffe8e2d0 }, warning { 0xffd9822b };
 
-    /** A message box drawn at a scale of its own: its peer scales what the box paints and the events it
+/** A message box drawn at a scale of its own: its peer scales what the box paints and the events it
         receives, as for a display's scale, so layout, text, mark and buttons grow together. */
-    class ScaledAlertWindow final : public juce::AlertWindow
+class ScaledAlertWindow final : public juce::AlertWindow
+{
+public:
+    ScaledAlertWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType, juce::Component* owner,
+                       float scaleToUse)
+        : AlertWindow (title, message, iconType, owner),
+          scale (scaleToUse)
     {
-    public:
-        ScaledAlertWindow (const juce::String& title, const juce::String& message, juce::MessageBoxIconType iconType,
-                           juce::Component* owner, float scaleToUse)
-            : AlertWindow (title, message, iconType, owner), scale (scaleToUse)
-        {
-        }
+    }
 
-        float getDesktopScaleFactor() const override { return scale * AlertWindow::getDesktopScaleFactor(); }
+    float getDesktopScaleFactor() const override { return scale * AlertWindow::getDesktopScaleFactor(); }
 
-    private:
-        const float scale;
-    };
+private:
+    const float scale;
+};
 } // namespace
 
 AlertLookAndFeel::AlertLookAndFeel()
@@ -43,10 +44,10 @@ float AlertLookAndFeel::scaleFor (const juce::Component* associatedComponent)
     return 1.0f;
 }
 
-juce::AlertWindow* AlertLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message,
-                                                        const juce::String& button1, const juce::String& button2,
-                                                        const juce::String& button3, juce::MessageBoxIconType iconType,
-                                                        int numButtons, juce::Component* associatedComponent)
+juce::AlertWindow* AlertLookAndFeel::createAlertWindow (const juce::String& title, const juce::String& message, const juce::String& button1,
+                                                        const juce::String& button2, const juce::String& button3,
+                                                        juce::MessageBoxIconType iconType, int numButtons,
+                                                        juce::Component* associatedComponent)
 {
     auto* window = new ScaledAlertWindow (title, message, iconType, associatedComponent, scaleFor (associatedComponent));
     // Before the buttons, which take their height and width from it. A look deleted while its box is

@@ -26,6 +26,6 @@ public:
         editor it lies in over the design width, 1 outside an editor. */
     static float scaleFor (const juce::Component* associatedComponent);
 
-    static constexpr int markSize = 22;   /**< the warning mark's height at the design size, px */
+    static constexpr int markSize = 22; /**< the warning mark's height at the design size, px */
 };
 } // namespace t318

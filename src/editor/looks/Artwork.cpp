@@ -159,7 +159,7 @@ private:
 Artwork::Artwork() = default;
 Artwork::~Artwork() = default;
 Artwork::Artwork (const Artwork&) = default;
-Artwork& Artwork::operator= (const Artwork&) { return *this; }   // both already share the one store
+Artwork& Artwork::operator= (const Artwork&) { return *this; } // both already share the one store
 
 Filmstrip Artwork::knobStrip (int type, int variant) const
 {
@@ -184,10 +184,7 @@ Filmstrip Artwork::strip (const juce::String& name) const
     return { image, entry->frames };
 }
 
-juce::Image Artwork::image (const juce::String& name) const
-{
-    return find (name) != nullptr ? store->get (name) : juce::Image();
-}
+juce::Image Artwork::image (const juce::String& name) const { return find (name) != nullptr ? store->get (name) : juce::Image(); }
 
 juce::StringArray Artwork::names()
 {
@@ -197,8 +194,5 @@ juce::StringArray Artwork::names()
     return all;
 }
 
-std::size_t Artwork::decodedBytes() const
-{
-    return store->bytes();
-}
+std::size_t Artwork::decodedBytes() const { return store->bytes(); }
 } // namespace t318

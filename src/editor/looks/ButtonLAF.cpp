@@ -4,12 +4,14 @@ namespace t318::LAFs
 {
 namespace
 {
-    constexpr float pulsePhaseStep = 0.09424778f;   // one pulse per 2 s at 30 ms ticks
-    constexpr float twoPi = 6.2831855f;
+constexpr float pulsePhaseStep = 0.09424778f; // one pulse per 2 s at 30 ms ticks
+constexpr float twoPi = 6.2831855f;
 } // namespace
 
 ButtonLAF::ButtonLAF (int typeToUse, int modeToUse, StripProvider stripProvider)
-    : type (typeToUse), mode (modeToUse), strips (std::move (stripProvider))
+    : type (typeToUse),
+      mode (modeToUse),
+      strips (std::move (stripProvider))
 {
     loadFrames();
 }
@@ -58,15 +60,9 @@ void ButtonLAF::setPulsing (bool shouldPulse)
         b->repaint();
 }
 
-void ButtonLAF::setTextFont (const juce::Font& font)
-{
-    textFont = font;
-}
+void ButtonLAF::setTextFont (const juce::Font& font) { textFont = font; }
 
-float ButtonLAF::getPulseOpacity() const noexcept
-{
-    return juce::jlimit (0.0f, 1.0f, 0.5f * std::sin (pulsePhase) + 0.7f);
-}
+float ButtonLAF::getPulseOpacity() const noexcept { return juce::jlimit (0.0f, 1.0f, 0.5f * std::sin (pulsePhase) + 0.7f); }
 
 void ButtonLAF::attachTo (juce::Button& b)
 {
@@ -110,33 +106,35 @@ void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool
 
 namespace
 {
-    const juce::String tick { juce::CharPointer_UTF8 ("\xe2\x9c\x94") }, cross { juce::CharPointer_UTF8 ("\xe2\x9c\x98") };
+const juce::String tick { juce::CharPointer_UTF8 ("\xe2\x9c\x94") }, cross { juce::CharPointer_UTF8 ("\xe2\x9c\x98") };
 
-    /** ✔ and ✘ as strokes: the panel's typeface has no dingbats, and a missing glyph draws as a box. */
-    bool drawMark (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)
+/** ✔ and ✘ as strokes: the panel's typeface has no dingbats, and a missing glyph draws as a box. */
+bool drawMark (juce::Graphics& g, const juce::String& text, juce::Rectangle<float> area)
+{
+    if (text != tick && text != cross)
+        return false;
+    const auto side = 0.62f * juce::jmin (area.getWidth(), area.getHeight());
+    const auto box = area.withSizeKeepingCentre (side, side);
+    auto at = [box] (float fx, float fy) {
+        return juce::Point<float> (box.getX() + fx * box.getWidth(), box.getY() + fy * box.getHeight());
+    };
+    juce::Path mark;
+    if (text == tick)
     {
-        if (text != tick && text != cross)
-            return false;
-        const auto side = 0.62f * juce::jmin (area.getWidth(), area.getHeight());
-        const auto box = area.withSizeKeepingCentre (side, side);
-        auto at = [box] (float fx, float fy) { return juce::Point<float> (box.getX() + fx * box.getWidth(), box.getY() + fy * box.getHeight()); };
-        juce::Path mark;
-        if (text == tick)
-        {
-            mark.startNewSubPath (at (0.08f, 0.55f));
-            mark.lineTo (at (0.38f, 0.86f));
-            mark.lineTo (at (0.94f, 0.14f));
-        }
-        else
-        {
-            mark.startNewSubPath (at (0.16f, 0.16f));
-            mark.lineTo (at (0.84f, 0.84f));
-            mark.startNewSubPath (at (0.84f, 0.16f));
-            mark.lineTo (at (0.16f, 0.84f));
-        }
-        g.strokePath (mark, juce::PathStrokeType (0.16f * side, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
-        return true;
+        mark.startNewSubPath (at (0.08f, 0.55f));
+        mark.lineTo (at (0.38f, 0.86f));
+        mark.lineTo (at (0.94f, 0.14f));
     }
+    else
+    {
+        mark.startNewSubPath (at (0.16f, 0.16f));
+        mark.lineTo (at (0.84f, 0.84f));
+        mark.startNewSubPath (at (0.84f, 0.16f));
+        mark.lineTo (at (0.16f, 0.84f));
+    }
+    g.strokePath (mark, juce::PathStrokeType (0.16f * side, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
+    return true;
+}
 } // namespace
 
 void ButtonLAF::drawText (juce::Graphics& g, juce::Button& b) const
@@ -153,11 +151,11 @@ void ButtonLAF::drawText (juce::Graphics& g, juce::Button& b) const
 
     // A key cap lit from above like the panel: sheen on the upper half, shade towards the foot, a white lip
     // under the top edge, a dark line over the bottom one and a dark rim that parts neighbouring keys.
-    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.42f), 0.0f, 0.0f,
-                                             juce::Colours::white.withAlpha (0.0f), 0.0f, 0.52f * h, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::white.withAlpha (0.42f), 0.0f, 0.0f, juce::Colours::white.withAlpha (0.0f),
+                                             0.0f, 0.52f * h, false));
     g.fillRoundedRectangle (inner, innerCorner);
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.0f), 0.0f, 0.5f * h,
-                                             juce::Colours::black.withAlpha (0.2f), 0.0f, h, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.0f), 0.0f, 0.5f * h, juce::Colours::black.withAlpha (0.2f),
+                                             0.0f, h, false));
     g.fillRoundedRectangle (inner, innerCorner);
     g.setColour (juce::Colours::white.withAlpha (0.7f));
     g.fillRect (juce::Rectangle<float> (body.getX() + corner, 1.0f, juce::jmax (0.0f, w - 2.0f * corner), 1.0f));

@@ -13,7 +13,7 @@ namespace t318::LAFs
     without images, type 0 an invisible click area.
 
     The look wires itself to its button at the button's first paint; give every button its own look. */
-class ButtonLAF : public juce::Component,   // only as the button's mouse listener
+class ButtonLAF : public juce::Component, // only as the button's mouse listener
                   public juce::LookAndFeel_V4,
                   public juce::MultiTimer,
                   public juce::Button::Listener
@@ -25,7 +25,7 @@ public:
     enum Mode
     {
         latching = 0,
-        momentary = 1   /**< released automatically releaseDelayMs after the click */
+        momentary = 1 /**< released automatically releaseDelayMs after the click */
     };
 
     enum TimerId
@@ -85,7 +85,7 @@ private:
 
     juce::uint32 releaseDueMs = 0;
     bool pulsing = false;
-    float pulsePhase = 0.0f;   /**< radians */
+    float pulsePhase = 0.0f; /**< radians */
     juce::Font textFont;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonLAF)

@@ -4,10 +4,7 @@
 
 namespace t318
 {
-juce::Font PopupMenuLookAndFeel::getPopupMenuFont()
-{
-    return juce::Font (itemFontHeight, juce::Font::plain);
-}
+juce::Font PopupMenuLookAndFeel::getPopupMenuFont() { return juce::Font (itemFontHeight, juce::Font::plain); }
 
 void PopupMenuLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
                                                       int& idealWidth, int& idealHeight)

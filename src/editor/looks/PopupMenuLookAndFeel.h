@@ -18,8 +18,8 @@ public:
     float getItemFontHeight() const noexcept { return itemFontHeight; }
 
     juce::Font getPopupMenuFont() override;
-    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
-                                    int& idealWidth, int& idealHeight) override;
+    void getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight, int& idealWidth,
+                                    int& idealHeight) override;
 
 private:
     float itemFontHeight = startFontHeight;

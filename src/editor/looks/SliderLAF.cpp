@@ -6,20 +6,19 @@ namespace t318::LAFs
 {
 namespace
 {
-    constexpr float fadeInStep = 0.2f;
-    constexpr float fadeOutStep = 0.1f;
-    constexpr float visibleOpacity = 0.01f;
-    constexpr int keyboardHoldMs = 1000;   // how long a keyboard edit keeps the read-out up before it fades
+constexpr float fadeInStep = 0.2f;
+constexpr float fadeOutStep = 0.1f;
+constexpr float visibleOpacity = 0.01f;
+constexpr int keyboardHoldMs = 1000; // how long a keyboard edit keeps the read-out up before it fades
 
-    /** Positions of the stepped switches: the oversampling (type 13) and hiss (type 14) selectors. */
-    int stepsOfSwitch (int type)
-    {
-        return type == 13 ? 4 : type == 14 ? 3 : 0;
-    }
+/** Positions of the stepped switches: the oversampling (type 13) and hiss (type 14) selectors. */
+int stepsOfSwitch (int type) { return type == 13 ? 4 : type == 14 ? 3 : 0; }
 } // namespace
 
 SliderLAF::SliderLAF (int typeToUse, int modeToUse, StripProvider stripProvider)
-    : type (typeToUse), mode (modeToUse), strips (std::move (stripProvider))
+    : type (typeToUse),
+      mode (modeToUse),
+      strips (std::move (stripProvider))
 {
     if (const auto steps = stepsOfSwitch (type); steps > 0)
         numSteps = steps;
@@ -113,8 +112,7 @@ void SliderLAF::attachTo (juce::Slider& s)
         s.setScrollWheelEnabled (false);
         // Disabling at the press keeps the slider from following the drag; the click itself steps the value
         // (mouseDown) and the release enables it again (mouseUp).
-        s.onDragStart = [this]
-        {
+        s.onDragStart = [this] {
             if (auto* sw = slider.getComponent(); sw != nullptr && sw->isMouseButtonDown())
             {
                 disabledForClick = true;

@@ -13,7 +13,7 @@ namespace t318::LAFs
     knob's value read-out that fades in while the pointer is over the knob.
 
     The look wires itself to its slider at the slider's first paint; give every slider its own look. */
-class SliderLAF : public juce::Component,   // only as the slider's mouse listener
+class SliderLAF : public juce::Component, // only as the slider's mouse listener
                   public juce::LookAndFeel_V4,
                   public juce::MultiTimer,
                   public juce::Label::Listener,
@@ -27,7 +27,7 @@ public:
     enum Mode
     {
         continuous = 0,
-        stepped = 1   /**< a click steps the value, a drag never moves it */
+        stepped = 1 /**< a click steps the value, a drag never moves it */
     };
 
     enum TimerId
@@ -76,8 +76,8 @@ public:
     float getReadOutOpacity() const noexcept { return readOutOpacity; }
     juce::Label* getReadOut() const noexcept { return readOut.getComponent(); }
 
-    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos,
-                           float startAngle, float endAngle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle,
+                           juce::Slider&) override;
     juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
     void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;

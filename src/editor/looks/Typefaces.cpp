@@ -7,10 +7,7 @@ namespace t318::Typefaces
 {
 namespace
 {
-juce::Typeface::Ptr load (const char* data, int size)
-{
-    return juce::Typeface::createSystemTypefaceFor (data, (size_t) size);
-}
+juce::Typeface::Ptr load (const char* data, int size) { return juce::Typeface::createSystemTypefaceFor (data, (size_t) size); }
 } // namespace
 
 juce::Typeface::Ptr panelSans()
@@ -21,8 +18,7 @@ juce::Typeface::Ptr panelSans()
 
 juce::Typeface::Ptr condensed()
 {
-    static const auto typeface = load (T318Typefaces::RobotoCondensedRegular_ttf,
-                                       T318Typefaces::RobotoCondensedRegular_ttfSize);
+    static const auto typeface = load (T318Typefaces::RobotoCondensedRegular_ttf, T318Typefaces::RobotoCondensedRegular_ttfSize);
     return typeface;
 }
 

@@ -4,12 +4,12 @@ namespace t318
 {
 namespace
 {
-    // The meter's place in the double-size art, which the columns and number boxes are given against.
-    constexpr float designX = 1095.0f, designY = 254.0f, designW = 214.0f, designH = 371.0f;
-    constexpr float column2X = 1205.0f, columnY = 253.0f, columnW = 104.0f, columnH = 371.0f;
-    constexpr float numberY = 541.0f, numberW = 39.0f, numberH = 20.0f;
-    constexpr float number1X = 1129.0f, number2X = 1236.0f;
-    constexpr int columnFrames = 17;
+// The meter's place in the double-size art, which the columns and number boxes are given against.
+constexpr float designX = 1095.0f, designY = 254.0f, designW = 214.0f, designH = 371.0f;
+constexpr float column2X = 1205.0f, columnY = 253.0f, columnW = 104.0f, columnH = 371.0f;
+constexpr float numberY = 541.0f, numberW = 39.0f, numberH = 20.0f;
+constexpr float number1X = 1129.0f, number2X = 1236.0f;
+constexpr int columnFrames = 17;
 } // namespace
 
 GRMeter::GRMeter (ReductionSource source, std::function<int()> channelCountSource, Images meterImages)
@@ -121,7 +121,8 @@ void GRMeter::resized()
     const float sx = (float) getWidth() / designW, sy = (float) getHeight() / designH;
     // Whole pixels, so that the resampled frames are copied rather than resampled again on every paint.
     column1.setArea (juce::Rectangle<float> (0.0f, (columnY - designY) * sy, columnW * sx, columnH * sy).toNearestInt());
-    column2.setArea (juce::Rectangle<float> ((column2X - designX) * sx, (columnY - designY) * sy, columnW * sx, columnH * sy).toNearestInt());
+    column2.setArea (
+        juce::Rectangle<float> ((column2X - designX) * sx, (columnY - designY) * sy, columnW * sx, columnH * sy).toNearestInt());
 }
 
 juce::Rectangle<int> GRMeter::numberBox (float x) const

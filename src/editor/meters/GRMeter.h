@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/looks/Filmstrip.h"
-#include "editor/meters/MeterStrip.h"
 #include "editor/meters/MeterBallistics.h"
+#include "editor/meters/MeterStrip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -49,8 +49,7 @@ public:
         bool twoColumns = true;
         bool operator== (const Display& o) const
         {
-            return frame1 == o.frame1 && frame2 == o.frame2 && number1 == o.number1 && number2 == o.number2
-                   && twoColumns == o.twoColumns;
+            return frame1 == o.frame1 && frame2 == o.frame2 && number1 == o.number1 && number2 == o.number2 && twoColumns == o.twoColumns;
         }
     };
     const Display& getDisplay() const noexcept { return display; }

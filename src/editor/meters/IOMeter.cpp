@@ -6,13 +6,13 @@ namespace t318
 {
 namespace
 {
-    // The meter's place in the double-size art, which the number boxes are given against.
-    constexpr float designX = 501.0f, designY = 323.0f, designW = 240.0f, designH = 152.0f;
-    constexpr float numberY = 445.0f, numberW = 65.0f, numberH = 30.0f;
-    constexpr float inputNumberX = 490.0f, outputNumberX = 682.0f;
-    constexpr int needleFrames = 149, arcFrames = 111;
+// The meter's place in the double-size art, which the number boxes are given against.
+constexpr float designX = 501.0f, designY = 323.0f, designW = 240.0f, designH = 152.0f;
+constexpr float numberY = 445.0f, numberW = 65.0f, numberH = 30.0f;
+constexpr float inputNumberX = 490.0f, outputNumberX = 682.0f;
+constexpr int needleFrames = 149, arcFrames = 111;
 
-    juce::String numberText (float v) { return juce::String (v, 2); }
+juce::String numberText (float v) { return juce::String (v, 2); }
 } // namespace
 
 IOMeter::IOMeter (LevelSource levelSource, std::function<float()> trimIn, Images meterImages)
@@ -23,7 +23,7 @@ IOMeter::IOMeter (LevelSource levelSource, std::function<float()> trimIn, Images
       vuArc (std::move (meterImages.vuArc)),
       peakArc (std::move (meterImages.peakArc))
 {
-    setInterceptsMouseClicks (false, false);   // the panel takes the click that switches faces
+    setInterceptsMouseClicks (false, false); // the panel takes the click that switches faces
     setPaintingIsUnclipped (false);
     display = computeDisplay();
     startTimer (pollTimer, pollPeriodMs);
@@ -114,10 +114,7 @@ void IOMeter::updateHold (meters::HoldReadout& hold, bool& released, float level
     }
 }
 
-float IOMeter::position (float levelDb) const noexcept
-{
-    return mode == peakFace ? peakPos (levelDb) : vuPos (levelDb + 18.0f);
-}
+float IOMeter::position (float levelDb) const noexcept { return mode == peakFace ? peakPos (levelDb) : vuPos (levelDb + 18.0f); }
 
 IOMeter::Display IOMeter::computeDisplay()
 {

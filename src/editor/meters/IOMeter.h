@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editor/looks/Filmstrip.h"
-#include "editor/meters/MeterStrip.h"
 #include "editor/meters/MeterBallistics.h"
+#include "editor/meters/MeterStrip.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

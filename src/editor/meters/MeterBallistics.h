@@ -57,10 +57,7 @@ public:
     }
 
     /** The same smoothing applied to a plain value (the LED columns smooth the dB of reduction itself). */
-    float stepPlain (float value) noexcept
-    {
-        return (float) std::sqrt ((double) stepPower ((double) value * value));
-    }
+    float stepPlain (float value) noexcept { return (float) std::sqrt ((double) stepPower ((double) value * value)); }
 
 private:
     float stepPower (double p) noexcept

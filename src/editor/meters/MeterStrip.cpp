@@ -6,12 +6,12 @@ namespace t318::meters
 {
 namespace
 {
-    juce::Rectangle<int> boundsOf (int left, int top, int right, int bottom)
-    {
-        return right < left ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
-    }
+juce::Rectangle<int> boundsOf (int left, int top, int right, int bottom)
+{
+    return right < left ? juce::Rectangle<int>() : juce::Rectangle<int> (left, top, right - left + 1, bottom - top + 1);
+}
 
-    juce::int64 areaOf (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); }
+juce::int64 areaOf (juce::Rectangle<int> r) { return (juce::int64) r.getWidth() * r.getHeight(); }
 } // namespace
 
 MeterStrip::MeterStrip (Filmstrip s)
@@ -50,8 +50,7 @@ juce::Rectangle<int> MeterStrip::paintedInFrame (int frame)
 
     const juce::Image::BitmapData pixels (strip.strip, 0, frame * h, w, h);
     const bool argb = pixels.pixelFormat == juce::Image::ARGB;
-    const auto alphaAt = [&] (int x, int y)
-    {
+    const auto alphaAt = [&] (int x, int y) {
         return argb ? reinterpret_cast<const juce::PixelARGB*> (pixels.getPixelPointer (x, y))->getAlpha()
                     : pixels.getPixelColour (x, y).getAlpha();
     };
@@ -78,7 +77,9 @@ juce::Rectangle<int> MeterStrip::stepInFrame (int frame)
     const juce::Image::BitmapData before (strip.strip, 0, (frame - 1) * h, w, h);
     const juce::Image::BitmapData after (strip.strip, 0, frame * h, w, h);
     const auto stride = (size_t) before.pixelStride;
-    const auto differs = [&] (const juce::uint8* a, const juce::uint8* b, int x) { return std::memcmp (a + (size_t) x * stride, b + (size_t) x * stride, stride) != 0; };
+    const auto differs = [&] (const juce::uint8* a, const juce::uint8* b, int x) {
+        return std::memcmp (a + (size_t) x * stride, b + (size_t) x * stride, stride) != 0;
+    };
     int left = w, right = -1, top = h, bottom = -1;
     for (int y = 0; y < h; ++y)
     {
@@ -105,8 +106,9 @@ juce::Rectangle<int> MeterStrip::toArea (juce::Rectangle<int> framePixels) const
         return {};
     const auto sx = (float) area.getWidth() / (float) strip.frameWidth(), sy = (float) area.getHeight() / (float) strip.frameHeight();
     // A pixel wider each way: resampling spreads a frame pixel over its neighbours.
-    return juce::Rectangle<float> ((float) area.getX() + (float) framePixels.getX() * sx, (float) area.getY() + (float) framePixels.getY() * sy,
-                                   (float) framePixels.getWidth() * sx, (float) framePixels.getHeight() * sy)
+    return juce::Rectangle<float> ((float) area.getX() + (float) framePixels.getX() * sx,
+                                   (float) area.getY() + (float) framePixels.getY() * sy, (float) framePixels.getWidth() * sx,
+                                   (float) framePixels.getHeight() * sy)
         .expanded (1.0f)
         .getSmallestIntegerContainer()
         .getIntersection (area);
@@ -124,7 +126,7 @@ juce::Rectangle<int> MeterStrip::changedArea (int from, int to)
     const auto bothPainted = toArea (paintedInFrame (from)).getUnion (toArea (paintedInFrame (to)));
     juce::Rectangle<int> swept;
     for (int k = juce::jmin (from, to) + 1; k <= juce::jmax (from, to); ++k)
-        swept = swept.getUnion (stepInFrame (k));   // an empty step leaves the union as it is
+        swept = swept.getUnion (stepInFrame (k)); // an empty step leaves the union as it is
     const auto sweptArea = toArea (swept);
     return areaOf (sweptArea) < areaOf (bothPainted) ? sweptArea : bothPainted;
 }
@@ -143,9 +145,9 @@ MeterStrip::Drawn MeterStrip::resample (int frame, float pixelScale)
     if (juce::approximatelyEqual (sx * pixelScale, 1.0f) && juce::approximatelyEqual (sy * pixelScale, 1.0f))
     {
         // Drawn at its own size: the crop shares the strip's pixels.
-        d.pixels = source.getClippedImage (juce::Rectangle<float> (offset.x, offset.y, (float) d.bounds.getWidth() * pixelScale,
-                                                                   (float) d.bounds.getHeight() * pixelScale)
-                                               .toNearestInt());
+        d.pixels = source.getClippedImage (
+            juce::Rectangle<float> (offset.x, offset.y, (float) d.bounds.getWidth() * pixelScale, (float) d.bounds.getHeight() * pixelScale)
+                .toNearestInt());
         return d;
     }
 

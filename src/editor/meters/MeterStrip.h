@@ -40,12 +40,12 @@ private:
     struct Drawn
     {
         juce::Image pixels;
-        juce::Rectangle<int> bounds;   /**< component coordinates */
+        juce::Rectangle<int> bounds; /**< component coordinates */
     };
 
     int clampFrame (int frame) const noexcept { return juce::jlimit (0, strip.numFrames - 1, frame); }
     juce::Rectangle<int> paintedInFrame (int frame);
-    juce::Rectangle<int> stepInFrame (int frame);   /**< frame pixels that differ between frame - 1 and frame */
+    juce::Rectangle<int> stepInFrame (int frame); /**< frame pixels that differ between frame - 1 and frame */
     juce::Rectangle<int> toArea (juce::Rectangle<int> framePixels) const;
     Drawn resample (int frame, float pixelScale);
 

@@ -9,11 +9,11 @@ namespace t318
 {
 namespace
 {
-    void retarget (dsp::LinearRamp& ramp, double target) noexcept
-    {
-        if (ramp.getTarget() != target)
-            ramp.setTarget (target);
-    }
+void retarget (dsp::LinearRamp& ramp, double target) noexcept
+{
+    if (ramp.getTarget() != target)
+        ramp.setTarget (target);
+}
 } // namespace
 
 CellStage::CellStage() noexcept
@@ -49,8 +49,9 @@ void CellStage::setRate (double coreRate, bool bandLimitChanged) noexcept
     coeffs.bump16 = dsp::BiquadCoefficients::peaking (bump16Hz, bump16Q, bump16A, rate);
     // A corner at or above Nyquist has nothing in band to shape, and the bilinear forms turn unstable there
     // (core rates below 30 kHz for the shelf, below 44074 Hz for the band limit): those run as pass-throughs.
-    coeffs.shelf15k = shelf15kHz < 0.5 * rate ? dsp::BiquadCoefficients::highShelf (shelf15kHz, shelf15kA, dsp::BiquadCoefficients::butterworthQ, rate)
-                                              : dsp::BiquadCoefficients::passThrough();
+    coeffs.shelf15k = shelf15kHz < 0.5 * rate
+                          ? dsp::BiquadCoefficients::highShelf (shelf15kHz, shelf15kA, dsp::BiquadCoefficients::butterworthQ, rate)
+                          : dsp::BiquadCoefficients::passThrough();
     // Set up at h = 0; the block start moves it to the current h.
     coeffs.bump240 = dsp::BiquadCoefficients::peaking (bump240Hz, bump240Q, bump240BaseA, rate);
     bumpH = 0.0;
@@ -89,8 +90,8 @@ void CellStage::setDriveAmount (double amount) noexcept
 void CellStage::setDrive (bool on) noexcept
 {
     driveOn = on;
-    const double targets[5] { driveOn ? driveModeA : 0.0, driveOn ? driveModeB : 1.0, driveOn ? driveH : 0.0,
-                              driveOn ? driveModeD : 1.0, driveOn ? driveModeE : 0.0 };
+    const double targets[5] { driveOn ? driveModeA : 0.0, driveOn ? driveModeB : 1.0, driveOn ? driveH : 0.0, driveOn ? driveModeD : 1.0,
+                              driveOn ? driveModeE : 0.0 };
     dsp::LinearRamp* ramps[5] { &colourA, &colourB, &colourH, &colourD, &colourE };
     for (size_t i = 0; i < 5; ++i)
     {

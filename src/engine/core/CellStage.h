@@ -28,20 +28,20 @@ public:
 
     // Fixed tone of the circuit.
     static constexpr double inputHighPassHz = 21.5;
-    static constexpr double bump16Hz = 16.0, bump16Q = 0.7, bump16A = 1.372460961007562;           // +5.5 dB
-    static constexpr double shelf15kHz = 15000.0, shelf15kA = 1.0292005271944282;                  // +0.5 dB
+    static constexpr double bump16Hz = 16.0, bump16Q = 0.7, bump16A = 1.372460961007562; // +5.5 dB
+    static constexpr double shelf15kHz = 15000.0, shelf15kA = 1.0292005271944282;        // +0.5 dB
     static constexpr double bump240Hz = 240.0, bump240Q = 1.0, bump240BaseDb = 0.4;
-    static constexpr double bump240BaseA = 1.023292992280754;                                      // +0.4 dB
-    static constexpr double bump240StepDb = 0.001;     // the bump follows h when it moved further than this
+    static constexpr double bump240BaseA = 1.023292992280754; // +0.4 dB
+    static constexpr double bump240StepDb = 0.001;            // the bump follows h when it moved further than this
     static constexpr double bandLimitHz = 22037.0;
     static constexpr double peakDecaySeconds = 0.2;
     static constexpr double colourRampSeconds = 0.019;
-    static constexpr double peakFloor = 1e-6;          // the normalisers never divide by less
+    static constexpr double peakFloor = 1e-6; // the normalisers never divide by less
 
     // Drive-mode extremes: h is constant, b and d at 100 % Drive.
     static constexpr double driveH = 0.3;
-    static constexpr double defaultDriveB = 1.6788040181225603;   // +4.5 dB
-    static constexpr double defaultDriveD = 0.7674119899639935;   // −2.3 dB
+    static constexpr double defaultDriveB = 1.6788040181225603; // +4.5 dB
+    static constexpr double defaultDriveD = 0.7674119899639935; // −2.3 dB
 
     CellStage() noexcept;
 
@@ -94,7 +94,7 @@ private:
 
     double rate = 44100.0;
     dsp::LinearRamp colourA { 0.0 }, colourB { 1.0 }, colourH { 0.0 }, colourD { 1.0 }, colourE { 0.0 };
-    double driveModeA = 0.0, driveModeB = 1.0, driveModeD = 1.0, driveModeE = 0.0;   // set from the default amount
+    double driveModeA = 0.0, driveModeB = 1.0, driveModeD = 1.0, driveModeE = 0.0; // set from the default amount
     bool driveOn = false, firstColourSet = true, forceBumpUpdate = false;
     double bumpH = 0.0;
     Coefficients coeffs;
@@ -114,7 +114,7 @@ struct CellStage::Run
     Pair peakIn, peakFiltered, peakCell;
     Polynomials& cells;
     Polynomials& outputStages;
-    double a = 0.0, makeUp = 1.0;   // this sample's output-stage blend and make-up gain
+    double a = 0.0, makeUp = 1.0; // this sample's output-stage blend and make-up gain
 
     /** The polynomials for span levels (dB) of both channels (the same levels when sameLevels); the output
         stage's only when in use. */
@@ -200,7 +200,7 @@ struct CellStage::Run
     }
 
     static constexpr double fullColourReductionDb = 20.0;
-    static constexpr double colourOnsetDb = -0.1;   // in Stock, less reduction than this skips the output stage
+    static constexpr double colourOnsetDb = -0.1; // in Stock, less reduction than this skips the output stage
 };
 
 template <bool stereo>
@@ -217,12 +217,21 @@ T318_ALWAYS_INLINE CellStage::Run CellStage::begin() noexcept
     using Pair = dsp::simd::Pair;
     const auto& left = channels[0];
     const auto& right = channels[stereo ? 1 : 0];
-    return Run { coeffs, colourA, colourB, colourD, colourE,
-                 dsp::lanesOf<Pair> (left.inputHighPass, right.inputHighPass), dsp::lanesOf<Pair> (left.bump16, right.bump16),
-                 dsp::lanesOf<Pair> (left.shelf15k, right.shelf15k), dsp::lanesOf<Pair> (left.bump240, right.bump240),
+    return Run { coeffs,
+                 colourA,
+                 colourB,
+                 colourD,
+                 colourE,
+                 dsp::lanesOf<Pair> (left.inputHighPass, right.inputHighPass),
+                 dsp::lanesOf<Pair> (left.bump16, right.bump16),
+                 dsp::lanesOf<Pair> (left.shelf15k, right.shelf15k),
+                 dsp::lanesOf<Pair> (left.bump240, right.bump240),
                  dsp::lanesOf<Pair> (left.bandLimit, right.bandLimit),
-                 Pair { left.peakIn, right.peakIn }, Pair { left.peakFiltered, right.peakFiltered }, Pair { left.peakCell, right.peakCell },
-                 cells, outputStages };
+                 Pair { left.peakIn, right.peakIn },
+                 Pair { left.peakFiltered, right.peakFiltered },
+                 Pair { left.peakCell, right.peakCell },
+                 cells,
+                 outputStages };
 }
 
 template <bool stereo>

@@ -7,19 +7,19 @@ namespace t318
 {
 namespace
 {
-    constexpr double mode2TargetRate = 192000.0;
-    constexpr double mode3TargetRate = 384000.0;
+constexpr double mode2TargetRate = 192000.0;
+constexpr double mode3TargetRate = 384000.0;
 
-    int stagesToReach (double targetRate, double sampleRate) noexcept
-    {
-        if (sampleRate >= targetRate)
-            return 0;
-        if (sampleRate * 2.0 >= targetRate)
-            return 1;
-        if (sampleRate * 4.0 >= targetRate)
-            return 2;
-        return 3;
-    }
+int stagesToReach (double targetRate, double sampleRate) noexcept
+{
+    if (sampleRate >= targetRate)
+        return 0;
+    if (sampleRate * 2.0 >= targetRate)
+        return 1;
+    if (sampleRate * 4.0 >= targetRate)
+        return 2;
+    return 3;
+}
 } // namespace
 
 CoreOversampling::CoreOversampling()

@@ -41,10 +41,7 @@ void GainEnvelope::updateMemoryCoefficients() noexcept
     memoryRelease = 1.0 - dsp::timeConstantPole (memoryTimeSeconds, rate);
 }
 
-void GainEnvelope::updateRecoveryCoefficient() noexcept
-{
-    recovery = 1.0 - dsp::timeConstantPole (recoverySeconds, rate);
-}
+void GainEnvelope::updateRecoveryCoefficient() noexcept { recovery = 1.0 - dsp::timeConstantPole (recoverySeconds, rate); }
 
 void GainEnvelope::reset() noexcept
 {
@@ -53,8 +50,5 @@ void GainEnvelope::reset() noexcept
     windowRemaining = 0;
 }
 
-bool GainEnvelope::isFinite() const noexcept
-{
-    return std::isfinite (fast[0] + fast[1] + memory[0] + memory[1]);
-}
+bool GainEnvelope::isFinite() const noexcept { return std::isfinite (fast[0] + fast[1] + memory[0] + memory[1]); }
 } // namespace t318

@@ -19,7 +19,7 @@ public:
     static constexpr double memoryIndex4AttackSeconds = 0.67;
     static constexpr double maxMemoryAttackSeconds = 2.0;
     static constexpr double minRecoverySeconds = 0.001;
-    static constexpr double defaultRecoverySeconds = 0.04;   /**< the Release parameter's default */
+    static constexpr double defaultRecoverySeconds = 0.04; /**< the Release parameter's default */
     static constexpr double releaseWindowSeconds = 0.08;
     // Program-dependent attack: 0.3 ms + 2.7 ms · e^(target/10 dB), so 3 ms with no reduction, 1.29 ms at −10 dB.
     static constexpr double attackFloorSeconds = 0.0003;
@@ -52,7 +52,7 @@ public:
         double fast[2], memory[2];
         double recovery, memoryAttack, memoryRelease, rate;
         int window;
-        double deepest[2] { 0.0, 0.0 };   /**< the gain of largest magnitude in the block so far, dB */
+        double deepest[2] { 0.0, 0.0 }; /**< the gain of largest magnitude in the block so far, dB */
 
         bool reducing (int c) const noexcept { return std::min (fast[c], memory[c]) < reducingDb; }
 

@@ -14,12 +14,17 @@ namespace t318
 class HissGenerator
 {
 public:
-    enum class Mode : int { off = 0, half = 1, full = 2 };
+    enum class Mode : int
+    {
+        off = 0,
+        half = 1,
+        full = 2
+    };
 
-    static constexpr double level = 0.00039089981331693377;   // generator peak before the shelf
-    static constexpr double halfFactor = 0.1;                 // −20 dB
-    static constexpr double shelfHz = 1500.0, shelfA = 1.7782794100389228;   // +10 dB
-    static constexpr double dcBlockHz = 5.0;                   // far below the audio band
+    static constexpr double level = 0.00039089981331693377;                // generator peak before the shelf
+    static constexpr double halfFactor = 0.1;                              // −20 dB
+    static constexpr double shelfHz = 1500.0, shelfA = 1.7782794100389228; // +10 dB
+    static constexpr double dcBlockHz = 5.0;                               // far below the audio band
     static constexpr std::uint64_t defaultSeed = 0x9e3779b97f4a7c15ULL;
     static constexpr std::uint64_t rightSeedMask = 0xa5a5a5a5a5a5a5a5ULL;
 
@@ -78,12 +83,16 @@ public:
     Run begin() const noexcept
     {
         using Pair = dsp::simd::Pair;
-        constexpr double twoToMinus63 = 1.0842021724855044e-19;   // a signed 64-bit value to −1..1
+        constexpr double twoToMinus63 = 1.0842021724855044e-19; // a signed 64-bit value to −1..1
         const double modeFactor = mode == Mode::full ? 1.0 : (mode == Mode::half ? halfFactor : 0.0);
         const int second = stereo ? 1 : 0;
-        return { shelf, dcBlocker, dsp::lanesOf<Pair> (shelfStates[0], shelfStates[(size_t) second]),
-                 dsp::lanesOf<Pair> (dcStates[0], dcStates[(size_t) second]), { generators[0], generators[1] },
-                 twoToMinus63 * (level * modeFactor), mode != Mode::off };
+        return { shelf,
+                 dcBlocker,
+                 dsp::lanesOf<Pair> (shelfStates[0], shelfStates[(size_t) second]),
+                 dsp::lanesOf<Pair> (dcStates[0], dcStates[(size_t) second]),
+                 { generators[0], generators[1] },
+                 twoToMinus63 * (level * modeFactor),
+                 mode != Mode::off };
     }
 
     template <bool stereo>

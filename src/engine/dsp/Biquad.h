@@ -10,7 +10,7 @@ struct BiquadCoefficients
     double b0 = 1.0, b1 = 0.0, b2 = 0.0, a1 = 0.0, a2 = 0.0;
 
     static constexpr double pi = 3.14159265358979323846;
-    static constexpr double butterworthQ = 0.70710678118654752440;   /**< 1/√2: a second-order Butterworth */
+    static constexpr double butterworthQ = 0.70710678118654752440; /**< 1/√2: a second-order Butterworth */
 
     static BiquadCoefficients passThrough() noexcept { return {}; }
 
@@ -51,10 +51,8 @@ struct BiquadCoefficients
         const double w = 2.0 * pi * hz / rate, cw = std::cos (w), A = amplitudeA;
         const double beta = 2.0 * std::sqrt (A) * std::sin (w) * alphaOverSinW;
         const double a0 = (A + 1.0) - (A - 1.0) * cw + beta;
-        return { A * ((A + 1.0) + (A - 1.0) * cw + beta) / a0,
-                 -2.0 * A * ((A - 1.0) + (A + 1.0) * cw) / a0,
-                 A * ((A + 1.0) + (A - 1.0) * cw - beta) / a0,
-                 2.0 * ((A - 1.0) - (A + 1.0) * cw) / a0,
+        return { A * ((A + 1.0) + (A - 1.0) * cw + beta) / a0, -2.0 * A * ((A - 1.0) + (A + 1.0) * cw) / a0,
+                 A * ((A + 1.0) + (A - 1.0) * cw - beta) / a0, 2.0 * ((A - 1.0) - (A + 1.0) * cw) / a0,
                  ((A + 1.0) - (A - 1.0) * cw - beta) / a0 };
     }
 
@@ -64,10 +62,8 @@ struct BiquadCoefficients
         const double w = 2.0 * pi * hz / rate, cw = std::cos (w), A = amplitudeA;
         const double beta = 2.0 * std::sqrt (A) * std::sin (w) * alphaOverSinW;
         const double a0 = (A + 1.0) + (A - 1.0) * cw + beta;
-        return { A * ((A + 1.0) - (A - 1.0) * cw + beta) / a0,
-                 2.0 * A * ((A - 1.0) - (A + 1.0) * cw) / a0,
-                 A * ((A + 1.0) - (A - 1.0) * cw - beta) / a0,
-                 -2.0 * ((A - 1.0) + (A + 1.0) * cw) / a0,
+        return { A * ((A + 1.0) - (A - 1.0) * cw + beta) / a0, 2.0 * A * ((A - 1.0) - (A + 1.0) * cw) / a0,
+                 A * ((A + 1.0) - (A - 1.0) * cw - beta) / a0, -2.0 * ((A - 1.0) + (A + 1.0) * cw) / a0,
                  ((A + 1.0) + (A - 1.0) * cw - beta) / a0 };
     }
 

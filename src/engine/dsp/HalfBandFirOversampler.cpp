@@ -78,7 +78,7 @@ void HalfBandFirOversampler::Line::advance (int channels, int count) noexcept
     for (int ch = 0; ch < channels; ++ch)
     {
         auto* s = start (ch);
-        std::copy (s + count, s + count + history, s);   // forward copy: safe though the ranges may overlap
+        std::copy (s + count, s + count + history, s); // forward copy: safe though the ranges may overlap
     }
 }
 
@@ -87,14 +87,13 @@ HalfBandFirOversampler::HalfBandFirOversampler (int numStages)
     jassert (numStages >= 1 && numStages <= maxStages);
     stages.resize ((size_t) juce::jlimit (1, maxStages, numStages));
 
-    auto design = [] (float transitionWidth, float stopbandDb)
-    {
+    auto design = [] (float transitionWidth, float stopbandDb) {
         const auto fir = juce::dsp::FilterDesign<double>::designFIRLowpassHalfBandEquirippleMethod (transitionWidth, stopbandDb);
         const auto* c = fir->getRawCoefficients();
         HalfBand h;
         h.order = (int) fir->getFilterOrder();
-        jassert (h.order % 4 == 2);                 // 4n + 3 taps, the shape the lines are laid out for
-        const int halfLength = (h.order + 1) / 2;   // index of the centre tap, 2n + 1
+        jassert (h.order % 4 == 2);               // 4n + 3 taps, the shape the lines are laid out for
+        const int halfLength = (h.order + 1) / 2; // index of the centre tap, 2n + 1
         for (int k = 0; k < halfLength; k += 2)
             h.taps.push_back (c[k]);
         h.centre = c[halfLength];
@@ -129,7 +128,7 @@ HalfBandFirOversampler::HalfBandFirOversampler (int numStages)
         delayFraction += 1.0;
         --delayInteger;
     }
-    jassert (delayInteger == 0);   // so the allpass reads this sample and the last one
+    jassert (delayInteger == 0); // so the allpass reads this sample and the last one
     allpassCoefficient = (1 - delayFraction) / (1 + delayFraction);
 }
 
@@ -141,7 +140,7 @@ void HalfBandFirOversampler::prepare (int channels, int maxBlockSize)
     for (size_t n = 0; n < stages.size(); ++n)
     {
         auto& s = stages[n];
-        const int stageBlock = maxBlock << n;   // input samples of the stage's way up
+        const int stageBlock = maxBlock << n; // input samples of the stage's way up
         s.upLine.allocate (numChannels, 2 * s.up.numTaps() - 1, stageBlock);
         s.evenLine.allocate (numChannels, 2 * s.down.numTaps() - 1, stageBlock);
         s.oddLine.allocate (numChannels, s.down.numTaps(), stageBlock);
@@ -200,18 +199,16 @@ void HalfBandFirOversampler::upStage (size_t index, int count) noexcept
     // stage's gain of 1 leaves its values exact.
     const double gain = last ? 1.0 : 2.0;
 
-    simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
-    {
+    simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE {
         using V = typename decltype (kernel)::Vector;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const double* line = s.upLine.start (ch);
-            const double* odd = line + numTaps;   // the centre tap's input, numTaps - 1 samples back
+            const double* odd = line + numTaps; // the centre tap's input, numTaps - 1 samples back
             double* out = last ? topChannels[(size_t) ch] : stages[index + 1].upLine.block (ch);
 
             // Even outputs from the branch, odd ones from the centre tap, interleaved.
-            convolveEvenBranch<V> (line, s.up.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE
-            {
+            convolveEvenBranch<V> (line, s.up.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE {
                 if constexpr (isScalar<decltype (y)>)
                 {
                     out[2 * t] = gain * y;
@@ -237,8 +234,7 @@ void HalfBandFirOversampler::processDown (double* const* output, int numSamples)
 
     const size_t last = stages.size() - 1;
     const int topLength = numSamples << (last + 1);
-    simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
-    {
+    simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE {
         using V = typename decltype (kernel)::Vector;
         constexpr int width = (int) simd::Lanes<V>::count;
         for (int ch = 0; ch < numChannels; ++ch)
@@ -270,21 +266,19 @@ void HalfBandFirOversampler::downStage (size_t index, int count, double* const* 
     const int numTaps = s.down.numTaps();
     const double centre = s.down.centre;
 
-    simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE
-    {
+    simd::forWidestKernel ([&] (auto kernel) T318_LAMBDA_ALWAYS_INLINE {
         using V = typename decltype (kernel)::Vector;
         for (int ch = 0; ch < numChannels; ++ch)
         {
             const double* line = s.evenLine.start (ch);
-            const double* odd = s.oddLine.start (ch);   // numTaps samples back: the centre tap's input
+            const double* odd = s.oddLine.start (ch); // numTaps samples back: the centre tap's input
 
             // The centre tap comes last, as in JUCE's sum. Stages above the first split their output
             // into the even and odd lines of the stage below (count is even there).
             if (index == 0)
             {
                 double* out = output[ch];
-                convolveEvenBranch<V> (line, s.down.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE
-                {
+                convolveEvenBranch<V> (line, s.down.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE {
                     if constexpr (isScalar<decltype (y)>)
                         out[t] = y + odd[t] * centre;
                     else
@@ -295,8 +289,7 @@ void HalfBandFirOversampler::downStage (size_t index, int count, double* const* 
             {
                 double* outEven = stages[index - 1].evenLine.block (ch);
                 double* outOdd = stages[index - 1].oddLine.block (ch);
-                convolveEvenBranch<V> (line, s.down.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE
-                {
+                convolveEvenBranch<V> (line, s.down.taps.data(), numTaps, count, [&] (int t, auto y) T318_LAMBDA_ALWAYS_INLINE {
                     if constexpr (isScalar<decltype (y)>)
                     {
                         // A branch, not a choice of pointer: GCC 12 with UBSan put the choice's store

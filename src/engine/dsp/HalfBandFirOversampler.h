@@ -44,9 +44,9 @@ private:
     /** A symmetric half-band FIR of 4n + 3 taps: only fir[0], fir[2], …, fir[2n] and the centre are non-zero. */
     struct HalfBand
     {
-        std::vector<double> taps;   /**< fir[0], fir[2], …, fir[2n] */
-        double centre = 0.5;        /**< fir[2n + 1] */
-        int order = 0;              /**< 4n + 2 */
+        std::vector<double> taps; /**< fir[0], fir[2], …, fir[2n] */
+        double centre = 0.5;      /**< fir[2n + 1] */
+        int order = 0;            /**< 4n + 2 */
 
         int numTaps() const noexcept { return (int) taps.size(); }
     };
@@ -67,9 +67,9 @@ private:
     struct Stage
     {
         HalfBand up, down;
-        Line upLine;     /**< the input times 2, the gain that makes up for the inserted zeros */
-        Line evenLine;   /**< even samples of the oversampled input of the way down */
-        Line oddLine;    /**< odd samples of the same, delayed by the centre tap's offset */
+        Line upLine;   /**< the input times 2, the gain that makes up for the inserted zeros */
+        Line evenLine; /**< even samples of the oversampled input of the way down */
+        Line oddLine;  /**< odd samples of the same, delayed by the centre tap's offset */
     };
 
     void upStage (std::size_t index, int count) noexcept;
@@ -77,12 +77,12 @@ private:
     void applyFractionalDelay (double* const* output, int numSamples) noexcept;
 
     std::vector<Stage> stages;
-    std::vector<double> top;            /**< the oversampled block, channel after channel */
+    std::vector<double> top; /**< the oversampled block, channel after channel */
     std::vector<double*> topChannels;
-    std::vector<double> delayInput, delayOutput;   /**< previous sample in and out of the fractional delay */
+    std::vector<double> delayInput, delayOutput; /**< previous sample in and out of the fractional delay */
     int numChannels = 0, maxBlock = 0, topStride = 0;
 
     double stageLatency = 0.0, fractionalDelay = 0.0;
-    double allpassCoefficient = 0.0;    /**< first-order Thiran allpass that makes the fractional delay */
+    double allpassCoefficient = 0.0; /**< first-order Thiran allpass that makes the fractional delay */
 };
 } // namespace t318::dsp

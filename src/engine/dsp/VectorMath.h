@@ -77,19 +77,19 @@ struct KernelOf
 
 namespace detail
 {
-    template <typename Body>
-    T318_TARGET_AVX512 void runOctetKernel (Body& body) noexcept
-    {
-        body (KernelOf<Octet> {});
-        T318_LEAVE_AVX();
-    }
+template <typename Body>
+T318_TARGET_AVX512 void runOctetKernel (Body& body) noexcept
+{
+    body (KernelOf<Octet> {});
+    T318_LEAVE_AVX();
+}
 
-    template <typename Body>
-    T318_TARGET_AVX2_FMA void runQuadKernel (Body& body) noexcept
-    {
-        body (KernelOf<Quad> {});
-        T318_LEAVE_AVX();
-    }
+template <typename Body>
+T318_TARGET_AVX2_FMA void runQuadKernel (Body& body) noexcept
+{
+    body (KernelOf<Quad> {});
+    T318_LEAVE_AVX();
+}
 } // namespace detail
 
 /** Runs body (KernelOf<V> {}) built for the widest lanes V that kernelWidth() allows. The body, a
@@ -235,10 +235,7 @@ T318_ALWAYS_INLINE void storeEvensAndOdds (double* evens, double* odds, V v) noe
 }
 
 /** Two channels' samples at one index side by side, and back. */
-T318_ALWAYS_INLINE Pair gather (const double* left, const double* right, std::size_t i) noexcept
-{
-    return Pair { left[i], right[i] };
-}
+T318_ALWAYS_INLINE Pair gather (const double* left, const double* right, std::size_t i) noexcept { return Pair { left[i], right[i] }; }
 
 T318_ALWAYS_INLINE void scatter (double* left, double* right, std::size_t i, Pair v) noexcept
 {
@@ -266,7 +263,7 @@ struct ExpParts
     {
         constexpr double log2e = 1.4426950408889634074;
         constexpr double ln2Hi = 6.93145751953125E-1, ln2Lo = 1.42860682030941723212E-6;
-        constexpr double roundingShift = 6755399441055744.0;   // 1.5 * 2^52: adding it rounds to an integer
+        constexpr double roundingShift = 6755399441055744.0; // 1.5 * 2^52: adding it rounds to an integer
 
         const V shifted = x * log2e + roundingShift;
         const V whole = shifted - roundingShift;
@@ -276,8 +273,7 @@ struct ExpParts
         r = r - whole * ln2Lo;
         const V rr = r * r;
         p = r * ((1.26177193074810590878E-4 * rr + 3.02994407707441961300E-2) * rr + 9.99999999999999999910E-1);
-        q = ((3.00198505138664455042E-6 * rr + 2.52448340349684104192E-3) * rr + 2.27265548208155028766E-1) * rr
-            + 2.00000000000000000009E0;
+        q = ((3.00198505138664455042E-6 * rr + 2.52448340349684104192E-3) * rr + 2.27265548208155028766E-1) * rr + 2.00000000000000000009E0;
     }
 
     /** 2^n as a double; n must lie in −1022..1023. */
@@ -288,7 +284,7 @@ struct ExpParts
 template <typename V>
 T318_ALWAYS_INLINE V exp (V x) noexcept
 {
-    const auto underflow = x < -708.39, overflow = x > 709.78;
+    const auto underflow = x<-708.39, overflow = x> 709.78;
     const ExpParts<V> e (select<V> (underflow, splat<V> (-708.0), select<V> (overflow, splat<V> (709.0), x)));
 
     // 2^n as 2^(n−1) · 2, so that n = 1024 (x just under the overflow threshold) still scales exactly.
@@ -310,24 +306,29 @@ T318_ALWAYS_INLINE V log (V x) noexcept
     const auto bits = (Bits) x;
     const Bits exponentBits = (bits >> 52) & 0x7ff;
     V m = (V) ((bits & 0x000fffffffffffffLL) | 0x3fe0000000000000LL);
-    V e = (V) (exponentBits + 0x4330000000000000LL) - 4503599627370496.0 - 1022.0;   // 2^52 trick: int to double
+    V e = (V) (exponentBits + 0x4330000000000000LL) - 4503599627370496.0 - 1022.0; // 2^52 trick: int to double
 
     const auto low = m < sqrtHalf;
     e = select<V> (low, e - 1.0, e);
     m = select<V> (low, m + m - 1.0, m - 1.0);
 
     const V z = m * m;
-    const V p = ((((1.01875663804580931796E-4 * m + 4.97494994976747001425E-1) * m + 4.70579119878881725854E0) * m
-                  + 1.44989225341610930846E1) * m + 1.79368678507819816313E1) * m + 7.70838733755885391666E0;
+    const V p =
+        ((((1.01875663804580931796E-4 * m + 4.97494994976747001425E-1) * m + 4.70579119878881725854E0) * m + 1.44989225341610930846E1) * m
+         + 1.79368678507819816313E1)
+            * m
+        + 7.70838733755885391666E0;
     const V q = ((((m + 1.12873587189167450590E1) * m + 4.52279145837532221105E1) * m + 8.29875266912776603211E1) * m
-                 + 7.11544750618563894466E1) * m + 2.31251620126765340583E1;
+                 + 7.11544750618563894466E1)
+                    * m
+                + 2.31251620126765340583E1;
     V y = m * (z * p / q);
     y = y - e * 2.121944400546905827679E-4;
     y = y - 0.5 * z;
     V result = m + y;
     result = result + e * 0.693359375;
 
-    const auto special = exponentBits == 0x7ff;   // NaN and +∞
+    const auto special = exponentBits == 0x7ff; // NaN and +∞
     return select<V> (special, x, result);
 }
 

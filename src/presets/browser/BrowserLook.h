@@ -14,8 +14,8 @@ inline void paintRecess (juce::Graphics& g, juce::Rectangle<int> pane)
 {
     const auto depth = juce::jlimit (4.0f, 14.0f, 0.04f * (float) pane.getHeight());
     const auto top = (float) pane.getY();
-    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.5f), 0.0f, top,
-                                             juce::Colours::black.withAlpha (0.0f), 0.0f, top + depth, false));
+    g.setGradientFill (juce::ColourGradient (juce::Colours::black.withAlpha (0.5f), 0.0f, top, juce::Colours::black.withAlpha (0.0f), 0.0f,
+                                             top + depth, false));
     g.fillRect (pane.withHeight ((int) std::ceil (depth)));
 }
 } // namespace t318::presets::browserLook

@@ -2,8 +2,8 @@
 
 namespace t318::presets
 {
-void LookAndFeel_MTree::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour,
-                                                  bool isOpen, bool isMouseOver)
+void LookAndFeel_MTree::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce::Rectangle<float>& area, juce::Colour, bool isOpen,
+                                                  bool isMouseOver)
 {
     const auto centre = area.getCentre();
     const auto cx = centre.x, cy = centre.y;
@@ -20,8 +20,7 @@ void LookAndFeel_MTree::drawTreeviewPlusMinusBox (juce::Graphics& g, const juce:
 }
 
 void LookAndFeel_MTree::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, int x, int y, int width, int height,
-                                       bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver,
-                                       bool isMouseDown)
+                                       bool isScrollbarVertical, int thumbStartPosition, int thumbSize, bool isMouseOver, bool isMouseDown)
 {
     const auto track = juce::Rectangle<int> (x, y, width, height).toFloat();
     const auto thickness = (float) (isScrollbarVertical ? width : height);
@@ -41,13 +40,12 @@ void LookAndFeel_MTree::drawScrollbar (juce::Graphics& g, juce::ScrollBar& bar, 
 
     if (thumbSize <= 0)
         return;
-    const auto thumb = isScrollbarVertical
-                           ? juce::Rectangle<float> (0.0f, (float) thumbStartPosition, thumbWidth, (float) thumbSize)
-                                 .withCentre ({ track.getCentreX(), (float) thumbStartPosition + 0.5f * (float) thumbSize })
-                                 .reduced (0.0f, 1.0f)
-                           : juce::Rectangle<float> ((float) thumbStartPosition, 0.0f, (float) thumbSize, thumbWidth)
-                                 .withCentre ({ (float) thumbStartPosition + 0.5f * (float) thumbSize, track.getCentreY() })
-                                 .reduced (1.0f, 0.0f);
+    const auto thumb = isScrollbarVertical ? juce::Rectangle<float> (0.0f, (float) thumbStartPosition, thumbWidth, (float) thumbSize)
+                                                 .withCentre ({ track.getCentreX(), (float) thumbStartPosition + 0.5f * (float) thumbSize })
+                                                 .reduced (0.0f, 1.0f)
+                                           : juce::Rectangle<float> ((float) thumbStartPosition, 0.0f, (float) thumbSize, thumbWidth)
+                                                 .withCentre ({ (float) thumbStartPosition + 0.5f * (float) thumbSize, track.getCentreY() })
+                                                 .reduced (1.0f, 0.0f);
     const auto colour = bar.findColour (juce::ScrollBar::thumbColourId);
     g.setColour (isMouseDown ? colour.brighter (0.4f) : isMouseOver ? colour.brighter (0.2f) : colour);
     g.fillRoundedRectangle (thumb, 0.5f * thumbWidth);

@@ -7,10 +7,7 @@ namespace t318::presets
 {
 MListBoxModel::MListBoxModel (PresetManager& m) : manager (m) {}
 
-void MListBoxModel::setFolder (const juce::File& folder)
-{
-    manager.showFolder (folder);
-}
+void MListBoxModel::setFolder (const juce::File& folder) { manager.showFolder (folder); }
 
 void MListBoxModel::setFavouritesView (bool on)
 {
@@ -61,7 +58,8 @@ void MListBoxModel::paintListBoxItem (int row, juce::Graphics& g, int width, int
 
     g.setColour (favourite ? juce::Colour (0xffffff00) : juce::Colours::white);
     g.setFont ((float) star.getHeight() * 0.9f);
-    g.drawFittedText (favourite ? juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85")) : juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x86")),
+    g.drawFittedText (favourite ? juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85"))
+                                : juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x86")),
                       star, juce::Justification::centred, 1);
 
     const auto x = juce::jmax (6, height / 6) + star.getWidth() + star.getX();

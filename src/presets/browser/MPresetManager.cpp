@@ -9,29 +9,29 @@ namespace t318::presets
 {
 namespace
 {
-    constexpr float referenceWidth = 382.5f, referenceHeight = 281.0f;
-    const juce::Colour listGround = juce::Colours::black.withAlpha ((juce::uint8) 0xe6);
-    const juce::Colour thumb = juce::Colour (0xff808080).withAlpha ((juce::uint8) 0xe6);
+constexpr float referenceWidth = 382.5f, referenceHeight = 281.0f;
+const juce::Colour listGround = juce::Colours::black.withAlpha ((juce::uint8) 0xe6);
+const juce::Colour thumb = juce::Colour (0xff808080).withAlpha ((juce::uint8) 0xe6);
 
-    void colourScrollBars (juce::Viewport* viewport)
-    {
-        if (viewport == nullptr)
-            return;
-        viewport->setColour (juce::ScrollBar::thumbColourId, thumb);
-        viewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
-        viewport->getHorizontalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
-    }
+void colourScrollBars (juce::Viewport* viewport)
+{
+    if (viewport == nullptr)
+        return;
+    viewport->setColour (juce::ScrollBar::thumbColourId, thumb);
+    viewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
+    viewport->getHorizontalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
+}
 
-    void setRowSizes (juce::TreeViewItem* item, int rowHeight, float width, int indent, int depth)
+void setRowSizes (juce::TreeViewItem* item, int rowHeight, float width, int indent, int depth)
+{
+    if (auto* node = dynamic_cast<MTreeViewItem*> (item))
     {
-        if (auto* node = dynamic_cast<MTreeViewItem*> (item))
-        {
-            node->rowHeight = rowHeight;
-            node->itemWidth = (int) (0.2f * width + (float) (depth * indent));
-        }
-        for (int i = 0; i < item->getNumSubItems(); ++i)
-            setRowSizes (item->getSubItem (i), rowHeight, width, indent, depth + 1);
+        node->rowHeight = rowHeight;
+        node->itemWidth = (int) (0.2f * width + (float) (depth * indent));
     }
+    for (int i = 0; i < item->getNumSubItems(); ++i)
+        setRowSizes (item->getSubItem (i), rowHeight, width, indent, depth + 1);
+}
 } // namespace
 
 MPresetManager::MPresetManager (PluginProcessor& p) : MPresetManager (p, nullptr) {}
@@ -43,32 +43,32 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
       favouritesPath (manager.getFavouritesPath()),
       model (manager),
       list (&model),
-      overwritePanel (strips), deletePanel (strips), renameNoticePanel (strips),
-      saveAsPanel (strips, editorLook), renamePanel (strips, editorLook)
+      overwritePanel (strips),
+      deletePanel (strips),
+      renameNoticePanel (strips),
+      saveAsPanel (strips, editorLook),
+      renamePanel (strips, editorLook)
 {
     model.listBox = &list;
     tree.setLookAndFeel (&treeLook);
-    list.setLookAndFeel (&treeLook);   // its scroll bar
+    list.setLookAndFeel (&treeLook); // its scroll bar
     // A node is drawn no wider than its item width and juce::TreeView adds room right of the widest: a
     // sideways scroll bar would always show and reveal nothing.
     tree.getViewport()->setScrollBarsShown (true, false);
     rebuildTree ({});
     model.setFolder (manager.getPresetsFolder());
 
-    model.onRowClicked = [this] (const juce::File& file)
-    {
+    model.onRowClicked = [this] (const juce::File& file) {
         loadPreset (file);
         refreshPresetBar();
         updateDeleteEnablement();
     };
-    model.onRowDoubleClicked = [this] (const juce::File& file)
-    {
+    model.onRowDoubleClicked = [this] (const juce::File& file) {
         loadPreset (file);
         refreshPresetBar();
         setBrowserVisible (false);
     };
-    model.onFavouriteToggled = [this] (const juce::File&)
-    {
+    model.onFavouriteToggled = [this] (const juce::File&) {
         if (! model.isFavouritesView())
             return;
         list.repaint();
@@ -87,8 +87,7 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     tree.onKeyPress = [this] (const juce::KeyPress& k) { return treeKey (k); };
     list.onKeyPress = [this] (const juce::KeyPress& k) { return listKey (k); };
 
-    auto addButton = [this] (juce::ToggleButton& b, const juce::String& text, int type, int mode, bool visible)
-    {
+    auto addButton = [this] (juce::ToggleButton& b, const juce::String& text, int type, int mode, bool visible) {
         looks.push_back (std::make_unique<LAFs::ButtonLAF> (type, mode, strips));
         b.setLookAndFeel (looks.back().get());
         b.setButtonText (text);
@@ -115,32 +114,27 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     for (auto* panel : { &saveAsPanel, &renamePanel })
         addChildComponent (*panel);
 
-    overwritePanel.onCancel = [this]
-    {
+    overwritePanel.onCancel = [this] {
         overwritePanel.setVisible (false);
         manager.cancelPendingOverwrite();
         resized();
     };
-    deletePanel.onCancel = [this]
-    {
+    deletePanel.onCancel = [this] {
         deletePanel.setVisible (false);
         resized();
     };
-    renameNoticePanel.onConfirm = renameNoticePanel.onCancel = [this]
-    {
+    renameNoticePanel.onConfirm = renameNoticePanel.onCancel = [this] {
         renameNoticePanel.setVisible (false);
         renamePanel.setVisible (false);
     };
     saveAsPanel.onCommit = [this] (const juce::String& name) { commitSaveAs (name); };
-    saveAsPanel.onCancel = [this]
-    {
+    saveAsPanel.onCancel = [this] {
         saveAsPanel.setVisible (false);
         manager.setFolderSavePending (false);
         repaint();
     };
     renamePanel.onCommit = [this] (const juce::String& name) { commitRename (name); };
-    renamePanel.onCancel = [this]
-    {
+    renamePanel.onCancel = [this] {
         renamePanel.setVisible (false);
         resized();
     };
@@ -161,8 +155,8 @@ MPresetManager::~MPresetManager()
     tree.setRootItem (nullptr);
     tree.setLookAndFeel (nullptr);
     list.setLookAndFeel (nullptr);
-    for (auto* b : { &presetNameButton, &previousButton, &nextButton, &newFolderButton, &saveButton, &saveAsButton,
-                     &renameButton, &deleteButton, &closeButton })
+    for (auto* b : { &presetNameButton, &previousButton, &nextButton, &newFolderButton, &saveButton, &saveAsButton, &renameButton,
+                     &deleteButton, &closeButton })
         b->setLookAndFeel (nullptr);
 }
 
@@ -173,8 +167,9 @@ void MPresetManager::setBrowserVisible (bool show)
                                 (juce::Component*) &saveButton, (juce::Component*) &saveAsButton, (juce::Component*) &renameButton,
                                 (juce::Component*) &deleteButton, (juce::Component*) &closeButton })
         c->setVisible (show);
-    for (juce::Component* panel : { (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel, (juce::Component*) &renameNoticePanel,
-                                    (juce::Component*) &saveAsPanel, (juce::Component*) &renamePanel })
+    for (juce::Component* panel :
+         { (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel, (juce::Component*) &renameNoticePanel,
+           (juce::Component*) &saveAsPanel, (juce::Component*) &renamePanel })
         panel->setVisible (false);
     veilAlpha = show ? 0.7f : 0.0f;
     repaint();
@@ -227,8 +222,7 @@ void MPresetManager::folderSelected (const juce::File& folder)
 
 void MPresetManager::updateDeleteEnablement()
 {
-    deleteButton.setEnabled (list.getSelectedRow() >= 0
-                             || (model.getFolder() != manager.getPresetsFolder() && ! model.isFavouritesView()));
+    deleteButton.setEnabled (list.getSelectedRow() >= 0 || (model.getFolder() != manager.getPresetsFolder() && ! model.isFavouritesView()));
 }
 
 void MPresetManager::showListSelection()
@@ -425,14 +419,11 @@ void MPresetManager::handle (const OperationResult& result, WarningInlinePanel& 
 
     switch (result.kind)
     {
-        case Kind::messageBox:
-            showMessage (result);
-            break;
+        case Kind::messageBox: showMessage (result); break;
         case Kind::confirm:
         {
             auto action = result.onConfirm;
-            panel.onConfirm = [this, action, &panel]
-            {
+            panel.onConfirm = [this, action, &panel] {
                 // Copied out first: handling the result may give the panel a new onConfirm, ending this one.
                 auto* self = this;
                 auto* target = &panel;
@@ -453,8 +444,7 @@ void MPresetManager::handle (const OperationResult& result, WarningInlinePanel& 
             else
                 saveAsPanel.open (result.text, result.description);
             break;
-        case Kind::none:
-            break;
+        case Kind::none: break;
     }
 
     if (result.closeBrowser)
@@ -471,7 +461,7 @@ void MPresetManager::showMessage (const OperationResult& result)
 //==============================================================================
 bool MPresetManager::canDropOnFolder (const juce::var& description, const juce::File& folder, bool copy)
 {
-    juce::ignoreUnused (copy);   // a folder is never dropped into its own subtree, moved or copied
+    juce::ignoreUnused (copy); // a folder is never dropped into its own subtree, moved or copied
     const auto kind = description.getProperty ("kind", {}).toString();
     if (kind == "files")
     {
@@ -584,8 +574,7 @@ bool MPresetManager::treeKey (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
     auto* selectedItem = tree.getSelectedItem (0);
 
-    auto moveSelection = [this, selectedItem] (int delta)
-    {
+    auto moveSelection = [this, selectedItem] (int delta) {
         const auto rows = tree.getNumRowsInTree();
         auto row = selectedItem != nullptr ? selectedItem->getRowNumberInTree() : -1;
         for (int step = 0; step < rows; ++step)
@@ -650,16 +639,16 @@ void MPresetManager::resized()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto sx = w / referenceWidth, sy = h / referenceHeight;
-    auto bar = [sx, sy] (float x, float width)
-    { return juce::Rectangle<float> (x * sx, 0.0f, width * sx, 19.0f * sy).toNearestInt(); };
+    auto bar = [sx, sy] (float x, float width) { return juce::Rectangle<float> (x * sx, 0.0f, width * sx, 19.0f * sy).toNearestInt(); };
     previousButton.setBounds (bar (70.0f, 15.0f));
     presetNameButton.setBounds (bar (86.0f, 210.0f));
     nextButton.setBounds (bar (296.5f, 15.0f));
     const auto H = (float) presetBarHeight();
 
     const auto panelArea = juce::Rectangle<float> (0.1f * w, 0.3f * h, 0.8f * w, 0.4f * h).toNearestInt();
-    for (juce::Component* panel : { (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel, (juce::Component*) &renameNoticePanel,
-                                    (juce::Component*) &saveAsPanel, (juce::Component*) &renamePanel })
+    for (juce::Component* panel :
+         { (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel, (juce::Component*) &renameNoticePanel,
+           (juce::Component*) &saveAsPanel, (juce::Component*) &renamePanel })
         panel->setBounds (panelArea);
 
     tree.setBounds (juce::Rectangle<float> (0.0f, H, 0.4f * w, h - 2.5f * H).toNearestInt());

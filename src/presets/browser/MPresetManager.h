@@ -28,7 +28,10 @@ public:
     using WarningInlinePanel = presets::WarningInlinePanel;
     using SaveAsInlinePanel = presets::SaveAsInlinePanel;
 
-    enum TimerId { redDotTimer = 0 };
+    enum TimerId
+    {
+        redDotTimer = 0
+    };
 
     /** strips supplies the button images (the panel's artwork; synthetic strips in tests). */
     MPresetManager (PluginProcessor& processor, LAFs::ButtonLAF::StripProvider strips);

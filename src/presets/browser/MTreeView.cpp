@@ -66,10 +66,7 @@ void MTreeView::followDrag (juce::Point<int> position, const juce::StringArray& 
     dropHighlight.toFront (false);
 }
 
-void MTreeView::endDrag()
-{
-    dropHighlight.setVisible (false);
-}
+void MTreeView::endDrag() { dropHighlight.setVisible (false); }
 
 void MTreeView::itemDragEnter (const SourceDetails& details) { followDrag (details.localPosition, {}, details); }
 void MTreeView::itemDragMove (const SourceDetails& details) { followDrag (details.localPosition, {}, details); }
@@ -118,11 +115,10 @@ void MTreeView::DropHighlight::paint (juce::Graphics& g)
 void MTreeView::refreshEntireTreeAsyncSelect (const juce::File& folder)
 {
     juce::Component::SafePointer<MTreeView> safeThis (this);
-    juce::MessageManager::callAsync ([safeThis, folder]
-                                     {
-                                         if (safeThis != nullptr)
-                                             safeThis->refreshWholeTreeAndSelect (folder);
-                                     });
+    juce::MessageManager::callAsync ([safeThis, folder] {
+        if (safeThis != nullptr)
+            safeThis->refreshWholeTreeAndSelect (folder);
+    });
 }
 
 void MTreeView::refreshWholeTreeAndSelect (const juce::File& folder)

@@ -4,39 +4,40 @@ namespace t318::presets
 {
 namespace
 {
-    bool isListedFolder (const juce::File& f)
-    {
-        return f.isDirectory() && ! f.getFileName().startsWithChar ('.') && ! f.isHidden();
-    }
+bool isListedFolder (const juce::File& f) { return f.isDirectory() && ! f.getFileName().startsWithChar ('.') && ! f.isHidden(); }
 
-    int indentOf (juce::TreeViewItem& item)
-    {
-        auto* view = item.getOwnerView();
-        const auto indent = view != nullptr ? view->getIndentSize() : 8;
-        return indent < 0 ? 8 : indent;
-    }
+int indentOf (juce::TreeViewItem& item)
+{
+    auto* view = item.getOwnerView();
+    const auto indent = view != nullptr ? view->getIndentSize() : 8;
+    return indent < 0 ? 8 : indent;
+}
 } // namespace
 
 MTreeViewItem::MTreeViewItem (const juce::String& p, FolderCallback callback, FolderDropTarget* target)
-    : path (p), onFolderSelected (std::move (callback)), dropTarget (target)
+    : path (p),
+      onFolderSelected (std::move (callback)),
+      dropTarget (target)
 {
 }
 
 juce::Array<juce::File> MTreeViewItem::listedSubFolders (const juce::File& folder)
 {
     juce::Array<juce::File> folders;
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories, juce::File::FollowSymlinks::no))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories, juce::File::FollowSymlinks::no))
         if (isListedFolder (entry.getFile()))
             folders.add (entry.getFile());
 
-    std::sort (folders.begin(), folders.end(), [] (const juce::File& a, const juce::File& b)
-               { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
+    std::sort (folders.begin(), folders.end(),
+               [] (const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
     return folders;
 }
 
 bool MTreeViewItem::mightContainSubItems()
 {
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File (path), false, "*", juce::File::findDirectories, juce::File::FollowSymlinks::no))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (juce::File (path), false, "*", juce::File::findDirectories, juce::File::FollowSymlinks::no))
         if (isListedFolder (entry.getFile()))
             return true;
     return false;
@@ -89,8 +90,8 @@ void MTreeViewItem::paintItem (juce::Graphics& g, int width, int height)
     g.setColour (juce::Colours::white.withAlpha ((juce::uint8) 0x66));
     g.drawLine ((float) (int) (0.5 * indent), 0.0f, (float) (int) (0.5 * indent), (float) height);
     g.setColour (juce::Colours::white);
-    g.drawText (isLibraryRoot ? juce::String ("Presets") : juce::File (path).getFileName(),
-                indent + 5, 0, juce::jmax (0, width), height, juce::Justification::centredLeft, true);
+    g.drawText (isLibraryRoot ? juce::String ("Presets") : juce::File (path).getFileName(), indent + 5, 0, juce::jmax (0, width), height,
+                juce::Justification::centredLeft, true);
 }
 
 void FavoritesTreeItem::paintItem (juce::Graphics& g, int width, int height)

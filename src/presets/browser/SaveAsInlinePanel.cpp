@@ -9,7 +9,7 @@ SaveAsInlinePanel::SaveAsInlinePanel (const LAFs::ButtonLAF::StripProvider& stri
       cancelLook (LAFs::ButtonLAF::textButtonType, 0, strips)
 {
     nameEditor.setMultiLine (false);
-    nameEditor.setJustification (juce::Justification::centredLeft);   // in the middle of its field, not at its top
+    nameEditor.setJustification (juce::Justification::centredLeft); // in the middle of its field, not at its top
     nameEditor.setTextToShowWhenEmpty ("Preset name", juce::Colours::grey);
     nameEditor.setLookAndFeel (&editorLook);
     nameEditor.addListener (this);
@@ -85,8 +85,9 @@ void SaveAsInlinePanel::updateCounter()
 void SaveAsInlinePanel::resized()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
-    auto area = [w, h] (float x, float y, float rw, float rh)
-    { return juce::Rectangle<float> (x * w, y * h, rw * w, rh * h).toNearestInt(); };
+    auto area = [w, h] (float x, float y, float rw, float rh) {
+        return juce::Rectangle<float> (x * w, y * h, rw * w, rh * h).toNearestInt();
+    };
 
     descriptionEditor.setVisible (showDescription);
     counter.setVisible (showDescription);

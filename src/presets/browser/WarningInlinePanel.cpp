@@ -9,13 +9,15 @@ WarningInlinePanel::WarningInlinePanel (const LAFs::ButtonLAF::StripProvider& st
     confirmButton.setButtonText (juce::CharPointer_UTF8 ("\xe2\x9c\x94"));
     confirmButton.setTooltip ("Save");
     confirmButton.setLookAndFeel (&confirmLook);
-    confirmButton.onClick = [this] { if (onConfirm) onConfirm(); };
+    confirmButton.onClick = [this] {
+        if (onConfirm)
+            onConfirm();
+    };
 
     cancelButton.setButtonText (juce::CharPointer_UTF8 ("\xe2\x9c\x98"));
     cancelButton.setTooltip ("Cancel");
     cancelButton.setLookAndFeel (&cancelLook);
-    cancelButton.onClick = [this]
-    {
+    cancelButton.onClick = [this] {
         if (onCancel)
             onCancel();
         else
