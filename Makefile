@@ -176,3 +176,9 @@ standalone-session: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(STANDALONE_TARGETS)
 	rm -rf out/session
 	SESSION_SHOTS=$(CURDIR)/out/session tests/standalone/session.sh $(BUILD_DIR)
+
+# Formats every tracked C++ source with the repository's .clang-format (clang-format 14, as Debian 12 ships it).
+.PHONY: format
+format:
+	@command -v clang-format-14 > /dev/null || { echo "format: needs clang-format-14 (make setup installs it)"; exit 2; }
+	git ls-files -z '*.h' '*.cpp' | xargs -0 clang-format-14 -i --style=file

@@ -12,7 +12,7 @@ packages=(
     lilv-utils liblilv-dev sordi xvfb xauth libxdamage-dev
     jackd2 xdotool imagemagick
     fonts-inter fonts-roboto-unhinted
-    clang libclang-rt-14-dev
+    clang libclang-rt-14-dev clang-format-14
 )
 
 missing=()
