@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/looks/Filmstrip.h"
+#include "editor/looks/ScaledFrames.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -59,6 +60,9 @@ public:
     /** The typeface of the type-33 text; its height follows the button. */
     void setTextFont (const juce::Font& font);
 
+    /** How many frames are held resampled for the button's present size. */
+    int getNumScaledFrames() const noexcept { return scaledFrames.getNumCachedFrames(); }
+
     /** The on image's opacity over the off image while pulsing, from the current phase. */
     float getPulseOpacity() const noexcept;
 
@@ -77,6 +81,7 @@ private:
     const int mode;
     StripProvider strips;
     Filmstrip film;
+    ScaledFrames scaledFrames; /**< the frames resampled once for the button's size */
     int offFrame = 0, onFrame = 1;
     bool secondPair = false;
 
