@@ -60,9 +60,6 @@ public:
     /** The typeface of the type-33 text; its height follows the button. */
     void setTextFont (const juce::Font& font);
 
-    /** How many frames are held resampled for the button's present size. */
-    int getNumScaledFrames() const noexcept { return scaledFrames.getNumCachedFrames(); }
-
     /** The on image's opacity over the off image while pulsing, from the current phase. */
     float getPulseOpacity() const noexcept;
 

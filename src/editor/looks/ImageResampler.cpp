@@ -53,6 +53,25 @@ Taps tapsAlong (float start, float length, int targetSize, int sourceSize)
     }
     return taps;
 }
+/** Exactly half size from whole pixels, the panel's design size: each target pixel is the mean of two by two. */
+juce::Image halved (const juce::Image& argb, juce::Point<int> origin, int width, int height)
+{
+    juce::Image result (juce::Image::ARGB, width, height, false);
+    const juce::Image::BitmapData in (argb, juce::Image::BitmapData::readOnly);
+    const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
+    const auto stride = (size_t) in.pixelStride;
+    for (int y = 0; y < height; ++y)
+    {
+        const auto* top = in.getLinePointer (origin.y + 2 * y) + (size_t) origin.x * stride;
+        const auto* bottom = in.getLinePointer (origin.y + 2 * y + 1) + (size_t) origin.x * stride;
+        auto* line = out.getLinePointer (y);
+        for (int x = 0; x < width; ++x, top += 2 * stride, bottom += 2 * stride)
+            for (int c = 0; c < channels; ++c)
+                line[(size_t) x * (size_t) out.pixelStride + (size_t) c] = (juce::uint8) (
+                    (top[c] + top[stride + (size_t) c] + bottom[c] + bottom[stride + (size_t) c] + 2) >> 2);
+    }
+    return result;
+}
 } // namespace
 
 juce::Image resampled (const juce::Image& source, juce::Rectangle<float> sourceArea, int width, int height)
@@ -64,6 +83,11 @@ juce::Image resampled (const juce::Image& source, juce::Rectangle<float> sourceA
         return {};
 
     const auto argb = source.getFormat() == juce::Image::ARGB ? source : source.convertedToFormat (juce::Image::ARGB);
+    const auto origin = area.getPosition().roundToInt();
+    if (area.getPosition() == origin.toFloat() && area.getWidth() == 2.0f * (float) width && area.getHeight() == 2.0f * (float) height
+        && argb.getBounds().contains (juce::Rectangle<int> (origin.x, origin.y, 2 * width, 2 * height)))
+        return halved (argb, origin, width, height);
+
     const auto columns = tapsAlong (area.getX(), area.getWidth(), width, argb.getWidth());
     const auto rows = tapsAlong (area.getY(), area.getHeight(), height, argb.getHeight());
     const int firstRow = rows.first.front();

@@ -4,29 +4,12 @@
 
 namespace t318
 {
-void ScaledFrames::clear()
-{
-    frames.clear();
-    source = {};
-    numFrames = 0;
-    pixelSize = {};
-}
-
 int ScaledFrames::getNumCachedFrames() const noexcept
 {
     int n = 0;
     for (const auto& f : frames)
         n += f.isValid() ? 1 : 0;
     return n;
-}
-
-size_t ScaledFrames::getCachedBytes() const noexcept
-{
-    size_t bytes = 0;
-    for (const auto& f : frames)
-        if (f.isValid() && f.getBounds() != juce::Rectangle<int> (source.getWidth(), numFrames > 0 ? source.getHeight() / numFrames : 0))
-            bytes += (size_t) f.getWidth() * (size_t) f.getHeight() * 4;
-    return bytes;
 }
 
 void ScaledFrames::draw (juce::Graphics& g, const Filmstrip& strip, int index, juce::Rectangle<float> area)

@@ -16,12 +16,8 @@ public:
     /** Draws frame `index` of `strip` over `area`, in the context's coordinates. */
     void draw (juce::Graphics&, const Filmstrip& strip, int index, juce::Rectangle<float> area);
 
-    /** Drops every resampled frame. */
-    void clear();
-
+    /** How many frames are held for the present size. */
     int getNumCachedFrames() const noexcept;
-    /** Bytes held by frames resampled for this size (frames drawn at their own size share the strip's). */
-    size_t getCachedBytes() const noexcept;
 
 private:
     juce::Image source; /**< the strip the frames were cut from */
