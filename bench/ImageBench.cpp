@@ -39,5 +39,13 @@ void juceBilinear (benchmark::State& state)
 }
 } // namespace
 
-BENCHMARK (areaAveraged)->Args ({ 240, 152, 120, 76 })->Args ({ 240, 152, 119, 75 })->Args ({ 276, 328, 207, 246 })->Unit (benchmark::kMicrosecond);
-BENCHMARK (juceBilinear)->Args ({ 240, 152, 120, 76 })->Args ({ 240, 152, 119, 75 })->Args ({ 276, 328, 207, 246 })->Unit (benchmark::kMicrosecond);
+BENCHMARK (areaAveraged)
+    ->Args ({ 240, 152, 120, 76 })
+    ->Args ({ 240, 152, 119, 75 })
+    ->Args ({ 276, 328, 207, 246 })
+    ->Unit (benchmark::kMicrosecond);
+BENCHMARK (juceBilinear)
+    ->Args ({ 240, 152, 120, 76 })
+    ->Args ({ 240, 152, 119, 75 })
+    ->Args ({ 276, 328, 207, 246 })
+    ->Unit (benchmark::kMicrosecond);
