@@ -1,5 +1,6 @@
 #include "editor/PluginGUI.h"
 
+#include "editor/looks/ImageResampler.h"
 #include "processor/ParameterIDs.h"
 #include "processor/UserSettings.h"
 
@@ -344,15 +345,17 @@ void PluginGUI::renderBackground()
 
     renderedBackground = juce::Image (juce::Image::RGB, w, h, true);
     juce::Graphics g (renderedBackground);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
     g.fillAll (juce::Colours::black);
-    const juce::Rectangle<float> all (0.0f, 0.0f, (float) w, (float) h);
-    if (backgroundMain.isValid())
-        g.drawImage (backgroundMain, all);
-    if (backgroundMono.isValid())
-        g.drawImage (backgroundMono, all);
-    if (panelMeterMode == 2 && peakFace.isValid())
-        g.drawImage (peakFace, { 0.0f, 0.0f, 381.0f * (float) w / layout::canvasWidth, 245.0f * (float) h / layout::canvasHeight });
+    // Area-averaged, so that the scales' print and hairlines keep their weight at sizes between the art's halves.
+    const auto layer = [&g] (const juce::Image& image, juce::Rectangle<int> area) {
+        if (image.isValid())
+            g.drawImageAt (ImageResampler::resampled (image, area.getWidth(), area.getHeight()), area.getX(), area.getY());
+    };
+    layer (backgroundMain, { w, h });
+    layer (backgroundMono, { w, h });
+    if (panelMeterMode == 2)
+        layer (peakFace,
+               juce::Rectangle<float> (381.0f * (float) w / layout::canvasWidth, 245.0f * (float) h / layout::canvasHeight).toNearestInt());
 }
 
 void PluginGUI::paint (juce::Graphics& g)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/looks/ScaledFrames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace t318
@@ -24,6 +26,7 @@ public:
 private:
     juce::String text;
     juce::Image logo;
+    ScaledFrames scaledLogo;
     juce::HyperlinkButton webLink;
 };
 } // namespace t318

@@ -133,6 +133,19 @@ TEST (Artwork, SecondHolderSharesTheDecodedImages)
     EXPECT_EQ (second.decodedBytes(), bytesAfterFirst);
 }
 
+TEST (Artwork, ImagesOutliveTheirLastHolderForAWhile)
+{
+    // A window closed and opened again finds the images decoded.
+    std::size_t held = 0;
+    {
+        const t318::Artwork only;
+        only.buttonStrip (37);
+        held = only.decodedBytes();
+    }
+    ASSERT_GT (held, (std::size_t) 0);
+    EXPECT_EQ (t318::Artwork().decodedBytes(), held);
+}
+
 TEST (Artwork, ImagesAreNotBlank)
 {
     // A generator fault that leaves an image empty still has the right size: look at the pixels.

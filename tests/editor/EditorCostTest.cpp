@@ -215,3 +215,31 @@ TEST (EditorCost, CpuAndMemory)
                                              seconds));
     }
 }
+
+// How long opening the editor takes (to the end of its first paint): the first time in the process, again
+// right after closing it, as a host's window is closed and opened again, and once more after half a minute.
+TEST (EditorCost, OpenAndReopen)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("T318_EDITOR_COST", {}).isEmpty())
+        GTEST_SKIP() << "set T318_EDITOR_COST=1 (make editor-cost)";
+
+    auto processor = compressing();
+    const auto openAndClose = [&] {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        editor->createComponentSnapshot (editor->getLocalBounds());
+        const auto ms = juce::Time::getMillisecondCounterHiRes() - start;
+        runLikeAHost (500);
+        editor->removeFromDesktop();
+        return ms;
+    };
+    const auto first = openAndClose();
+    runLikeAHost (1000);
+    const auto again = openAndClose();
+    runLikeAHost (35000);
+    const auto later = openAndClose();
+    std::printf ("opening the editor 765 x 562: first %.0f ms, 1 s after closing it %.0f ms, 35 s after %.0f ms\n", first, again, later);
+}

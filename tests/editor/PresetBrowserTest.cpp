@@ -507,6 +507,44 @@ TEST_F (PresetBrowser, SaveAsksBeforeOverwritingAndCtrlSOverwritesAtOnce)
     EXPECT_FALSE (browser->getOverwritePanel().isVisible());
 }
 
+// Each juce::TextEditor holds a global mouse listener for its life, which makes JUCE poll the X pointer
+// every 100 ms: the text fields exist only while a panel asks for text.
+TEST_F (PresetBrowser, TextFieldsExistOnlyWhileAPanelAsksForText)
+{
+    const auto textEditors = [this] {
+        int n = 0;
+        std::function<void (juce::Component&)> count = [&] (juce::Component& c) {
+            n += dynamic_cast<juce::TextEditor*> (&c) != nullptr ? 1 : 0;
+            for (auto* child : c.getChildren())
+                count (*child);
+        };
+        count (*browser);
+        return n;
+    };
+    EXPECT_EQ (textEditors(), 0);
+    openBrowser();
+    EXPECT_EQ (textEditors(), 0);
+
+    click (browser->getSaveAsButton());
+    EXPECT_EQ (textEditors(), 2);
+    click (browser->getSaveAsButton()); // closes it again
+    pump (20);
+    EXPECT_EQ (textEditors(), 0);
+
+    // Return in the field commits and closes the panel: the field goes once its own key handling is over.
+    clickFolder ("Drums");
+    clickRow (0); // Kick
+    click (browser->getRenameButton());
+    ASSERT_TRUE (browser->getRenamePanel().isVisible());
+    EXPECT_EQ (textEditors(), 2);
+    type ("Bass drum");
+    key (juce::KeyPress (juce::KeyPress::returnKey));
+    pump (20);
+    EXPECT_TRUE (root.getChildFile ("Drums/Bass drum" + ext).existsAsFile());
+    EXPECT_EQ (textEditors(), 0);
+    watch.userMoved (root.getChildFile ("Drums/Kick" + ext), root.getChildFile ("Drums/Bass drum" + ext));
+}
+
 TEST_F (PresetBrowser, RenameAPresetAndAFolderAndTheFavouritesFollow)
 {
     openBrowser();

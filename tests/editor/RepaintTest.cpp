@@ -39,15 +39,31 @@ TEST (Repaint, NothingAtRestOnlyTheMetersMovingPartsWithMusicAndTheScreenMatches
     ASSERT_TRUE (server.canWatch()) << "the X server has no DAMAGE extension";
     auto& panel = e.editor->getPanel();
     const auto io = panel.getIOMeter().getBoundsInParent(), gr = panel.getGRMeter().getBoundsInParent();
-    pump (300);
+    // The preset bar's modified dot shows; then the panel rests.
+    e.processor->setRedDotShown (true);
+    pump (700);
     server.takeDamage();
     pump (1500);
-    // At rest only the preset bar's modified dot is redrawn (its blink timer is the browser's).
+    const auto atRest = server.takeDamage();
+    EXPECT_TRUE (atRest.isEmpty()) << "a resting panel repaints nothing, yet " << atRest.getBounds().toString() << " was repainted";
+
+    // When the dot goes, the name display under it is repainted (and only that), and no trace of the dot stays.
     auto& name = e.editor->getPresetBrowser().getPresetNameButton();
-    const auto dot = e.editor->getLocalArea (&name, juce::Rectangle<int> (name.getHeight() / 2, name.getHeight() / 2)).expanded (1);
-    juce::RectangleList<int> elsewhere (server.takeDamage());
-    elsewhere.subtract (dot);
-    EXPECT_TRUE (elsewhere.isEmpty()) << "a resting panel repaints nothing, yet " << elsewhere.getBounds().toString() << " was repainted";
+    const auto plate = e.editor->getLocalArea (&name, name.getLocalBounds()).expanded (1);
+    e.processor->setRedDotShown (false);
+    pump (700);
+    const auto dotGone = server.takeDamage();
+    EXPECT_FALSE (dotGone.isEmpty()) << "the dot's change was never repainted";
+    juce::RectangleList<int> beyondPlate (dotGone);
+    beyondPlate.subtract (plate);
+    EXPECT_TRUE (beyondPlate.isEmpty()) << "a dot's change repainted " << beyondPlate.getBounds().toString();
+    const auto dot = e.editor->getLocalArea (&name, juce::Rectangle<int> (name.getHeight() / 2, name.getHeight() / 2));
+    const auto dotOnScreen = server.grab (dot.getRight(), dot.getBottom());
+    const auto dotPainted = e.editor->createComponentSnapshot (e.editor->getLocalBounds(), true, 1.0f);
+    for (int y = dot.getY(); y < dot.getBottom(); ++y)
+        for (int x = dot.getX(); x < dot.getRight(); ++x)
+            ASSERT_EQ (dotOnScreen.getPixelAt (x, y).getRed(), dotPainted.getPixelAt (x, y).getRed())
+                << "a trace of the dot at " << x << ", " << y;
 
     juce::int64 damaged = 0;
     juce::RectangleList<int> outsideMeters;

@@ -45,6 +45,25 @@ struct Control
 
 } // namespace
 
+TEST (SliderLAF, FramesAreResampledOnceForTheKnobsSizeAndOnlyThoseDrawn)
+{
+    // Art at twice the knob's size, as the panel's is at the design size.
+    Window window;
+    Control knob (window, 11, SliderLAF::continuous, strips (101, 108, 108), { 100, 100, 54, 54 });
+    knob.look.setReadOut (false);
+    knob.slider.setRange (0.0, 100.0, 1.0);
+    for (const double value : { 0.0, 50.0, 0.0, 50.0, 100.0 })
+    {
+        knob.slider.setValue (value, juce::dontSendNotification);
+        EXPECT_EQ (shownFrame (knob.slider, { 27, 27 }), (int) value);
+    }
+    EXPECT_EQ (knob.look.getNumScaledFrames(), 3);
+
+    knob.slider.setSize (40, 40);
+    EXPECT_EQ (shownFrame (knob.slider, { 20, 20 }), 100);
+    EXPECT_EQ (knob.look.getNumScaledFrames(), 1) << "the frames of the old size were kept";
+}
+
 TEST (SliderLAF, KnobShowsTheFrameOfItsNormalisedPosition)
 {
     struct Case

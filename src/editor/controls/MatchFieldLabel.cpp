@@ -10,11 +10,7 @@ MatchFieldLabel::MatchFieldLabel (juce::Image backgroundImage, const juce::Font&
 
 void MatchFieldLabel::paint (juce::Graphics& g)
 {
-    if (background.isValid())
-    {
-        g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-        g.drawImage (background, getLocalBounds().toFloat());
-    }
+    scaledBackground.draw (g, { background, 1 }, 0, getLocalBounds().toFloat());
     Label::paint (g);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "editor/looks/ScaledFrames.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace t318
@@ -16,6 +18,7 @@ public:
 
 private:
     juce::Image background;
+    ScaledFrames scaledBackground;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MatchFieldLabel)
 };

@@ -1,8 +1,10 @@
 #include "editor/looks/Artwork.h"
 
 #include <T318Artwork.h>
+#include <juce_events/juce_events.h>
 
 #include <map>
+#include <optional>
 
 namespace t318
 {
@@ -156,9 +158,56 @@ private:
     std::map<juce::String, juce::Image> decoded;
 };
 
-Artwork::Artwork() = default;
-Artwork::~Artwork() = default;
-Artwork::Artwork (const Artwork&) = default;
+namespace
+{
+/** Holds the store for a while after the last Artwork object has gone, so that a window closed and opened
+    again finds its images decoded. Lives on the message thread; JUCE deletes it at shutdown, and with it
+    its hold on the store. */
+class StoreKeeper : private juce::Timer,
+                    private juce::DeletedAtShutdown
+{
+public:
+    ~StoreKeeper() override { clearSingletonInstance(); }
+
+    void keep (const juce::SharedResourcePointer<Artwork::Store>& store)
+    {
+        if (! kept.has_value())
+            kept.emplace (store);
+        startTimer (Artwork::keepAfterLastMs);
+    }
+
+    JUCE_DECLARE_SINGLETON_SINGLETHREADED_MINIMAL (StoreKeeper)
+
+private:
+    void timerCallback() override
+    {
+        stopTimer();
+        kept.reset();
+    }
+
+    std::optional<juce::SharedResourcePointer<Artwork::Store>> kept;
+};
+
+JUCE_IMPLEMENT_SINGLETON (StoreKeeper)
+
+bool onMessageThread() { return juce::MessageManager::existsAndIsCurrentThread(); }
+} // namespace
+
+Artwork::Artwork()
+{
+    // Made here rather than in the destructor: never while JUCE is shutting its singletons down.
+    if (onMessageThread())
+        StoreKeeper::getInstance();
+}
+
+Artwork::~Artwork()
+{
+    if (onMessageThread())
+        if (auto* keeper = StoreKeeper::getInstanceWithoutCreating())
+            keeper->keep (store);
+}
+
+Artwork::Artwork (const Artwork& other) : store (other.store) {}
 Artwork& Artwork::operator= (const Artwork&) { return *this; } // both already share the one store
 
 Filmstrip Artwork::knobStrip (int type, int variant) const

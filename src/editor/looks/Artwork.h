@@ -8,12 +8,16 @@ namespace t318
 {
 /** The panel's images, compiled into the program. Every Artwork object in the process shares one store:
     an image is decoded the first time anyone asks for it and is then handed out again, never copied, so
-    several open editors of several instances hold one set of pixels. The store lets its images go when
-    the last Artwork object is destroyed; images already handed out stay valid.
+    several open editors of several instances hold one set of pixels. The store lets its images go
+    keepAfterLastMs after the last Artwork object of the message thread is destroyed (at once where there
+    is no message thread), so that closing and opening a window again decodes nothing; images already
+    handed out stay valid.
     Keep an Artwork as a member of whatever draws the images (a look, a meter, the panel). */
 class Artwork
 {
 public:
+    static constexpr int keepAfterLastMs = 30000;
+
     Artwork();
     ~Artwork();
     Artwork (const Artwork&);

@@ -84,24 +84,22 @@ void ButtonLAF::drawToggleButton (juce::Graphics& g, juce::ToggleButton& b, bool
         return;
 
     const auto area = b.getLocalBounds().toFloat();
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-
     if (! b.getToggleState())
     {
-        g.drawImage (film.frame (offFrame), area);
+        scaledFrames.draw (g, film, offFrame, area);
         return;
     }
 
     if (pulsing)
     {
-        g.drawImage (film.frame (offFrame), area);
+        scaledFrames.draw (g, film, offFrame, area);
         g.setOpacity (getPulseOpacity());
-        g.drawImage (film.frame (onFrame), area);
+        scaledFrames.draw (g, film, onFrame, area);
         g.setOpacity (1.0f);
         return;
     }
 
-    g.drawImage (film.frame (onFrame), area);
+    scaledFrames.draw (g, film, onFrame, area);
 }
 
 namespace

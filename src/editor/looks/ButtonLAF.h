@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/looks/Filmstrip.h"
+#include "editor/looks/ScaledFrames.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -77,6 +78,7 @@ private:
     const int mode;
     StripProvider strips;
     Filmstrip film;
+    ScaledFrames scaledFrames; /**< the frames resampled once for the button's size */
     int offFrame = 0, onFrame = 1;
     bool secondPair = false;
 

@@ -94,8 +94,7 @@ void SliderLAF::drawRotarySlider (juce::Graphics& g, int, int, int, int, float s
     if (index < 0)
         return;
 
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImage (film.frame (index), frameArea (s));
+    scaledFrames.draw (g, film, index, frameArea (s));
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/looks/Filmstrip.h"
+#include "editor/looks/ScaledFrames.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -50,6 +51,8 @@ public:
     int getMode() const noexcept { return mode; }
     int getNumSteps() const noexcept { return numSteps; }
     const Filmstrip& getFilmstrip() const noexcept { return film; }
+    /** How many frames are held resampled for the knob's present size. */
+    int getNumScaledFrames() const noexcept { return scaledFrames.getNumCachedFrames(); }
 
     /** The slider this look serves, once its first paint has wired them together. */
     juce::Slider* getSlider() const noexcept { return slider.getComponent(); }
@@ -114,6 +117,7 @@ private:
     const int mode;
     StripProvider strips;
     Filmstrip film;
+    ScaledFrames scaledFrames; /**< the frames drawn so far, resampled once for the knob's size */
     int numSteps = 3;
     int variantFlag = 1;
 

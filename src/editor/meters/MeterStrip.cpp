@@ -1,5 +1,7 @@
 #include "editor/meters/MeterStrip.h"
 
+#include "editor/looks/ImageResampler.h"
+
 #include <cstring>
 
 namespace t318::meters
@@ -151,11 +153,11 @@ MeterStrip::Drawn MeterStrip::resample (int frame, float pixelScale)
         return d;
     }
 
-    d.pixels = juce::Image (juce::Image::ARGB, juce::roundToInt ((float) d.bounds.getWidth() * pixelScale),
-                            juce::roundToInt ((float) d.bounds.getHeight() * pixelScale), true);
-    juce::Graphics g (d.pixels);
-    g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-    g.drawImageTransformed (source, juce::AffineTransform::scale (sx * pixelScale, sy * pixelScale).translated (-offset.x, -offset.y));
+    const auto width = juce::roundToInt ((float) d.bounds.getWidth() * pixelScale);
+    const auto height = juce::roundToInt ((float) d.bounds.getHeight() * pixelScale);
+    const auto toFrameX = 1.0f / (sx * pixelScale), toFrameY = 1.0f / (sy * pixelScale);
+    d.pixels = ImageResampler::resampled (
+        source, { offset.x * toFrameX, offset.y * toFrameY, (float) width * toFrameX, (float) height * toFrameY }, width, height);
     return d;
 }
 

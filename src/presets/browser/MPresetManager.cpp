@@ -709,8 +709,28 @@ void MPresetManager::timerCallback (int timerID)
 {
     if (timerID == redDotTimer)
     {
-        const auto d = (int) ((float) presetBarHeight() / 2.5f);
-        repaint (juce::Rectangle<int> (presetNameButton.getX(), presetNameButton.getY(), d, d).getIntersection (getLocalBounds()));
+        // The dot changes only with the processor's flag or the name display's place: an unchanged dot
+        // costs no repaint. A change repaints the name display with it, so that the plate looks the same
+        // pixel for pixel as after any other repaint of it (JUCE's gradients differ by a level or so at the
+        // edges of a smaller repaint).
+        const RedDot now { processor.isRedDotShown(), redDotArea() };
+        if (redDotPainted == now)
+            return;
+        auto changed = now.area.getUnion (presetNameButton.getBounds());
+        if (redDotPainted.has_value())
+            changed = changed.getUnion (redDotPainted->area);
+        repaint (changed);
+        redDotPainted = now;
     }
+}
+
+juce::Rectangle<int> MPresetManager::redDotArea() const
+{
+    // The whole of the ellipse paintOverChildren draws, its soft edge included: a pixel left out would keep
+    // a trace of a dot that has gone.
+    const auto d = (float) presetBarHeight() / 2.5f;
+    return juce::Rectangle<float> ((float) presetNameButton.getX(), (float) presetNameButton.getY(), d, d)
+        .getSmallestIntegerContainer()
+        .getIntersection (getLocalBounds());
 }
 } // namespace t318::presets

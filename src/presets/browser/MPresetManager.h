@@ -12,6 +12,8 @@
 #include "presets/browser/TreeEditorLAF.h"
 #include "presets/browser/WarningInlinePanel.h"
 
+#include <optional>
+
 namespace t318::presets
 {
 /** The preset bar (the current preset between two arrows, with the red modified dot) and, opened from it,
@@ -92,6 +94,8 @@ private:
     bool listKey (const juce::KeyPress&);
     bool treeKey (const juce::KeyPress&);
     int presetBarHeight() const { return presetNameButton.getHeight(); }
+    /** The square the modified dot fills, at the name display's top-left corner. */
+    juce::Rectangle<int> redDotArea() const;
 
     bool canDropOnFolder (const juce::var& description, const juce::File& folder, bool copy) override;
     void dropOnFolder (const juce::var& description, const juce::File& folder, bool copy) override;
@@ -121,6 +125,14 @@ private:
 
     float veilAlpha = 0.0f;
     int lastIndent = -1;
+
+    struct RedDot
+    {
+        bool shown = false;
+        juce::Rectangle<int> area;
+        bool operator== (const RedDot& other) const { return shown == other.shown && area == other.area; }
+    };
+    std::optional<RedDot> redDotPainted; /**< what the dot timer last had repainted; none before its first tick */
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)
 };

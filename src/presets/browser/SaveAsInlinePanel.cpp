@@ -4,23 +4,11 @@
 
 namespace t318::presets
 {
-SaveAsInlinePanel::SaveAsInlinePanel (const LAFs::ButtonLAF::StripProvider& strips, TreeEditorLAF& editorLook)
-    : confirmLook (LAFs::ButtonLAF::textButtonType, 0, strips),
+SaveAsInlinePanel::SaveAsInlinePanel (const LAFs::ButtonLAF::StripProvider& strips, TreeEditorLAF& look)
+    : editorLook (look),
+      confirmLook (LAFs::ButtonLAF::textButtonType, 0, strips),
       cancelLook (LAFs::ButtonLAF::textButtonType, 0, strips)
 {
-    nameEditor.setMultiLine (false);
-    nameEditor.setJustification (juce::Justification::centredLeft); // in the middle of its field, not at its top
-    nameEditor.setTextToShowWhenEmpty ("Preset name", juce::Colours::grey);
-    nameEditor.setLookAndFeel (&editorLook);
-    nameEditor.addListener (this);
-
-    descriptionEditor.setMultiLine (true, true);
-    descriptionEditor.setReturnKeyStartsNewLine (false);
-    descriptionEditor.setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (maxDescriptionLength, {}), true);
-    descriptionEditor.setTextToShowWhenEmpty ("Description (optional, shows in the help bar)", juce::Colours::grey);
-    descriptionEditor.setLookAndFeel (&editorLook);
-    descriptionEditor.addListener (this);
-
     counter.setJustificationType (juce::Justification (34));
     counter.setColour (juce::Label::textColourId, juce::Colours::grey);
     counter.setInterceptsMouseClicks (false, false);
@@ -35,8 +23,6 @@ SaveAsInlinePanel::SaveAsInlinePanel (const LAFs::ButtonLAF::StripProvider& stri
     cancelButton.setLookAndFeel (&cancelLook);
     cancelButton.onClick = [this] { cancel(); };
 
-    addAndMakeVisible (nameEditor);
-    addAndMakeVisible (descriptionEditor);
     addAndMakeVisible (counter);
     addAndMakeVisible (confirmButton);
     addAndMakeVisible (cancelButton);
@@ -45,26 +31,63 @@ SaveAsInlinePanel::SaveAsInlinePanel (const LAFs::ButtonLAF::StripProvider& stri
     shadow.setOwner (this);
 }
 
-SaveAsInlinePanel::~SaveAsInlinePanel()
+SaveAsInlinePanel::~SaveAsInlinePanel() { cancelPendingUpdate(); }
+
+void SaveAsInlinePanel::createTextEditors()
 {
-    nameEditor.setLookAndFeel (nullptr);
-    descriptionEditor.setLookAndFeel (nullptr);
+    nameEditor = std::make_unique<juce::TextEditor>();
+    nameEditor->setMultiLine (false);
+    nameEditor->setJustification (juce::Justification::centredLeft); // in the middle of its field, not at its top
+    nameEditor->setTextToShowWhenEmpty ("Preset name", juce::Colours::grey);
+    nameEditor->setLookAndFeel (&editorLook);
+    nameEditor->addListener (this);
+
+    descriptionEditor = std::make_unique<juce::TextEditor>();
+    descriptionEditor->setMultiLine (true, true);
+    descriptionEditor->setReturnKeyStartsNewLine (false);
+    descriptionEditor->setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (maxDescriptionLength, {}), true);
+    descriptionEditor->setTextToShowWhenEmpty ("Description (optional, shows in the help bar)", juce::Colours::grey);
+    descriptionEditor->setLookAndFeel (&editorLook);
+    descriptionEditor->addListener (this);
+
+    addAndMakeVisible (*nameEditor);
+    addAndMakeVisible (*descriptionEditor);
+    layOutTextEditors();
+}
+
+void SaveAsInlinePanel::handleAsyncUpdate()
+{
+    if (isVisible() || nameEditor == nullptr)
+        return;
+    lastName = nameEditor->getText();
+    lastDescription = descriptionEditor->getText();
+    nameEditor.reset();
+    descriptionEditor.reset();
+}
+
+void SaveAsInlinePanel::visibilityChanged()
+{
+    if (! isVisible())
+        triggerAsyncUpdate();
 }
 
 void SaveAsInlinePanel::open (const juce::String& name, const juce::String& description)
 {
-    nameEditor.setText (name, false);
-    descriptionEditor.setText (description, false);
-    nameEditor.selectAll();
+    cancelPendingUpdate();
+    if (nameEditor == nullptr)
+        createTextEditors();
+    nameEditor->setText (name, false);
+    descriptionEditor->setText (description, false);
+    nameEditor->selectAll();
     updateCounter();
     setVisible (true);
-    nameEditor.grabKeyboardFocus();
+    nameEditor->grabKeyboardFocus();
 }
 
 void SaveAsInlinePanel::commit()
 {
     if (onCommit)
-        onCommit (nameEditor.getText());
+        onCommit (getName());
 }
 
 void SaveAsInlinePanel::cancel()
@@ -77,37 +100,58 @@ void SaveAsInlinePanel::cancel()
 
 void SaveAsInlinePanel::updateCounter()
 {
-    const auto n = descriptionEditor.getText().length();
+    const auto n = getDescription().length();
     counter.setText (n > maxDescriptionLength ? "-" + juce::String (n - maxDescriptionLength) : juce::String (maxDescriptionLength - n),
                      juce::dontSendNotification);
 }
 
+namespace
+{
+juce::Rectangle<int> part (juce::Rectangle<int> whole, float x, float y, float w, float h)
+{
+    const auto fw = (float) whole.getWidth(), fh = (float) whole.getHeight();
+    return juce::Rectangle<float> (x * fw, y * fh, w * fw, h * fh).toNearestInt();
+}
+} // namespace
+
 void SaveAsInlinePanel::resized()
 {
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    auto area = [w, h] (float x, float y, float rw, float rh) {
-        return juce::Rectangle<float> (x * w, y * h, rw * w, rh * h).toNearestInt();
-    };
-
-    descriptionEditor.setVisible (showDescription);
+    const auto all = getLocalBounds();
+    const auto h = (float) getHeight();
     counter.setVisible (showDescription);
     if (showDescription)
     {
-        nameEditor.setBounds (area (0.2f, 0.06f, 0.6f, 0.16f));
-        nameEditor.applyFontToAllText (juce::Font (0.13f * h));
-        descriptionEditor.setBounds (area (0.04f, 0.24f, 0.92f, 0.37f));
-        descriptionEditor.applyFontToAllText (juce::Font (0.135f * h));
-        counter.setBounds (area (0.66f, 0.62f, 0.3f, 0.1f));
+        counter.setBounds (part (all, 0.66f, 0.62f, 0.3f, 0.1f));
         counter.setFont (juce::Font (0.1f * h));
-        cancelButton.setBounds (area (0.3f, 0.74f, 0.2f, 0.22f));
-        confirmButton.setBounds (area (0.5f, 0.74f, 0.2f, 0.22f));
+        cancelButton.setBounds (part (all, 0.3f, 0.74f, 0.2f, 0.22f));
+        confirmButton.setBounds (part (all, 0.5f, 0.74f, 0.2f, 0.22f));
     }
     else
     {
-        nameEditor.setBounds (area (0.2f, 0.2f, 0.6f, 0.2f));
-        nameEditor.applyFontToAllText (juce::Font (0.15f * h));
-        cancelButton.setBounds (area (0.3f, 0.7f, 0.2f, 0.25f));
-        confirmButton.setBounds (area (0.5f, 0.7f, 0.2f, 0.25f));
+        cancelButton.setBounds (part (all, 0.3f, 0.7f, 0.2f, 0.25f));
+        confirmButton.setBounds (part (all, 0.5f, 0.7f, 0.2f, 0.25f));
+    }
+    layOutTextEditors();
+}
+
+void SaveAsInlinePanel::layOutTextEditors()
+{
+    if (nameEditor == nullptr)
+        return;
+    const auto all = getLocalBounds();
+    const auto h = (float) getHeight();
+    descriptionEditor->setVisible (showDescription);
+    if (showDescription)
+    {
+        nameEditor->setBounds (part (all, 0.2f, 0.06f, 0.6f, 0.16f));
+        nameEditor->applyFontToAllText (juce::Font (0.13f * h));
+        descriptionEditor->setBounds (part (all, 0.04f, 0.24f, 0.92f, 0.37f));
+        descriptionEditor->applyFontToAllText (juce::Font (0.135f * h));
+    }
+    else
+    {
+        nameEditor->setBounds (part (all, 0.2f, 0.2f, 0.6f, 0.2f));
+        nameEditor->applyFontToAllText (juce::Font (0.15f * h));
     }
 }
 

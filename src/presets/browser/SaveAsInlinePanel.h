@@ -6,11 +6,18 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <memory>
+
 namespace t318::presets
 {
-/** Asks for a preset's (or folder's) name and, when showDescription is set, its description. */
+/** Asks for a preset's (or folder's) name and, when showDescription is set, its description.
+
+    Its two text editors exist only while the panel is open: every juce::TextEditor registers a global
+    mouse listener for its whole life, and while any is registered JUCE's Desktop asks the X server for the
+    pointer's position every 100 ms, for as long as the window stays open. */
 class SaveAsInlinePanel : public juce::Component,
-                          private juce::TextEditor::Listener
+                          private juce::TextEditor::Listener,
+                          private juce::AsyncUpdater
 {
 public:
     static constexpr int maxDescriptionLength = 175;
@@ -25,10 +32,14 @@ public:
     /** Fills the fields, selects the whole name and gives it the keyboard focus. */
     void open (const juce::String& name, const juce::String& description);
 
-    juce::String getName() const { return nameEditor.getText(); }
-    juce::String getDescription() const { return descriptionEditor.getText(); }
-    juce::TextEditor& getNameEditor() noexcept { return nameEditor; }
-    juce::TextEditor& getDescriptionEditor() noexcept { return descriptionEditor; }
+    /** The fields' text; after the panel has closed, what they held when it closed. */
+    juce::String getName() const { return nameEditor != nullptr ? nameEditor->getText() : lastName; }
+    juce::String getDescription() const { return descriptionEditor != nullptr ? descriptionEditor->getText() : lastDescription; }
+
+    /** The fields themselves: only while the panel is open. */
+    juce::TextEditor& getNameEditor() noexcept { return *nameEditor; }
+    juce::TextEditor& getDescriptionEditor() noexcept { return *descriptionEditor; }
+    bool hasTextEditors() const noexcept { return nameEditor != nullptr; }
     const juce::Label& getCounter() const noexcept { return counter; }
     juce::ToggleButton& getConfirmButton() noexcept { return confirmButton; }
     juce::ToggleButton& getCancelButton() noexcept { return cancelButton; }
@@ -38,14 +49,21 @@ public:
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    void visibilityChanged() override;
 
 private:
     void textEditorTextChanged (juce::TextEditor&) override { updateCounter(); }
     void textEditorReturnKeyPressed (juce::TextEditor&) override { commit(); }
     void textEditorEscapeKeyPressed (juce::TextEditor&) override { cancel(); }
     void updateCounter();
+    void createTextEditors();
+    void layOutTextEditors();
+    /** Runs after the panel has hidden, never inside a callback of the editors it deletes. */
+    void handleAsyncUpdate() override;
 
-    juce::TextEditor nameEditor, descriptionEditor;
+    TreeEditorLAF& editorLook;
+    std::unique_ptr<juce::TextEditor> nameEditor, descriptionEditor;
+    juce::String lastName, lastDescription;
     juce::Label counter;
     juce::ToggleButton confirmButton, cancelButton;
     LAFs::ButtonLAF confirmLook, cancelLook;
