@@ -74,6 +74,8 @@ void LevelMetering::resetSide (Side& side) noexcept
     }
     side.mono.store (false);
     side.pendingVuFall.store (0);
+    side.pendingPeakFall.store (0);
+    side.blockSinceTick.store (false);
     side.historyWrite = 0;
     side.tickCounter = 0;
 }
@@ -101,6 +103,11 @@ void LevelMetering::measure (Side& side, juce::dsp::AudioBlock<const double> blo
     if (pending > 0)
         for (auto& source : side.vuSource)
             source.advance ((int) std::min<std::int64_t> (pending, std::numeric_limits<int>::max()));
+
+    const auto peakFall = side.pendingPeakFall.exchange (0, std::memory_order_acquire);
+    if (peakFall > 0)
+        for (auto& meter : side.peak)
+            fallPeak (meter, (int) std::min<std::int64_t> (peakFall, std::numeric_limits<int>::max()));
 
     side.mono.store (channels == 1, std::memory_order_relaxed);
 
@@ -141,6 +148,7 @@ void LevelMetering::measure (Side& side, juce::dsp::AudioBlock<const double> blo
         tickVu (side, 0);
         tickVu (side, 1);
     }
+    side.blockSinceTick.store (true, std::memory_order_release);
 }
 
 void LevelMetering::snap() noexcept
@@ -156,8 +164,16 @@ void LevelMetering::advance (int samples) noexcept
         return;
     for (auto& side : sides)
     {
-        for (auto& meter : side.peak)
-            fallPeak (meter, samples);
+        // While blocks arrive the next one applies the fall; once they stop (the host halted after a loud
+        // block) the tick applies it, so the meter still drops to its floor.
+        if (side.blockSinceTick.exchange (false, std::memory_order_acq_rel))
+            side.pendingPeakFall.fetch_add (samples, std::memory_order_release);
+        else
+        {
+            const auto fall = side.pendingPeakFall.exchange (0, std::memory_order_acquire) + samples;
+            for (auto& meter : side.peak)
+                fallPeak (meter, (int) std::min<std::int64_t> (fall, std::numeric_limits<int>::max()));
+        }
         side.pendingVuFall.fetch_add (samples, std::memory_order_release);
     }
 }

@@ -96,6 +96,10 @@ private:
         std::array<std::atomic<float>, 2> rmsHeld, rmsLast;
         std::atomic<bool> mono { false };
         std::atomic<std::int64_t> pendingVuFall { 0 };
+        /** Peak falls asked for while blocks run, applied by the next block before it raises the peak: a
+            fall taken between two blocks of a steady signal would dip the reading until the next block. */
+        std::atomic<std::int64_t> pendingPeakFall { 0 };
+        std::atomic<bool> blockSinceTick { false };
 
         // Audio thread only.
         std::array<std::array<float, maxHistory>, 2> rmsHistory {};

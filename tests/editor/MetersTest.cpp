@@ -5,6 +5,8 @@
 #include "support/Processors.h"
 
 #include <atomic>
+#include <functional>
+#include <set>
 #include <thread>
 
 using namespace editortest;
@@ -23,8 +25,9 @@ struct PlayingProcessor
     {
     }
 
-    /** Runs the audio thread for the given time while pumping the message loop. */
-    void play (int milliseconds)
+    /** Runs the audio thread for the given time while pumping the message loop, calling everySlice (if any)
+        every sliceMs of it. */
+    void play (int milliseconds, const std::function<void()>& everySlice = {}, int sliceMs = 30)
     {
         std::atomic<bool> running { true };
         std::thread audio ([this, &running] {
@@ -46,7 +49,14 @@ struct PlayingProcessor
                 juce::Thread::sleep (juce::jmax (0, (int) (next - juce::Time::getMillisecondCounterHiRes())));
             }
         });
-        pump (milliseconds);
+        if (everySlice == nullptr)
+            pump (milliseconds);
+        else
+            for (int elapsed = 0; elapsed < milliseconds; elapsed += sliceMs)
+            {
+                pump (sliceMs);
+                everySlice();
+            }
         running = false;
         audio.join();
     }
@@ -96,14 +106,21 @@ TEST (IOMeter, NeedleAndArcFramesForKnownLevels)
         meter.setBounds (0, 0, 120, 76);
         window.addAndMakeVisible (meter);
 
-        playing.play (2500);
-        EXPECT_EQ (meter.getDisplay().blackNeedle, c.needleFrame);
-        EXPECT_EQ (meter.getDisplay().arc, c.arcFrame);
+        // A steady level holds the needle on one frame: the peak's fall between two blocks must not pull a
+        // PEAK needle down for a tick.
+        playing.play (2000);
+        std::set<int> needleFrames, arcFrames;
+        playing.play (600, [&] {
+            needleFrames.insert (meter.getDisplay().blackNeedle);
+            arcFrames.insert (meter.getDisplay().arc);
+        });
+        EXPECT_EQ (needleFrames, std::set<int> { c.needleFrame });
+        EXPECT_EQ (arcFrames, std::set<int> { c.arcFrame });
         if (c.number != nullptr)
         {
             EXPECT_EQ (meter.getDisplay().inputNumber, c.number);
         }
-        EXPECT_EQ (shownFrame (meter, { 60, 10 }), c.needleFrame) << "the painted needle";
+        EXPECT_EQ (shownFrame (meter, { 60, 10 }), meter.getDisplay().blackNeedle) << "the painted needle";
     }
 }
 

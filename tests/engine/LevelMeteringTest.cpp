@@ -47,16 +47,38 @@ TEST (LevelMetering, PeakShowsOneSampleAndFallsWithinTwentyTicks)
         EXPECT_FLOAT_EQ (meters.getInputPeak(), 0.0f);
         EXPECT_FLOAT_EQ (meters.getOutputPeak(), -63.0f);
 
+        // With blocks running each tick's fall is taken by the next block; the first tick after the last
+        // block waits for one, so with no blocks the fall shows from the second tick on, both ticks at once.
         const auto silence = constantBlock (2, 512, 0.0);
         for (int tick = 1; tick <= 20; ++tick)
         {
             meters.advance (tickSamples (c.fs));
             if (c.silentBlocksBetweenTicks)
                 meters.measureInput (silence, 2, 512);
-            EXPECT_NEAR (meters.getInputPeak(), -63.0 * tick / 20.0, 1.0e-3) << "tick " << tick;
+            const double fallen = c.silentBlocksBetweenTicks || tick > 1 ? -63.0 * tick / 20.0 : 0.0;
+            EXPECT_NEAR (meters.getInputPeak(), fallen, 1.0e-3) << "tick " << tick;
         }
         EXPECT_EQ (meters.getInputPeak(), -63.0f);
         EXPECT_EQ (meters.getOutputPeak(), -63.0f);
+    }
+}
+
+// A steady level in blocks with the timer's ticks between them reads its peak between any two blocks: a
+// fall taken at the tick would dip the reading until the next block restored it (a PEAK needle twitching
+// on a steady tone).
+TEST (LevelMetering, SteadyPeakNeverDipsBetweenBlocks)
+{
+    LevelMetering meters;
+    meters.prepare (48000.0, 480);
+    const auto steady = constantBlock (2, 480, 0.5);
+    for (int block = 0; block < 50; ++block)
+    {
+        meters.measureInput (steady, 2, 480);
+        if (block % 5 == 4)
+        {
+            meters.advance (tickSamples (48000.0));
+            ASSERT_FLOAT_EQ (meters.getInputPeak(), (float) halfDb) << "after the tick following block " << block;
+        }
     }
 }
 
