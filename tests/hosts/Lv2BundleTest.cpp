@@ -22,6 +22,11 @@ TEST (Lv2Bundle, ManifestCarriesTheUri)
     const auto manifest = hosts::lv2Bundle().getChildFile ("manifest.ttl").loadFileAsString();
     EXPECT_TRUE (manifest.contains ("<" T318_LV2_URI ">")) << manifest;
     EXPECT_FALSE (manifest.contains ("<T318 Sable Arc>"));
+
+    // LV2 wants the version in the manifest: hosts pick the newest of two installed copies by it.
+    const auto plugin = manifest.fromFirstOccurrenceOf ("<" T318_LV2_URI ">", false, false).upToFirstOccurrenceOf (" .\n", false, false);
+    EXPECT_TRUE (plugin.contains ("\tlv2:minorVersion " + juce::String (T318_VERSION_MINOR) + " ;\n")) << plugin;
+    EXPECT_TRUE (plugin.contains ("\tlv2:microVersion " + juce::String (T318_VERSION_PATCH) + " ;\n")) << plugin;
 }
 
 TEST (Lv2Bundle, Lv2InfoReadsPortsAndLatency)

@@ -192,7 +192,7 @@ juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioP
     return text.trimEnd() + "\n\n<" + uiUri + ">\n\ta ui:X11UI .\n";
 }
 
-juce::String rewriteManifest (const juce::String& manifest, const ProductFacts& facts)
+juce::String rewriteManifest (const juce::String& manifest, const juce::String& dsp, const ProductFacts& facts)
 {
     auto text = manifest;
     const int start = text.indexOf ("\ta pset:Preset ;");
@@ -208,6 +208,19 @@ juce::String rewriteManifest (const juce::String& manifest, const ProductFacts& 
     {
         text = replaceOnce (text, "@prefix lv2:", "@prefix doap:  <http://usefulinc.com/ns/doap#> .\n@prefix lv2:");
         text = replaceOnce (text, "\ta lv2:Plugin ;\n", "\ta lv2:Plugin ;\n\tdoap:name " + quoted (facts.productName) + " ;\n");
+    }
+    if (! text.contains ("lv2:minorVersion"))
+    {
+        juce::String versions;
+        for (const char* property : { "lv2:minorVersion", "lv2:microVersion" })
+        {
+            const auto line = "\t" + juce::String (property) + " ";
+            const int at = dsp.indexOf (line);
+            if (at < 0)
+                unexpected (juce::String ("no ") + property + " in dsp.ttl");
+            versions << dsp.substring (at).upToFirstOccurrenceOf ("\n", true, false);
+        }
+        text = replaceOnce (text, "\ta lv2:Plugin ;\n", "\ta lv2:Plugin ;\n" + versions);
     }
     return text;
 }

@@ -34,8 +34,11 @@ juce::String unitOf (const juce::String& parameterID);
 juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioProcessorParameter*>& parameters, const ProductFacts& facts);
 
 /** manifest.ttl without JUCE's program preset (an empty name whose state property nothing defines), and
-    with the plug-in's doap:name, which a plug-in description needs even where it is read on its own. */
-juce::String rewriteManifest (const juce::String& manifest, const ProductFacts& facts);
+    with the plug-in's doap:name, which a plug-in description needs even where it is read on its own, and
+    its lv2:minorVersion and lv2:microVersion as dsp.ttl states them: LV2 requires them in the manifest,
+    where hosts read them to choose the newest of two installed copies without loading either.
+    Throws UnexpectedTurtle. */
+juce::String rewriteManifest (const juce::String& manifest, const juce::String& dsp, const ProductFacts& facts);
 
 /** ui.ttl with ui:noUserResize out of the extension data and opts:interface out of the features. */
 juce::String rewriteUi (const juce::String& ui);

@@ -32,7 +32,8 @@ int main (int argc, char** argv)
                 throw t318::lv2ttl::UnexpectedTurtle (("cannot write " + file.getFullPathName()).toStdString());
         };
         rewrite ("dsp.ttl", [&] (const juce::String& t) { return t318::lv2ttl::rewriteDsp (t, parameters, facts); });
-        rewrite ("manifest.ttl", [&] (const juce::String& t) { return t318::lv2ttl::rewriteManifest (t, facts); });
+        const auto dsp = bundle.getChildFile ("dsp.ttl").loadFileAsString();
+        rewrite ("manifest.ttl", [&] (const juce::String& t) { return t318::lv2ttl::rewriteManifest (t, dsp, facts); });
         rewrite ("ui.ttl", [] (const juce::String& t) { return t318::lv2ttl::rewriteUi (t); });
     }
     catch (const t318::lv2ttl::UnexpectedTurtle& e)
