@@ -72,8 +72,7 @@ void GainMatch::process (juce::AudioBuffer<double>& work, int numChannels, int n
         sustained.advance (n);
 
         // Transient: the output's VU level with this gain taken out again.
-        wetDb[ch] = transient ? -20.0 * std::log10 (std::max (1.0e-6, matchGain[ch].getCurrent())) + outputVuDb[ch]
-                              : sustained.getCurrent();
+        wetDb[ch] = transient ? -dsp::gainToDb (std::max (1.0e-6, matchGain[ch].getCurrent())) + outputVuDb[ch] : sustained.getCurrent();
     }
 
     // The output VU level is a block old: in Transient it is compared with the input VU level of that

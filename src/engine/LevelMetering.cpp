@@ -12,7 +12,6 @@ namespace
 {
 // Above any real level; keeps an overflowing block from turning the meters into infinities.
 constexpr double ceilingDb = 200.0;
-constexpr double twoPi = 2.0 * 3.14159265358979323846;
 
 double magnitude (const double* samples, int n) noexcept
 {
@@ -27,13 +26,16 @@ double rms (const double* samples, int n) noexcept
         sum += samples[i] * samples[i];
     return std::sqrt (sum / n);
 }
+
+/** A pending count of samples as one advance: more than an int holds is a fall long finished anyway. */
+int asSamples (std::int64_t pending) noexcept { return (int) std::min<std::int64_t> (pending, std::numeric_limits<int>::max()); }
 } // namespace
 
 double LevelMetering::levelDb (double magnitude) noexcept
 {
     if (! (magnitude > 0.0))
         return silenceDb;
-    return juce::jlimit (silenceDb, ceilingDb, 20.0 * std::log10 (magnitude));
+    return juce::jlimit (silenceDb, ceilingDb, dsp::gainToDb (magnitude));
 }
 
 void LevelMetering::prepare (double sampleRate, int maxBlock) noexcept
@@ -44,8 +46,8 @@ void LevelMetering::prepare (double sampleRate, int maxBlock) noexcept
     slowLength = (int) std::floor (levelRampSeconds * fs);
     tickLength = std::max (1, (int) std::lround (vuTickSeconds * fs));
 
-    vuRiseCoeff = std::exp (-twoPi * vuReferenceHz / vuReferenceRate / vuRiseScale);
-    vuFallCoeff = std::exp (-twoPi * vuReferenceHz / vuReferenceRate / vuFallScale);
+    vuRiseCoeff = dsp::cornerPole (vuReferenceHz / vuRiseScale, vuReferenceRate);
+    vuFallCoeff = dsp::cornerPole (vuReferenceHz / vuFallScale, vuReferenceRate);
 
     // Fewer blocks are averaged as blocks grow; past 32768 samples the formula drops below one.
     const int blocks = (int) (2.0 * std::pow (1024.0 / (double) std::max (1, maxBlock), 0.2));
@@ -102,12 +104,12 @@ void LevelMetering::measure (Side& side, juce::dsp::AudioBlock<const double> blo
     const auto pending = side.pendingVuFall.exchange (0, std::memory_order_acquire);
     if (pending > 0)
         for (auto& source : side.vuSource)
-            source.advance ((int) std::min<std::int64_t> (pending, std::numeric_limits<int>::max()));
+            source.advance (asSamples (pending));
 
     const auto peakFall = side.pendingPeakFall.exchange (0, std::memory_order_acquire);
     if (peakFall > 0)
         for (auto& meter : side.peak)
-            fallPeak (meter, (int) std::min<std::int64_t> (peakFall, std::numeric_limits<int>::max()));
+            fallPeak (meter, asSamples (peakFall));
 
     side.mono.store (channels == 1, std::memory_order_relaxed);
 
@@ -172,7 +174,7 @@ void LevelMetering::advance (int samples) noexcept
         {
             const auto fall = side.pendingPeakFall.exchange (0, std::memory_order_acquire) + samples;
             for (auto& meter : side.peak)
-                fallPeak (meter, (int) std::min<std::int64_t> (fall, std::numeric_limits<int>::max()));
+                fallPeak (meter, asSamples (fall));
         }
         side.pendingVuFall.fetch_add (samples, std::memory_order_release);
     }
@@ -259,7 +261,7 @@ void LevelMetering::tickVu (Side& side, int channel) noexcept
     side.vuState[i] = (float) (power + (u - power) * k);
 
     const double stored = side.vuState[i];
-    side.vuLevel[i] = stored > 0.0 ? std::max (silenceDb, 20.0 * std::log10 (std::sqrt (stored))) - vuHeadroomDb : silenceDb - vuHeadroomDb;
+    side.vuLevel[i] = levelDb (std::sqrt (stored)) - vuHeadroomDb;
 }
 
 float LevelMetering::peakReading (const Side& side) noexcept

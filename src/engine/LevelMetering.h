@@ -19,8 +19,9 @@ namespace t318
     to an atomic count of pending fall samples, which the next block applies before it measures (the VU
     source levels only matter to the audio thread's own ticks, so nothing is lost while audio stops). The
     peak meters are shown to the editor and must fall with no audio at all, so each is one lock-free
-    64-bit atomic (value, remaining fall) that the audio thread raises and the timer lowers, each with a
-    compare-and-swap. */
+    64-bit atomic (value, remaining fall) that the audio thread raises and lowers, each with a
+    compare-and-swap: while blocks run, advance leaves the fall pending for the next block like the VU's
+    (a fall between two blocks would dip a steady reading), and once they stop it lowers the peaks itself. */
 class LevelMetering
 {
 public:

@@ -74,7 +74,7 @@ void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorV
     juce::Array<juce::File> defaults;
     for (const auto& file :
          presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension, juce::File::FollowSymlinks::no))
-        if (file.getFileName().equalsIgnoreCase (defaultPresetName + presetExtension))
+        if (locations::hasDefaultPresetFileName (file))
             defaults.add (file);
 
     if (defaults.isEmpty() && presetsFolder.isDirectory())

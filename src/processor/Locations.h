@@ -12,6 +12,12 @@ inline const juce::String productName { "T318 Sable Arc" };
 inline const juce::String presetExtension { ".T318Preset" };
 inline const juce::String defaultPresetName { "Default" };
 
+/** Whether a file is named as the reserved preset ("Default.T318Preset", in any letter case; wherever it is). */
+inline bool hasDefaultPresetFileName (const juce::File& file)
+{
+    return file.getFileName().equalsIgnoreCase (defaultPresetName + presetExtension);
+}
+
 /** The preset library root: the user's documents folder / maker / product / Presets. */
 juce::File presetLibraryRoot();
 

@@ -51,11 +51,6 @@ void upgradeLegacyNoise (juce::ValueTree& state)
     else
         state.appendChild (juce::ValueTree (paramType, { { idProperty, ids::noise }, { valueProperty, noiseValue } }), nullptr);
 }
-
-bool isDefaultPresetFile (const juce::File& file)
-{
-    return file.getFileName().equalsIgnoreCase (locations::defaultPresetName + locations::presetExtension);
-}
 } // namespace
 
 //==============================================================================
@@ -135,10 +130,10 @@ juce::File PluginProcessor::findDefaultPreset (const juce::File& presetsFolder)
     if (const auto usual = presetsFolder.getChildFile (locations::defaultPresetName + locations::presetExtension); usual.existsAsFile())
         return usual;
     for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false))
-        if (isDefaultPresetFile (file))
+        if (locations::hasDefaultPresetFileName (file))
             return file;
     for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, true))
-        if (isDefaultPresetFile (file))
+        if (locations::hasDefaultPresetFileName (file))
             return file;
     return {};
 }

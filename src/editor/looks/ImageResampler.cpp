@@ -82,6 +82,11 @@ juce::Image resampled (const juce::Image& source, juce::Rectangle<float> sourceA
     if (area.isEmpty() || ! area.intersects (source.getBounds().toFloat()))
         return {};
 
+    // Whole pixels at their own size: the crop shares the source's pixels.
+    const auto whole = area.toNearestInt();
+    if (whole.toFloat() == area && whole.getWidth() == width && whole.getHeight() == height && source.getBounds().contains (whole))
+        return source.getClippedImage (whole);
+
     const auto argb = source.getFormat() == juce::Image::ARGB ? source : source.convertedToFormat (juce::Image::ARGB);
     const auto origin = area.getPosition().roundToInt();
     if (area.getPosition() == origin.toFloat() && area.getWidth() == 2.0f * (float) width && area.getHeight() == 2.0f * (float) height

@@ -10,7 +10,8 @@ namespace t318::ImageResampler
     between half and full size thin strokes come out uneven; this keeps every stroke's weight at any ratio.
     Enlarging interpolates linearly between neighbours. The result is ARGB, premultiplied like the source;
     sourceArea is in source pixels (fractions allowed), and a target pixel beyond the image's edge takes the
-    part of its area that lies inside. An invalid source, an area off the image or an empty size gives an
+    part of its area that lies inside. Whole source pixels at their own size come back as a view that
+    shares the source's pixels (in the source's format). An invalid source, an area off the image or an empty size gives an
     invalid image. */
 juce::Image resampled (const juce::Image& source, juce::Rectangle<float> sourceArea, int width, int height);
 

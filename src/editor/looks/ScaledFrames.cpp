@@ -33,8 +33,7 @@ void ScaledFrames::draw (juce::Graphics& g, const Filmstrip& strip, int index, j
     auto& frame = frames[(size_t) index];
     if (! frame.isValid())
     {
-        const auto original = strip.frame (index);
-        frame = original.getBounds().getBottomRight() == size ? original : ImageResampler::resampled (original, size.x, size.y);
+        frame = ImageResampler::resampled (strip.frame (index), size.x, size.y);
     }
 
     // One image pixel on one device pixel, at the nearest whole pixel: JUCE then copies instead of resampling.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/Conversions.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
@@ -33,10 +35,7 @@ class NeedleSmoother
 public:
     NeedleSmoother (float attackTime, float releaseTime) noexcept { setTimes (attackTime, releaseTime); }
 
-    static double coefficientFor (float time) noexcept
-    {
-        return time < 0.001f ? 0.0 : std::exp (-2.0 * juce::MathConstants<double>::pi * 1000.0 / 44100.0 / (double) time);
-    }
+    static double coefficientFor (float time) noexcept { return time < 0.001f ? 0.0 : dsp::cornerPole (1000.0 / (double) time, 44100.0); }
 
     /** New coefficients take over at once; the needle stays where it is. */
     void setTimes (float attackTime, float releaseTime) noexcept
@@ -51,9 +50,9 @@ public:
     /** A level in dB in, the displayed level in dB out (floor -100). */
     float stepDb (float levelDb) noexcept
     {
-        const double x = levelDb > -100.0f ? std::pow (10.0, levelDb / 20.0) : 0.0;
+        const double x = levelDb > -100.0f ? dsp::dbToGain (levelDb) : 0.0;
         const double r = std::sqrt ((double) stepPower (x * x));
-        return r > 0.0 ? juce::jmax (-100.0f, (float) (20.0 * std::log10 (r))) : -100.0f;
+        return r > 0.0 ? juce::jmax (-100.0f, (float) dsp::gainToDb (r)) : -100.0f;
     }
 
     /** The same smoothing applied to a plain value (the LED columns smooth the dB of reduction itself). */

@@ -31,14 +31,6 @@ void MeterStrip::setArea (juce::Rectangle<int> newArea)
     drawn.clear();
 }
 
-size_t MeterStrip::getCachedBytes() const noexcept
-{
-    size_t bytes = 0;
-    for (const auto& d : drawn)
-        bytes += (size_t) d.pixels.getWidth() * (size_t) d.pixels.getHeight() * 4;
-    return bytes;
-}
-
 //==============================================================================
 juce::Rectangle<int> MeterStrip::paintedInFrame (int frame)
 {
@@ -144,15 +136,6 @@ MeterStrip::Drawn MeterStrip::resample (int frame, float pixelScale)
     const auto source = strip.frame (frame);
     const auto sx = (float) area.getWidth() / (float) strip.frameWidth(), sy = (float) area.getHeight() / (float) strip.frameHeight();
     const auto offset = (d.bounds.getPosition() - area.getPosition()).toFloat() * pixelScale;
-    if (juce::approximatelyEqual (sx * pixelScale, 1.0f) && juce::approximatelyEqual (sy * pixelScale, 1.0f))
-    {
-        // Drawn at its own size: the crop shares the strip's pixels.
-        d.pixels = source.getClippedImage (
-            juce::Rectangle<float> (offset.x, offset.y, (float) d.bounds.getWidth() * pixelScale, (float) d.bounds.getHeight() * pixelScale)
-                .toNearestInt());
-        return d;
-    }
-
     const auto width = juce::roundToInt ((float) d.bounds.getWidth() * pixelScale);
     const auto height = juce::roundToInt ((float) d.bounds.getHeight() * pixelScale);
     const auto toFrameX = 1.0f / (sx * pixelScale), toFrameY = 1.0f / (sy * pixelScale);
@@ -171,16 +154,12 @@ void MeterStrip::draw (juce::Graphics& g, int frame)
     if (scale != cachedScale || drawn.empty())
     {
         cachedScale = scale;
-        drawn.assign ((size_t) strip.numFrames, {});
-        drawnReady.assign ((size_t) strip.numFrames, false);
+        drawn.assign ((size_t) strip.numFrames, std::nullopt);
     }
-    if (! drawnReady[(size_t) frame])
-    {
-        drawn[(size_t) frame] = resample (frame, scale);
-        drawnReady[(size_t) frame] = true;
-    }
-    const auto& d = drawn[(size_t) frame];
-    if (d.pixels.isValid())
-        g.drawImage (d.pixels, d.bounds.toFloat());
+    auto& d = drawn[(size_t) frame];
+    if (! d.has_value())
+        d = resample (frame, scale);
+    if (d->pixels.isValid())
+        g.drawImage (d->pixels, d->bounds.toFloat());
 }
 } // namespace t318::meters

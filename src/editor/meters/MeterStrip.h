@@ -22,7 +22,6 @@ public:
 
     /** Where the frames are drawn, in the component's coordinates; forgets the frames resampled for another size. */
     void setArea (juce::Rectangle<int> area);
-    juce::Rectangle<int> getArea() const noexcept { return area; }
 
     /** Draws a frame into the area, resampled for the context's pixel scale the first time it is drawn. */
     void draw (juce::Graphics&, int frame);
@@ -30,11 +29,6 @@ public:
     /** The part of the area (component coordinates) that may change from frame `from` to frame `to`;
         empty when they are the same frame. */
     juce::Rectangle<int> changedArea (int from, int to);
-
-    bool isValid() const noexcept { return strip.isValid(); }
-    int getNumFrames() const noexcept { return strip.numFrames; }
-    /** Bytes held by the resampled frames. */
-    size_t getCachedBytes() const noexcept;
 
 private:
     struct Drawn
@@ -53,7 +47,6 @@ private:
     juce::Rectangle<int> area;
     float cachedScale = 0.0f;
     std::vector<std::optional<juce::Rectangle<int>>> painted, steps;
-    std::vector<Drawn> drawn;
-    std::vector<bool> drawnReady;
+    std::vector<std::optional<Drawn>> drawn; /**< for the present area and pixel scale; empty: none yet */
 };
 } // namespace t318::meters

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/EngineParameters.h"
 #include "engine/dsp/VectorMath.h"
 
 #include <algorithm>
@@ -19,7 +20,7 @@ public:
     static constexpr double memoryIndex4AttackSeconds = 0.67;
     static constexpr double maxMemoryAttackSeconds = 2.0;
     static constexpr double minRecoverySeconds = 0.001;
-    static constexpr double defaultRecoverySeconds = 0.04; /**< the Release parameter's default */
+    static constexpr double defaultRecoverySeconds = defaultValueOf (Param::release) / 1000.0; /**< the Release parameter's default */
     static constexpr double releaseWindowSeconds = 0.08;
     // Program-dependent attack: 0.3 ms + 2.7 ms · e^(target/10 dB), so 3 ms with no reduction, 1.29 ms at −10 dB.
     static constexpr double attackFloorSeconds = 0.0003;

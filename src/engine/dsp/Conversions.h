@@ -9,6 +9,9 @@ namespace t318::dsp
 /** 10^(dB/20). */
 inline double dbToGain (double db) noexcept { return std::pow (10.0, db / 20.0); }
 
+/** 20·log10(gain): −inf for 0, NaN below; callers clamp to their own floor. */
+inline double gainToDb (double gain) noexcept { return 20.0 * std::log10 (gain); }
+
 /** The cookbook's A of a peaking or shelving biquad: 10^(dB/40). */
 inline double dbToShelfAmplitude (double db) noexcept { return std::pow (10.0, db / 40.0); }
 

@@ -39,7 +39,6 @@ public:
     /** The fields themselves: only while the panel is open. */
     juce::TextEditor& getNameEditor() noexcept { return *nameEditor; }
     juce::TextEditor& getDescriptionEditor() noexcept { return *descriptionEditor; }
-    bool hasTextEditors() const noexcept { return nameEditor != nullptr; }
     const juce::Label& getCounter() const noexcept { return counter; }
     juce::ToggleButton& getConfirmButton() noexcept { return confirmButton; }
     juce::ToggleButton& getCancelButton() noexcept { return cancelButton; }
