@@ -225,7 +225,8 @@ OperationResult renamePreset (PresetManager& manager, const juce::File& preset, 
     {
         if (description != readPresetDescription (preset))
         {
-            writePresetDescription (preset, description);
+            if (! writePresetDescription (preset, description))
+                return OperationResult::messageBox ("Rename Preset", "Couldn't write the preset file.");
             if (manager.getCurrentPresetLeafName().equalsIgnoreCase (preset.getFileNameWithoutExtension()))
                 processor.setExtraValue (description, ids::presetNote, extraType);
         }
@@ -248,8 +249,8 @@ OperationResult renamePreset (PresetManager& manager, const juce::File& preset, 
     if (! renameEntry (preset, newFile))
         return OperationResult::messageBox ("Rename Preset", "Could not rename preset.");
 
-    if (description != readPresetDescription (newFile))
-        writePresetDescription (newFile, description);
+    // The new name stands even when the description cannot be written (the file keeps its old one): said.
+    const bool described = description == readPresetDescription (newFile) || writePresetDescription (newFile, description);
 
     const bool favouritesSaved = manager.getFavourites().followMove (preset, newFile);
     manager.refreshList();
@@ -257,10 +258,13 @@ OperationResult renamePreset (PresetManager& manager, const juce::File& preset, 
     if (wasCurrent)
     {
         manager.setCurrentPresetFile (newFile, true);
-        processor.setExtraValue (description, ids::presetNote, extraType);
+        if (described)
+            processor.setExtraValue (description, ids::presetNote, extraType);
     }
 
     manager.selectFile (newFile);
+    if (! described)
+        return OperationResult::messageBox ("Rename Preset", "Couldn't write the preset file.");
     return withFavouritesFailure ({}, favouritesSaved);
 }
 

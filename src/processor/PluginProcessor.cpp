@@ -231,7 +231,7 @@ void PluginProcessor::timerCallback (int timerID)
 {
     switch (timerID)
     {
-        case meterTimer: engine.getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate)); break;
+        case meterTimer: engine.getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate.load())); break;
         case latencyTimer: reportLatencyIfChanged(); break;
         case gainReductionTimer: reportGainReductionToHost(); break;
         case redDotTimer:
@@ -271,8 +271,8 @@ void PluginProcessor::reportLatencyIfChanged()
 void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
 {
     currentSampleRate = sampleRate;
-    maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
-    mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
+    const int maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
+    const int mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
 
     startTimer (meterTimer, LevelMetering::fallTickMs);
     if (hasGainReductionParameter (wrapperType))

@@ -189,10 +189,8 @@ private:
     // Plug-in wrappers may run our message thread beside the host's: the latency is reported from both.
     juce::CriticalSection latencyReportLock;
 
-    // Audio thread.
-    double currentSampleRate = 44100.0;
-    int maximumBlockSize = 512;
-    int mainChannels = 2;
+    // Written by prepareToPlay (whatever thread the host calls it on), read by the meter timer.
+    std::atomic<double> currentSampleRate { 44100.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

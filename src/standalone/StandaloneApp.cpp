@@ -1,6 +1,7 @@
 // The Standalone app: JUCE's plug-in window and player, with what a Linux app is expected to do:
 // the sidechain bus gets its own inputs, SIGTERM and SIGINT quit as the close button does, and a
 // missing audio device is said, not silent.
+#include "processor/PropertiesStore.h"
 #include "standalone/QuitSignals.h"
 
 #include <juce_audio_plugin_client/utility/juce_CheckSettingMacros.h>
@@ -29,6 +30,9 @@ public:
         options.applicationName = getApplicationName();
         options.filenameSuffix = ".settings";
         options.folderName = "~/.config";
+        // JUCE reads this file with its own recursive parser: one it could not read safely (a damaged or
+        // hostile file) is set aside first, and the app starts as on a fresh machine.
+        PropertiesStore (options.getDefaultFile(), "Settings", "app's settings file").read();
         appProperties.setStorageParameters (options);
     }
 
