@@ -136,9 +136,11 @@ juce::File PluginProcessor::findDefaultPreset (const juce::File& presetsFolder)
         safeFile::isRegularFile (usual))
         return usual;
 
+    // In the root only the reserved name counts: a "default" of another case there is an ordinary preset.
     juce::File found;
-    folderWalk::walk (presetsFolder, [&found] (const folderWalk::Entry& entry) {
-        if (found == juce::File() && entry.isFile() && locations::hasDefaultPresetFileName (entry.file))
+    folderWalk::walk (presetsFolder, [&found, &presetsFolder] (const folderWalk::Entry& entry) {
+        if (found == juce::File() && entry.isFile() && locations::hasDefaultPresetFileName (entry.file)
+            && entry.file.getParentDirectory() != presetsFolder)
             found = entry.file;
     });
     return found;

@@ -22,6 +22,7 @@ safeXml::Limits storeLimits()
 {
     safeXml::Limits limits;
     limits.acceptIllFormedUtf8 = false; // this product writes UTF-8 only: anything else is another file
+    limits.onlyWhatJuceReads = true;    // older versions, and JUCE's Standalone for its own file, read it with JUCE
     return limits;
 }
 
@@ -202,7 +203,7 @@ PropertiesStore::Values PropertiesStore::read() const
 bool PropertiesStore::update (const std::function<void (Values&)>& change, Values* stored) const
 {
     const auto folder = file.getParentDirectory();
-    if (! folder.isDirectory() && ! folder.createDirectory())
+    if (! safeFile::createFolders (folder))
         return false;
 
     const FolderLock lock (folder);

@@ -240,6 +240,15 @@ bool renameNoReplace (const juce::File& from, const juce::File& to)
     return ! entryExists (to) && ::rename (pathOf (from), pathOf (to)) == 0;
 }
 
+bool createFolders (const juce::File& folder)
+{
+    if (folder == juce::File() || folder.isDirectory())
+        return folder.isDirectory();
+    if (folder.getParentDirectory() != folder && ! createFolders (folder.getParentDirectory()))
+        return false;
+    return ::mkdir (pathOf (folder), 0777) == 0 || (errno == EEXIST && folder.isDirectory());
+}
+
 bool isRegularFile (const juce::File& file)
 {
     struct stat info = {};

@@ -41,6 +41,10 @@ bool copyToNew (const juce::File& source, const juce::File& target);
 /** Renames without ever replacing an existing entry at the target. */
 bool renameNoReplace (const juce::File& from, const juce::File& to);
 
+/** Creates the folder and its missing parents; one that another process makes at the same moment counts
+    as made (juce::File::createDirectory fails then). */
+bool createFolders (const juce::File& folder);
+
 /** True for a regular file or a link to one. */
 bool isRegularFile (const juce::File& file);
 

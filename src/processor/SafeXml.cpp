@@ -113,7 +113,7 @@ private:
             }
             if (startsWith ("<?"))
             {
-                if (! skipPast ("?>", 2))
+                if (limits.onlyWhatJuceReads || ! skipPast ("?>", 2))
                     return nullptr;
                 continue;
             }

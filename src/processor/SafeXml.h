@@ -26,6 +26,9 @@ struct Limits
     int maxAttributes = 131072;
     int maxDistinctNames = 512;      /**< tag and attribute names together */
     bool acceptIllFormedUtf8 = true; /**< read such bytes as U+FFFD; false refuses the document */
+    /** Refuses what JUCE's own reader could not finish either (a processing instruction inside an element,
+        on which it loops for ever): for a file JUCE reads after this one has checked it. */
+    bool onlyWhatJuceReads = false;
 };
 
 /** The document's root element, or null when the bytes are not a well-formed document within the

@@ -93,15 +93,16 @@ std::string contentOf (const std::string& path)
 std::map<std::string, Hidden> illFormedEntries (const std::string& root)
 {
     std::map<std::string, Hidden> found;
-    for (auto it = fs::recursive_directory_iterator (root); it != fs::recursive_directory_iterator(); ++it)
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator (root, error); ! error && it != fs::recursive_directory_iterator(); it.increment (error))
     {
         const auto name = it->path().filename().string();
         if (t318::utf8::isValid (name.data(), name.size()))
             continue;
-        const bool isFile = it->is_regular_file() && ! it->is_symlink();
+        struct stat info = {};
+        const bool isFile = ::lstat (it->path().c_str(), &info) == 0 && S_ISREG (info.st_mode);
         found[it->path().string()] = { isFile, isFile ? contentOf (it->path().string()) : std::string() };
-        if (it->is_directory() && ! it->is_symlink())
-            it.disable_recursion_pending(); // what is below an ill-formed folder is never reached either
+        it.disable_recursion_pending(); // what is below an ill-formed folder is never reached either
     }
     return found;
 }
@@ -128,7 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     std::error_code ignored;
     fs::remove_all (root, ignored);
     fs::remove_all (Environment::get().home().getChildFile (".local/share/Trash").getFullPathName().toStdString(), ignored);
-    fs::create_directories (root + "/Sub");
+    fs::create_directories (root + "/Sub", ignored);
     if ((operations & noDefault) == 0)
         writeBytes (root + "/Default.T318Preset", f.presetBytes.getData(), f.presetBytes.getSize());
 
