@@ -30,7 +30,10 @@ std::string manyChildren (size_t bytes)
     return text + "</T318>";
 }
 
-std::string longValue (size_t bytes) { return "<T318><EXTRA id=\"cv_t318_presetnote\" value=\"" + std::string (bytes, 'x') + "\"/></T318>"; }
+std::string longValue (size_t bytes)
+{
+    return "<T318><EXTRA id=\"cv_t318_presetnote\" value=\"" + std::string (bytes, 'x') + "\"/></T318>";
+}
 
 std::string nested (size_t bytes)
 {
@@ -67,4 +70,8 @@ void restore (benchmark::State& state)
 BENCHMARK (parse<manyChildren>)->Name ("parseManyChildren")->RangeMultiplier (4)->Range (4 << 10, 4 << 20)->Unit (benchmark::kMillisecond);
 BENCHMARK (parse<longValue>)->Name ("parseLongValue")->RangeMultiplier (4)->Range (4 << 10, 4 << 20)->Unit (benchmark::kMillisecond);
 BENCHMARK (parse<nested>)->Name ("parseNested")->RangeMultiplier (4)->Range (4 << 10, 4 << 20)->Unit (benchmark::kMillisecond);
-BENCHMARK (restore<manyChildren>)->Name ("restoreManyChildren")->RangeMultiplier (4)->Range (4 << 10, 4 << 20)->Unit (benchmark::kMillisecond);
+BENCHMARK (restore<manyChildren>)
+    ->Name ("restoreManyChildren")
+    ->RangeMultiplier (4)
+    ->Range (4 << 10, 4 << 20)
+    ->Unit (benchmark::kMillisecond);

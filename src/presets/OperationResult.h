@@ -55,6 +55,9 @@ struct OperationResult
         return r;
     }
 
+    /** A change of the favourites that could not be stored (the stars stay as the store has them). */
+    static OperationResult favouritesNotSaved() { return messageBox ("Favorites", "Couldn't save the favorites."); }
+
     /** Nothing done, because the selection no longer exists: the browser reads the disk again. */
     static OperationResult refresh()
     {

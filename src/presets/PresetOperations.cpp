@@ -68,17 +68,6 @@ bool copyPresetFile (const juce::File& from, const juce::File& to)
     return from.getSize() <= maxPresetFileBytes && safeFile::copyToNew (from, to);
 }
 
-/** The favourites could not follow a change on disk: said unless something else is already said. */
-OperationResult withFavouritesFailure (OperationResult result, bool favouritesSaved)
-{
-    if (favouritesSaved || result.kind != OperationResult::Kind::none)
-        return result;
-    result.kind = OperationResult::Kind::messageBox;
-    result.title = "Favorites";
-    result.text = "Couldn't save the favorites.";
-    return result;
-}
-
 /** A selected row whose file has gone (or became something else) since the list was read. */
 bool isStale (const juce::File& selected) { return selected != juce::File() && ! safeFile::isRegularFile (selected); }
 
@@ -101,6 +90,15 @@ OperationResult withMessage (OperationResult result, const juce::String& title, 
     result.title = title;
     result.text = text;
     return result;
+}
+
+/** The favourites could not follow a change on disk: said unless something else is already said. */
+OperationResult withFavouritesFailure (OperationResult result, bool favouritesSaved)
+{
+    if (favouritesSaved || result.kind != OperationResult::Kind::none)
+        return result;
+    const auto failure = OperationResult::favouritesNotSaved();
+    return withMessage (result, failure.title, failure.text);
 }
 
 juce::Array<juce::File> filesOf (const juce::StringArray& paths)

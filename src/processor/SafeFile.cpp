@@ -108,6 +108,25 @@ bool writeThenPlace (const juce::File& target, mode_t openMode, int exactMode, P
     return true;
 }
 
+/** Reads the descriptor to its end in chunks, handing each to take; false on a read error or when take refuses one. */
+template <typename Take>
+bool readToEnd (int fd, Take&& take)
+{
+    char buffer[65536];
+    for (;;)
+    {
+        const auto n = ::read (fd, buffer, sizeof (buffer));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return false;
+        if (n == 0)
+            return true;
+        if (! take (buffer, static_cast<size_t> (n)))
+            return false;
+    }
+}
+
 /** Opens a regular file for reading without blocking on a FIFO or a device; -1 (errno set) otherwise. */
 int openRegular (const juce::File& file, struct stat& info, ReadResult& failure)
 {
@@ -147,29 +166,20 @@ ReadResult read (const juce::File& file, size_t maxBytes, juce::MemoryBlock& dat
     }
 
     // Read to the end, not to the stated size: the file may change meanwhile, and the cap still holds.
-    juce::MemoryOutputStream out (data, false);
-    char buffer[65536];
-    for (;;)
     {
-        const auto n = ::read (fd, buffer, sizeof (buffer));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-        {
+        juce::MemoryOutputStream out (data, false);
+        const bool complete = readToEnd (fd, [&] (const char* bytes, size_t n) {
+            if (out.getDataSize() + n > maxBytes)
+            {
+                result = ReadResult::tooLarge;
+                return false;
+            }
+            return out.write (bytes, n);
+        });
+        if (! complete && result == ReadResult::ok)
             result = ReadResult::failed;
-            break;
-        }
-        if (n == 0)
-            break;
-        if (out.getDataSize() + static_cast<size_t> (n) > maxBytes)
-        {
-            result = ReadResult::tooLarge;
-            break;
-        }
-        out.write (buffer, static_cast<size_t> (n));
-    }
+    } // the stream sets the block's size as it goes
     ::close (fd);
-    out.flush();
     if (result != ReadResult::ok)
         data.reset();
     return result;
@@ -200,19 +210,7 @@ bool copyToNew (const juce::File& source, const juce::File& target)
         return false;
 
     const bool ok = writeThenPlace (target, info.st_mode & 0777, anyMode, Placement::createOnly, [in] (int out) {
-        char buffer[65536];
-        for (;;)
-        {
-            const auto n = ::read (in, buffer, sizeof (buffer));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n < 0)
-                return false;
-            if (n == 0)
-                return true;
-            if (! writeAll (out, buffer, static_cast<size_t> (n)))
-                return false;
-        }
+        return readToEnd (in, [out] (const char* bytes, size_t n) { return writeAll (out, bytes, n); });
     });
     ::close (in);
     return ok;

@@ -69,12 +69,7 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
         refreshPresetBar();
         setBrowserVisible (false);
     };
-    model.onFavouritesNotSaved = [this] {
-        OperationResult failure;
-        failure.title = "Favorites";
-        failure.text = "Couldn't save the favorites.";
-        showMessage (failure);
-    };
+    model.onFavouritesNotSaved = [this] { showMessage (OperationResult::favouritesNotSaved()); };
     model.onFavouriteToggled = [this] (const juce::File&) {
         if (! model.isFavouritesView())
             return;
