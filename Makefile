@@ -97,7 +97,7 @@ clean:
 # Sanitizer builds of the whole suite, each in its own folder.
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
-	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke T318_Standalone
+	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke T318_Standalone t318_jack_loop t318_render
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using Set = juce::AudioChannelSet;
 
 TEST (ProcessorLifecycle, HostFacingAnswers)
@@ -116,4 +119,25 @@ TEST (ProcessorLifecycle, ListensToEveryParameter)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.value));
         EXPECT_FLOAT_EQ (p->getEngine().copies().get (c.param), c.value) << c.id;
     }
+}
+
+TEST (ProcessorLifecycle, PrepareOnAHostThreadWhileTheMeterTimerRuns)
+{
+    // Hosts may prepare on a thread of their own while the message thread runs the meter timer, which reads
+    // the sample rate prepareToPlay writes (ThreadSanitizer, make test-tsan, sees any plain value shared so).
+    auto p = support::prepared (48000.0, 512);
+    std::atomic<bool> done { false };
+    std::thread host ([&p, &done] {
+        // Long enough for several of the timer's ticks (one every few tens of milliseconds) to fall between.
+        const auto begin = juce::Time::getMillisecondCounterHiRes();
+        for (int round = 0; juce::Time::getMillisecondCounterHiRes() - begin < 250.0; ++round)
+            p->prepareToPlay (round % 2 == 0 ? 44100.0 : 96000.0, 256);
+        done = true;
+    });
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    while (! done && juce::Time::getMillisecondCounterHiRes() - start < 60000.0)
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (5); // the meter timer's ticks
+    host.join();
+    EXPECT_TRUE (done.load());
+    EXPECT_EQ (p->getLatencySamples(), p->computeLatencySamples());
 }
