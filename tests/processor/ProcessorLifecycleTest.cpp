@@ -125,19 +125,18 @@ TEST (ProcessorLifecycle, PrepareOnAHostThreadWhileTheMeterTimerRuns)
 {
     // Hosts may prepare on a thread of their own while the message thread runs the meter timer, which reads
     // the sample rate prepareToPlay writes (ThreadSanitizer, make test-tsan, sees any plain value shared so).
+    // The timer's callback is called here as JUCE's timer would: each prepare starts the timer afresh.
     auto p = support::prepared (48000.0, 512);
     std::atomic<bool> done { false };
     std::thread host ([&p, &done] {
-        // Long enough for several of the timer's ticks (one every few tens of milliseconds) to fall between.
-        const auto begin = juce::Time::getMillisecondCounterHiRes();
-        for (int round = 0; juce::Time::getMillisecondCounterHiRes() - begin < 250.0; ++round)
+        for (int round = 0; round < 200; ++round)
             p->prepareToPlay (round % 2 == 0 ? 44100.0 : 96000.0, 256);
         done = true;
     });
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    while (! done && juce::Time::getMillisecondCounterHiRes() - start < 60000.0)
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (5); // the meter timer's ticks
+    int ticks = 0;
+    for (; ! done.load() || ticks == 0; ++ticks)
+        p->timerCallback (t318::PluginProcessor::meterTimer);
     host.join();
-    EXPECT_TRUE (done.load());
+    EXPECT_GT (ticks, 0);
     EXPECT_EQ (p->getLatencySamples(), p->computeLatencySamples());
 }
