@@ -1,7 +1,8 @@
 #include "Renderer.h"
 
-#include "AudioFileCheck.h"
-#include "DemoSignal.h"
+#include "OutputFile.h"
+#include "ProgressLine.h"
+#include "SignalSource.h"
 
 #include "presets/ProcessorFactory.h"
 #include "processor/PluginProcessor.h"
@@ -11,7 +12,6 @@
 
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace t318::render
 {
@@ -78,182 +78,6 @@ struct Levels
             text << ", " << nonFinite << " NON-FINITE SAMPLES";
         return text;
     }
-};
-
-/** A signal read in turn, block by block: a checked audio file or a synthetic signal. */
-class SignalSource
-{
-public:
-    virtual ~SignalSource() = default;
-    virtual int getNumChannels() const = 0;
-    virtual double getSampleRate() const = 0;
-    virtual juce::int64 getLengthInSamples() const = 0;
-
-    /** The next numSamples frames into dest, from its sample 0; never past the signal's end. */
-    virtual void readNext (juce::AudioBuffer<float>& dest, int numSamples) = 0;
-};
-
-/** An audio file, checked before anything renders, then read through a buffered stream: blocks of any
-    size read the disk in large pieces, and memory stays bounded whatever the file's length. */
-class FileSource final : public SignalSource
-{
-public:
-    FileSource (const juce::File& f, const juce::String& r) : file (f), role (r), facts (checkAudioFile (f, r))
-    {
-        juce::AudioFormatManager formats;
-        formats.registerBasicFormats();
-        reader.reset (
-            formats.createReaderFor (std::make_unique<juce::BufferedInputStream> (file.createInputStream().release(), 1 << 16, true)));
-        if (reader == nullptr)
-            refuse ("the audio reader does not take it");
-        if ((int) reader->numChannels != facts.numChannels || reader->lengthInSamples != facts.lengthInSamples)
-            refuse ("the audio reader finds " + juce::String ((int) reader->numChannels) + " channels of "
-                    + juce::String (reader->lengthInSamples) + " samples where its header says " + juce::String (facts.numChannels) + " of "
-                    + juce::String (facts.lengthInSamples));
-    }
-
-    int getNumChannels() const override { return facts.numChannels; }
-    double getSampleRate() const override { return reader->sampleRate; }
-    juce::int64 getLengthInSamples() const override { return facts.lengthInSamples; }
-    const AudioFileFacts& getFacts() const noexcept { return facts; }
-
-    void readNext (juce::AudioBuffer<float>& dest, int numSamples) override
-    {
-        if (! reader->read (&dest, 0, numSamples, position, true, true))
-            refuse ("reading its samples failed at sample " + juce::String (position));
-        position += numSamples;
-    }
-
-private:
-    [[noreturn]] void refuse (const juce::String& problem) const
-    {
-        fail ("cannot read " + role + " file " + file.getFullPathName() + ": " + problem, ExitStatus::badInput);
-    }
-
-    juce::File file;
-    juce::String role;
-    AudioFileFacts facts;
-    std::unique_ptr<juce::AudioFormatReader> reader;
-    juce::int64 position = 0;
-};
-
-class SyntheticSource final : public SignalSource
-{
-public:
-    SyntheticSource (const juce::String& name, double sampleRate, double seconds)
-        : signal (SyntheticSignal::create (name, sampleRate, seconds)),
-          rate (sampleRate)
-    {
-        jassert (signal != nullptr);
-    }
-
-    int getNumChannels() const override { return 2; }
-    double getSampleRate() const override { return rate; }
-    juce::int64 getLengthInSamples() const override { return signal->getLengthInSamples(); }
-    void readNext (juce::AudioBuffer<float>& dest, int numSamples) override { signal->generate (dest, numSamples); }
-
-private:
-    std::unique_ptr<SyntheticSignal> signal;
-    double rate;
-};
-
-/** One line on a terminal while a long render runs: shown only when stderr is a terminal, from a third
-    of a second into the render, five times a second at most, and cleared at the end. */
-class ProgressLine
-{
-public:
-    ProgressLine (bool wanted, double sampleRate) : shown (wanted && ::isatty (STDERR_FILENO) == 1), rate (sampleRate) {}
-
-    void update (juce::int64 done, juce::int64 total)
-    {
-        if (! shown)
-            return;
-        const double now = juce::Time::getMillisecondCounterHiRes();
-        if (now - startMs < 300.0 || now - drawnMs < 200.0)
-            return;
-        drawnMs = now;
-        const auto clock = [] (double seconds) {
-            const auto whole = (juce::int64) seconds;
-            return juce::String (whole / 60) + ":" + juce::String (whole % 60).paddedLeft ('0', 2);
-        };
-        const double doneSeconds = (double) done / rate;
-        std::fprintf (stderr, "\rt318-render: %3d%%  %s of %s  %.0fx real time \033[K",
-                      (int) (100 * done / juce::jmax ((juce::int64) 1, total)), clock (doneSeconds).toRawUTF8(),
-                      clock ((double) total / rate).toRawUTF8(), doneSeconds / ((now - startMs) / 1000.0));
-        std::fflush (stderr);
-        drawn = true;
-    }
-
-    ~ProgressLine()
-    {
-        if (drawn)
-            std::fprintf (stderr, "\r\033[K");
-    }
-
-private:
-    bool shown, drawn = false;
-    double rate, startMs = juce::Time::getMillisecondCounterHiRes(), drawnMs = 0.0;
-};
-
-/** Writes the output beside its final name, block by block, and moves it into place only when complete. */
-class OutputFile
-{
-public:
-    OutputFile (const juce::File& target, juce::AudioFormat& format, double sampleRate, int numChannels, int bits)
-        : finalFile (target),
-          temporary (target, juce::TemporaryFile::useHiddenFile),
-          pending (numChannels, pendingSamples)
-    {
-        auto stream = temporary.getFile().createOutputStream();
-        if (stream == nullptr)
-            fail ("cannot write output file: " + finalFile.getFullPathName(), ExitStatus::badOutput);
-        writer.reset (format.createWriterFor (stream.get(), sampleRate, (unsigned int) numChannels, bits, {}, 0));
-        if (writer == nullptr)
-            fail ("cannot create a " + juce::String (bits) + "-bit " + format.getFormatName() + " writer at " + juce::String (sampleRate)
-                      + " Hz",
-                  ExitStatus::badOutput);
-        stream.release(); // the writer owns the stream now
-    }
-
-    template <typename Sample>
-    void write (const juce::AudioBuffer<Sample>& block, int start, int numSamples)
-    {
-        while (numSamples > 0)
-        {
-            const int n = juce::jmin (numSamples, pendingSamples - numPending);
-            for (int ch = 0; ch < pending.getNumChannels(); ++ch)
-                for (int i = 0; i < n; ++i)
-                    pending.setSample (ch, numPending + i, (float) block.getSample (ch, start + i));
-            numPending += n;
-            start += n;
-            numSamples -= n;
-            if (numPending == pendingSamples)
-                flush();
-        }
-    }
-
-    void commit()
-    {
-        flush();
-        writer.reset();
-        if (! temporary.overwriteTargetFileWithTemporary())
-            fail ("cannot move the finished output into place: " + finalFile.getFullPathName(), ExitStatus::badOutput);
-    }
-
-private:
-    void flush()
-    {
-        if (numPending > 0 && ! writer->writeFromAudioSampleBuffer (pending, 0, numPending))
-            fail ("writing the output failed (is the disk full?): " + finalFile.getFullPathName(), ExitStatus::badOutput);
-        numPending = 0;
-    }
-
-    static constexpr int pendingSamples = 16384;
-    juce::File finalFile;
-    juce::TemporaryFile temporary; // deleted on failure, so no half-written file remains
-    std::unique_ptr<juce::AudioFormatWriter> writer;
-    juce::AudioBuffer<float> pending;
-    int numPending = 0;
 };
 
 juce::AudioProcessor::BusesLayout layoutFor (int mainChannels, int sidechainChannels)
