@@ -9,7 +9,7 @@
 
 namespace
 {
-constexpr double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+constexpr double quietNaN = std::numeric_limits<double>::quiet_NaN(), infinity = std::numeric_limits<double>::infinity();
 
 bool sameBits (double a, double b) { return a == b && std::signbit (a) == std::signbit (b); }
 } // namespace
@@ -21,8 +21,8 @@ TEST (SampleSanitiser, NonFiniteIsSilenceSubnormalIsZeroAndEverythingNormalPasse
         double in, out;
     };
     const Case doubles[] = { { 0.25, 0.25 },     { -0.999, -0.999 },   { 0.0, 0.0 },      { -0.0, -0.0 },      { 1.0e-300, 1.0e-300 },
-                             { 1.0e30, 1.0e30 }, { -1.0e30, -1.0e30 }, { 1.0e-310, 0.0 }, { -1.0e-310, -0.0 }, { nan, 0.0 },
-                             { -nan, 0.0 },      { inf, 0.0 },         { -inf, 0.0 } };
+                             { 1.0e30, 1.0e30 }, { -1.0e30, -1.0e30 }, { 1.0e-310, 0.0 }, { -1.0e-310, -0.0 }, { quietNaN, 0.0 },
+                             { -quietNaN, 0.0 }, { infinity, 0.0 },    { -infinity, 0.0 } };
     for (const auto& c : doubles)
     {
         SCOPED_TRACE (c.in);
@@ -42,7 +42,7 @@ TEST (SampleSanitiser, MagnitudesBeyondTheLimitSaturateWithTheirSign)
 {
     const double top = t318::dsp::sanitisedSample (1.0e300);
     EXPECT_GE (top, 1.0e30);                                    // 1e30 itself passes unchanged (above)
-    EXPECT_LT (top * top * top * top, inf);                     // the stages' powers of it stay finite
+    EXPECT_LT (top * top * top * top, infinity);                // the stages' powers of it stay finite
     EXPECT_LT (top * 1.0e6, std::numeric_limits<float>::max()); // +120 dB of gain still fits a float host
     EXPECT_EQ (t318::dsp::sanitisedSample (std::numeric_limits<double>::max()), top);
     EXPECT_EQ (t318::dsp::sanitisedSample (std::numeric_limits<float>::max()), top);
@@ -59,8 +59,8 @@ TEST (SampleSanitiser, EveryPositionOfABlockInPlaceAndConverted)
         std::vector<float> floats (37);
         for (int i = 0; i < 37; ++i)
             expected[(size_t) i] = block[(size_t) i] = floats[(size_t) i] = 0.5f - (float) i / 37.0f;
-        block[(size_t) bad] = nan;
-        floats[(size_t) bad] = (float) -inf;
+        block[(size_t) bad] = quietNaN;
+        floats[(size_t) bad] = (float) -infinity;
         expected[(size_t) bad] = 0.0;
 
         std::vector<double> converted (37);
