@@ -71,6 +71,7 @@ struct WavImage
     juce::int64 claimedDataBytes = -1; /**< the data chunk's size field; -1 for the bytes it holds */
     bool format = true, data = true, dataFirst = false;
     juce::String extraChunk; /**< a chunk after the data that claims 4096 bytes and holds 4 */
+    bool rf64 = false;       /**< RF64: sizes in a ds64 chunk, the data chunk's own size field all ones */
 
     juce::MemoryBlock bytes() const
     {
@@ -91,18 +92,29 @@ struct WavImage
         juce::MemoryBlock samples ((size_t) (frames * juce::jmax (1, blockAlign)));
         for (size_t i = 0; i < samples.getSize(); ++i)
             samples[i] = (char) (i * 37);
+        const auto dataBytes = claimedDataBytes >= 0 ? claimedDataBytes : (juce::int64) samples.getSize();
+        if (rf64)
+        {
+            juce::MemoryOutputStream ds64;
+            ds64.writeInt64 (4 + 36 + 24 + 8 + (juce::int64) samples.getSize() + 8); // the RIFF size
+            ds64.writeInt64 (dataBytes);
+            ds64.writeInt64 (dataBytes / juce::jmax (1, blockAlign));
+            ds64.writeInt (0); // no table
+            chunk ("ds64", ds64.getData(), ds64.getDataSize(), -1);
+        }
+        const auto dataSizeField = rf64 ? (juce::int64) 0xffffffff : claimedDataBytes;
         if (dataFirst && data)
-            chunk ("data", samples.getData(), samples.getSize(), claimedDataBytes);
+            chunk ("data", samples.getData(), samples.getSize(), dataSizeField);
         if (format)
             chunk ("fmt ", fmt.getData(), fmt.getDataSize(), -1);
         if (! dataFirst && data)
-            chunk ("data", samples.getData(), samples.getSize(), claimedDataBytes);
+            chunk ("data", samples.getData(), samples.getSize(), dataSizeField);
         if (extraChunk.isNotEmpty())
             chunk (extraChunk.toRawUTF8(), "abcd", 4, 4096);
 
         juce::MemoryOutputStream file;
-        file.write ("RIFF", 4);
-        file.writeInt ((int) body.getDataSize() + 4);
+        file.write (rf64 ? "RF64" : "RIFF", 4);
+        file.writeInt (rf64 ? -1 : (int) body.getDataSize() + 4);
         file.write ("WAVE", 4);
         file.write (body.getData(), body.getDataSize());
         return file.getMemoryBlock();
