@@ -177,6 +177,23 @@ standalone-session: configure
 	rm -rf out/session
 	SESSION_SHOTS=$(CURDIR)/out/session tests/standalone/session.sh $(BUILD_DIR)
 
+# The Debian package out/deb/t318-sable-arc_VERSION_ARCH.deb: dpkg-deb from a staged /usr tree, built in
+# build-deb with Debian's hardening flags, then lintian, which must report no error and no warning.
+# Installs the packaging tools first (scripts/setup.sh deb); not needed by `make test`.
+DEB_BUILD_DIR ?= build-deb
+DEB_VERSION := $(shell sed -n 's/^project .T318 VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+DEB_FILE = out/deb/t318-sable-arc_$(DEB_VERSION)_$(shell dpkg --print-architecture).deb
+.PHONY: deb deb-check
+deb:
+	./scripts/setup.sh deb
+	JOBS=$(JOBS) ./scripts/make-deb.sh $(DEB_BUILD_DIR) out/deb
+
+# The package installed (dpkg -i, as root), its plug-ins found by lv2ls and by JUCE's VST3 scan of
+# /usr/lib/vst3, its programs run, then removed and purged with nothing left behind.
+deb-check: deb configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_host_tests
+	./scripts/deb-check.sh $(DEB_FILE) $(BUILD_DIR)
+
 # Formats every tracked C++ source with the repository's .clang-format (clang-format 14, as Debian 12 ships it).
 .PHONY: format
 format:

@@ -21,6 +21,7 @@ extern "C" int stateFuzzOne (const uint8_t*, size_t);
 extern "C" int preset_filesFuzzOne (const uint8_t*, size_t);
 extern "C" int settings_filesFuzzOne (const uint8_t*, size_t);
 extern "C" int parameter_textFuzzOne (const uint8_t*, size_t);
+extern "C" int audio_filesFuzzOne (const uint8_t*, size_t);
 extern "C" int file_namesFuzzOne (const uint8_t*, size_t);
 extern "C" int xml_documentsFuzzOne (const uint8_t*, size_t);
 
@@ -37,6 +38,7 @@ const Target targets[] = {
     { "preset_files", preset_filesFuzzOne },
     { "settings_files", settings_filesFuzzOne },
     { "parameter_text", parameter_textFuzzOne },
+    { "audio_files", audio_filesFuzzOne },
     { "file_names", file_namesFuzzOne },
     { "xml_documents", xml_documentsFuzzOne },
 };
@@ -196,7 +198,7 @@ int usage()
 {
     std::fprintf (stderr, "usage: t318_fuzz_smoke --target NAME --corpus DIR [--dict FILE] [--mutations N] [--seconds S]\n"
                           "       t318_fuzz_smoke --write-seeds DIR\n"
-                          "targets: state preset_files settings_files parameter_text file_names xml_documents\n");
+                          "targets: state preset_files settings_files parameter_text audio_files file_names xml_documents\n");
     return 2;
 }
 

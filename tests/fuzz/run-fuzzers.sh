@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
 FUZZ_SECONDS=${FUZZ_SECONDS:-300}
-FUZZ_TARGETS=${FUZZ_TARGETS:-state preset_files settings_files parameter_text file_names xml_documents}
+FUZZ_TARGETS=${FUZZ_TARGETS:-state preset_files settings_files parameter_text audio_files file_names xml_documents}
 SEEDS=tests/fuzz/corpus
 
 if [ ! -f "$FUZZ_DIR/build.ninja" ]; then
