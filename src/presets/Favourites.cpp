@@ -77,7 +77,7 @@ juce::Array<juce::File> Favourites::listExisting() const
     juce::Array<juce::File> files;
     for (const auto& path : paths)
     {
-        if (! juce::File::isAbsolutePath (path))
+        if (! path.startsWithChar ('/')) // a path, never "~user/..." (which JUCE would take for a home folder)
             continue;
         const juce::File file (path);
         if (safeFile::isRegularFile (file) && file.hasFileExtension (presetExtension))

@@ -32,7 +32,8 @@ juce::String sanitisePresetName (const juce::String& typedName)
         if (c >= 0x20 && c != 0x7f)
             printable += c;
 
-    return juce::File::createLegalFileName (printable.trim()).trimCharactersAtEnd (". ").trimCharactersAtStart (". ");
+    // A leading '~' would make JUCE read the name as a home folder ("~root" is /root).
+    return juce::File::createLegalFileName (printable.trim()).trimCharactersAtEnd (". ").trimCharactersAtStart (". ~");
 }
 
 juce::Array<juce::File> listFolderPresets (const juce::File& folder)
@@ -181,7 +182,8 @@ juce::String relativePresetName (const juce::File& presetFile, const juce::File&
 
 juce::File presetFileForName (const juce::String& relativeName, const juce::File& presetsFolder)
 {
-    return presetsFolder.getChildFile (relativeName + presetExtension);
+    // The name comes from a state (a host's, a preset file's): it never leads out of the library.
+    return safeFile::descendantOf (presetsFolder, relativeName + presetExtension);
 }
 
 juce::String leafOfPresetName (const juce::String& relativeName)

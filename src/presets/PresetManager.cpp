@@ -3,6 +3,7 @@
 #include "presets/PresetLibrary.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SafeFile.h"
 #include "processor/StateTree.h"
 
 namespace t318::presets
@@ -188,7 +189,7 @@ void PresetManager::followMove (const juce::File& oldLocation, const juce::File&
     if (current == oldLocation)
         moved = newLocation;
     else if (current.isAChildOf (oldLocation))
-        moved = newLocation.getChildFile (current.getRelativePathFrom (oldLocation));
+        moved = safeFile::descendantOf (newLocation, current.getRelativePathFrom (oldLocation));
     else
         return;
 

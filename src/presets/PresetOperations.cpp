@@ -19,7 +19,7 @@ const juce::Identifier& extraType = stateTree::extraType;
 juce::File presetIn (const juce::File& folder, const juce::String& name)
 {
     // Appended, not swapped in: a name such as "Snare.v2" keeps its dot.
-    return folder.getChildFile (name + presetExtension);
+    return safeFile::childOf (folder, name + presetExtension);
 }
 
 using safeFile::isSameEntry;
@@ -277,7 +277,7 @@ OperationResult renameFolder (PresetManager& manager, const juce::File& folder, 
     if (n.isEmpty())
         return {};
 
-    const auto newFolder = folder.getParentDirectory().getChildFile (n);
+    const auto newFolder = safeFile::childOf (folder.getParentDirectory(), n);
     if (newFolder.getFullPathName() != folder.getFullPathName() && safeFile::entryExists (newFolder) && ! isSameEntry (folder, newFolder))
         return OperationResult::messageBox ("Rename Folder", "A folder with that name already exists.");
 
@@ -436,7 +436,7 @@ OperationResult dropPresets (PresetManager& manager, const juce::StringArray& pa
     bool favouritesSaved = true;
     for (const auto& file : filesOf (paths))
     {
-        const auto target = targetFolder.getChildFile (file.getFileName());
+        const auto target = safeFile::childOf (targetFolder, file.getFileName());
         if (takesReservedName (targetFolder, target, manager.getPresetsFolder()))
         {
             ++reserved;
@@ -468,7 +468,7 @@ OperationResult dropFolder (PresetManager& manager, const juce::File& folder, co
     if (! canDropFolder (folder, targetFolder, manager.getPresetsFolder()))
         return {};
 
-    const auto target = targetFolder.getChildFile (folder.getFileName());
+    const auto target = safeFile::childOf (targetFolder, folder.getFileName());
     if (safeFile::entryExists (target))
         return OperationResult::messageBox ("Move Folder", "A folder with the same name already exists here.");
 
@@ -494,7 +494,7 @@ OperationResult importFiles (PresetManager& manager, const juce::StringArray& pa
     int failures = 0, reserved = 0;
     for (const auto& file : filesOf (paths))
     {
-        const auto target = targetFolder.getChildFile (file.getFileName());
+        const auto target = safeFile::childOf (targetFolder, file.getFileName());
         if (takesReservedName (targetFolder, target, manager.getPresetsFolder()))
             ++reserved;
         else if (! safeFile::isRegularFile (file) || safeFile::entryExists (target) || ! copyPresetFile (file, target))

@@ -187,7 +187,7 @@ juce::File moveToTrash (const juce::File& item, const TrashPlace& trash)
     for (int n = 1; n < 10000; ++n)
     {
         const auto name = candidateName (item, isFolder, n, maxNameBytes);
-        const auto infoFile = info.getChildFile (name + ".trashinfo");
+        const auto infoFile = safeFile::childOf (info, name + ".trashinfo");
         const auto claim = claimName (infoFile, content);
         if (claim == Claim::failed)
             return {};
@@ -196,7 +196,7 @@ juce::File moveToTrash (const juce::File& item, const TrashPlace& trash)
 
         // A rename only, never replacing: a name in files/ without its info file (left by another
         // program) keeps its place, and the item is either here or there, whole.
-        const auto target = files.getChildFile (name);
+        const auto target = safeFile::childOf (files, name);
         if (safeFile::renameNoReplace (item, target))
             return target;
 

@@ -67,7 +67,7 @@ std::vector<Entry> list (const juce::File& folder)
     forEachName (folder, [&] (int fd, const char* name) {
         // The name is checked before JUCE sees it; an ill-formed one is left alone.
         if (const auto text = utf8::toString (name, std::strlen (name)))
-            entries.push_back ({ folder.getChildFile (*text), kindOf (fd, name) });
+            entries.push_back ({ safeFile::childOf (folder, *text), kindOf (fd, name) });
         return true;
     });
     return entries;
@@ -140,7 +140,7 @@ bool copyTree (const juce::File& source, const juce::File& target)
         pending.pop_back();
         for (const auto& entry : list (from))
         {
-            const auto destination = to.getChildFile (entry.file.getFileName());
+            const auto destination = safeFile::childOf (to, entry.file.getFileName());
             if (entry.isFile())
             {
                 ok = safeFile::copyToNew (entry.file, destination);

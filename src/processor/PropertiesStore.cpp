@@ -18,9 +18,10 @@ const char* const valueTag = "VALUE";
 const juce::Identifier nameAttribute { "name" }, valueAttribute { "val" };
 
 /** Limits for a store: a long favourites list fits many times over. */
-safeXml::Limits storeLimits()
+safeXml::Limits storeLimits (size_t maxBytes)
 {
     safeXml::Limits limits;
+    limits.maxBytes = maxBytes;
     limits.acceptIllFormedUtf8 = false; // this product writes UTF-8 only: anything else is another file
     limits.onlyWhatJuceReads = true;    // older versions, and JUCE's Standalone for its own file, read it with JUCE
     return limits;
@@ -104,17 +105,18 @@ bool PropertiesStore::Values::operator== (const Values& other) const
 }
 
 //==============================================================================
-PropertiesStore::PropertiesStore (juce::File f, juce::String title, juce::String what)
+PropertiesStore::PropertiesStore (juce::File f, juce::String title, juce::String what, size_t maximumBytes)
     : file (std::move (f)),
       noticeTitle (std::move (title)),
-      whatItHolds (std::move (what))
+      whatItHolds (std::move (what)),
+      maxBytes (maximumBytes)
 {
 }
 
 PropertiesStore::Reading PropertiesStore::load (Values& values) const
 {
     values = {};
-    const auto limits = storeLimits();
+    const auto limits = storeLimits (maxBytes);
     juce::MemoryBlock bytes;
     switch (safeFile::read (file, limits.maxBytes, bytes))
     {

@@ -39,8 +39,11 @@ public:
         std::vector<Entry> entries;
     };
 
-    /** noticeTitle and whatItHolds word the message when the file is set aside ("Favorites", "favorites file"). */
-    PropertiesStore (juce::File file, juce::String noticeTitle, juce::String whatItHolds);
+    /** noticeTitle and whatItHolds word the message when the file is set aside ("Favorites", "favorites file");
+        a file larger than maxBytes cannot be read. */
+    PropertiesStore (juce::File file, juce::String noticeTitle, juce::String whatItHolds, size_t maxBytes = defaultMaxBytes);
+
+    static constexpr size_t defaultMaxBytes = 4 * 1024 * 1024;
 
     const juce::File& getFile() const noexcept { return file; }
 
@@ -70,6 +73,7 @@ private:
 
     juce::File file;
     juce::String noticeTitle, whatItHolds;
+    size_t maxBytes;
 };
 
 /** Messages about the user's files that have no window of their own to appear in (a store set aside

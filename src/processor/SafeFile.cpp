@@ -238,6 +238,22 @@ bool renameNoReplace (const juce::File& from, const juce::File& to)
     return ! entryExists (to) && ::rename (pathOf (from), pathOf (to)) == 0;
 }
 
+juce::File childOf (const juce::File& folder, const juce::String& name)
+{
+    if (folder == juce::File() || name.isEmpty() || name == "." || name == ".." || name.containsChar ('/'))
+        return {};
+    return juce::File (folder.getFullPathName() + "/" + name); // absolute: nothing in it is read as a home or a parent
+}
+
+juce::File descendantOf (const juce::File& folder, const juce::String& relativePath)
+{
+    auto file = folder;
+    for (const auto& part : juce::StringArray::fromTokens (relativePath, "/", {}))
+        if (part.isNotEmpty() && (file = childOf (file, part)) == juce::File())
+            return {};
+    return file == folder ? juce::File() : file;
+}
+
 bool createFolders (const juce::File& folder)
 {
     if (folder == juce::File() || folder.isDirectory())

@@ -41,6 +41,14 @@ bool copyToNew (const juce::File& source, const juce::File& target);
 /** Renames without ever replacing an existing entry at the target. */
 bool renameNoReplace (const juce::File& from, const juce::File& to);
 
+/** The entry of exactly that name in the folder. juce::File::getChildFile takes a name starting with '~' for
+    a home folder ("~root" is /root) and "../" for the parent: names from disk, typed names and names read
+    from files come here instead. A default File for "", "." and ".." and for a name holding a '/'. */
+juce::File childOf (const juce::File& folder, const juce::String& name);
+
+/** The same for a path below the folder made of such names ("Drums/~Snare.T318Preset"); ".." never climbs. */
+juce::File descendantOf (const juce::File& folder, const juce::String& relativePath);
+
 /** Creates the folder and its missing parents; one that another process makes at the same moment counts
     as made (juce::File::createDirectory fails then). */
 bool createFolders (const juce::File& folder);

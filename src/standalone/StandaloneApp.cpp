@@ -30,9 +30,11 @@ public:
         options.applicationName = getApplicationName();
         options.filenameSuffix = ".settings";
         options.folderName = "~/.config";
-        // JUCE reads this file with its own recursive parser: one it could not read safely (a damaged or
-        // hostile file) is set aside first, and the app starts as on a fresh machine.
-        PropertiesStore (options.getDefaultFile(), "Settings", "app's settings file").read();
+        // JUCE reads this file with its own parser, which recurses once per level and takes time that grows
+        // with the square of an attribute's entities: one it could not read safely or quickly (damaged,
+        // hostile, past 1 MiB where a real one holds a few kilobytes) is set aside first, and the app starts
+        // as on a fresh machine.
+        PropertiesStore (options.getDefaultFile(), "Settings", "app's settings file", 1024 * 1024).read();
         appProperties.setStorageParameters (options);
     }
 

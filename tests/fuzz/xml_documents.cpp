@@ -20,6 +20,10 @@ enum Operation : uint8_t
     smallLimits = 1 << 2,  /**< parsed with limits small enough for the inputs to reach them */
 };
 
+/** JUCE's own reader, which the checks use as a reference, takes time that grows with the square of an
+    attribute's entities: it checks documents up to this size (the product's reader takes them all). */
+constexpr size_t juceCheckBytes = 32 * 1024;
+
 struct Fixture
 {
     Fixture() : processor (support::makeProcessor (juce::AudioProcessor::wrapperType_VST3)) { baseline = hostState (*processor); }
@@ -97,11 +101,14 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         const auto text = textOf (*xml);
         const auto again = safeXml::parse (text.getData(), text.getSize(), limits);
         require (again != nullptr && again->isEquivalentTo (xml.get(), false), "a document read differs once written and read again");
-        const auto byJuce = juce::parseXML (text.toString());
-        require (byJuce != nullptr && byJuce->isEquivalentTo (xml.get(), false), "JUCE reads the written document otherwise");
+        if (text.getSize() <= juceCheckBytes)
+        {
+            const auto byJuce = juce::parseXML (text.toString());
+            require (byJuce != nullptr && byJuce->isEquivalentTo (xml.get(), false), "JUCE reads the written document otherwise");
+        }
     }
 
-    if ((operations & asState) != 0)
+    if ((operations & asState) != 0 && document.getSize() <= juceCheckBytes)
     {
         restore (*f.processor, f.baseline);
         juce::MemoryBlock block;

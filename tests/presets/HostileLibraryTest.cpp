@@ -162,6 +162,44 @@ TEST_F (HostileLibrary, LinksToFoldersAreNeverFollowedAndLinkedPresetsAreListed)
     EXPECT_EQ (readPresetDescription (elsewhere), "kept through the link");
 }
 
+TEST_F (HostileLibrary, NamesThatJuceWouldTakeForAHomeFolderStayNames)
+{
+    // JUCE's getChildFile reads "~root" as /root and "~x" as a path relative to the working folder.
+    const auto drums = root.getChildFile ("Drums");
+    drums.createDirectory();
+    const std::string tilde = "~root.T318Preset";
+    writeRaw (pathIn (root, tilde), bytesOf (makePreset (root, "Lead")));
+    const auto listed = listFolderPresets (root);
+    ASSERT_TRUE (namesOf (listed).contains (juce::String (tilde)));
+    const auto preset = listed[namesOf (listed).indexOf (juce::String (tilde))];
+    EXPECT_EQ (preset.getParentDirectory(), root);
+
+    // Copied, moved and trashed where it says, never into a home folder.
+    EXPECT_EQ (dropPresets (*manager, { preset.getFullPathName() }, drums, true).kind, Kind::none);
+    EXPECT_EQ (readRaw (pathIn (drums, tilde)), readRaw (pathIn (root, tilde)));
+    const auto copy = namesOf (listFolderPresets (drums)).indexOf (juce::String (tilde));
+    ASSERT_GE (copy, 0);
+    EXPECT_NE (moveToTrash (listFolderPresets (drums)[copy]), juce::File());
+    EXPECT_EQ (readRaw (trashFiles().getFullPathName().toStdString() + "/" + tilde), readRaw (pathIn (root, tilde)));
+
+    // A typed name loses its leading '~' (Save as "~root" saves "root" here); a stored preset name that
+    // would lead out of the library names no file.
+    EXPECT_EQ (sanitisePresetName ("~root"), "root");
+    EXPECT_EQ (saveAs (*manager, drums, "~root", "").kind, Kind::none);
+    EXPECT_TRUE (drums.getChildFile ("root.T318Preset").existsAsFile());
+    for (const auto* stored : { "../../../../etc/passwd", "Drums/../../x", "/etc/passwd", "~root" })
+    {
+        SCOPED_TRACE (stored);
+        processor->setExtraValue (stored, t318::ids::presetName, "EXTRA");
+        const auto current = manager->getCurrentPresetFile();
+        EXPECT_TRUE (current == juce::File() || current.isAChildOf (root)) << current.getFullPathName();
+    }
+    processor->setExtraValue ("~root/x", t318::ids::presetName, "EXTRA"); // a folder "~root" of the library
+    EXPECT_EQ (manager->getCurrentPresetFile().getFullPathName(), root.getFullPathName() + "/~root/x.T318Preset");
+    processor->setExtraValue ("Drums/root", t318::ids::presetName, "EXTRA");
+    EXPECT_EQ (manager->getCurrentPresetFile(), drums.getChildFile ("root.T318Preset"));
+}
+
 TEST_F (HostileLibrary, DeepDocumentsHugeFilesAndFifosAreRefusedWithNothingChanged)
 {
     const auto deep = root.getChildFile ("Deep.T318Preset");
