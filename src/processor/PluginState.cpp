@@ -107,11 +107,17 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             continue;
 
         const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
-        auto child = newState.getChildWithProperty (idProperty, id);
-        if (! child.isValid())
+        if (! newState.getChildWithProperty (idProperty, id).isValid())
             newState.appendChild (juce::ValueTree (paramType, { { idProperty, id }, { valueProperty, defaultValue } }), nullptr);
-        else if (child.hasProperty (valueProperty) && ! std::isfinite (static_cast<float> (child[valueProperty])))
-            child.setProperty (valueProperty, defaultValue, nullptr);
+    }
+
+    // The value tree state takes every child that names a parameter, of any type and each of a repeated
+    // id in turn (the last one wins): none of them may hand it a value that is no finite number.
+    for (auto child : newState)
+    {
+        auto* parameter = treeState.getParameter (child[idProperty].toString());
+        if (parameter != nullptr && child.hasProperty (valueProperty) && ! std::isfinite (static_cast<float> (child[valueProperty])))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
     }
 
     treeState.replaceState (newState); // takes the value tree state's lock, clears the undo history
