@@ -600,6 +600,29 @@ TEST_F (PresetBrowser, DeleteMovesThePresetToTheTrashWithItsInfo)
     EXPECT_FALSE (browser->getPresetManager().getFavourites().contains (snare)); // a deleted favourite goes
 }
 
+TEST_F (PresetBrowser, WithNoTrashDeleteAsksAgainBeforeDeletingPermanently)
+{
+    const auto snare = root.getChildFile ("Drums/Snare" + ext);
+    const auto trash = support::home().getChildFile (".local/share/Trash");
+    trash.getParentDirectory().createDirectory();
+    ASSERT_TRUE (trash.replaceWithText ("a file where the trash belongs"));
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (1);
+    click (browser->getDeleteButton());
+    auto& panel = browser->getDeletePanel();
+    click (panel.getConfirmButton());
+    ASSERT_TRUE (panel.isVisible()) << "asked again";
+    EXPECT_EQ (panel.getMessage(), "Delete preset 'Snare' permanently? \n It cannot go to the trash.");
+    EXPECT_TRUE (snare.existsAsFile()) << "nothing goes before the second answer";
+
+    watch.userDeleted (snare);
+    click (panel.getConfirmButton());
+    EXPECT_FALSE (snare.exists());
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Kick", "Toms" }));
+    EXPECT_EQ (trash.loadFileAsString(), "a file where the trash belongs");
+}
+
 TEST_F (PresetBrowser, DeleteOfAPresetRemovedFromOutsideOnlyReadsTheDiskAgain)
 {
     const auto snare = root.getChildFile ("Drums/Snare" + ext);
