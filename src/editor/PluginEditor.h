@@ -79,8 +79,9 @@ private:
     void toggleLabels();
     void setDefaultSize();
     void storeWindowSize();
-    static void openFileOrWarn (const juce::File&);
-    static void showMissingFileDialog();
+    void openFileOrWarn (const juce::File&);
+    void open (const juce::String& fileOrUrl);
+    void showMissingFileDialog();
 
     PluginProcessor& processor;
     AlertLookAndFeel alertLook; // before every component that inherits it
