@@ -92,23 +92,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     setOpaque (true);
 
     // Click areas of the shaped controls, so their images' corners pass clicks to what lies beneath.
-    for (auto* k : { &output, &programWindow, &ratio, &threshold, &release })
-    {
-        k->slider.setHitCircle (1.0f, 0.8f, 0.8f);
-        k->slider.setHitRectangle (k == &release ? juce::Rectangle<float> (0.32f, 0.7f, 0.36f, 0.15f)
-                                                 : juce::Rectangle<float> (0.2f, 0.85f, 0.6f, 0.15f));
-        k->slider.setHitMode (MSlider::circleAndRectangle);
-    }
-    for (auto* k : { &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
-    {
-        k->slider.setHitCircle (1.0f, 0.5f, 0.5f);
-        k->slider.setHitRectangle ({ 0.0f, 0.5f, 1.0f, 0.5f });
-        k->slider.setHitMode (MSlider::circleAndRectangle);
-    }
-    inOut.button.setHitCircle (1.0f, 1.0f, 0.5f);
-    normHeft.button.setHitCircle (1.0f, 0.5f, 0.5f);
-    stockDrive.button.setHitRectangle ({ 0.2f, 0.15f, 0.6f, 0.45f });
-    match.button.setIgnoresRightClicks (true);
+    setDrawnShapes();
     // Their scales are printed around them: no value read-out.
     for (auto* k : { &output, &programWindow, &ratio, &threshold })
         k->look.setReadOut (false);
@@ -162,28 +146,47 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     ioMeter.setName (helpKeys::meter);
     grMeter.setName ("grmeter");
 
-    for (auto* s : { &bypass, &polarity, &sidechainKey, &abSlot, &abCopy, &air, &match, &gainMatchMode, &normHeft, &normCaption,
-                     &heftCaption, &sidechainMode, &stockDrive, &stockCaption, &driveCaption, &inOut })
-    {
-        addAndMakeVisible (s->button);
-        s->button.addListener (this);
-    }
-    addChildComponent (infoDump.button);
-    addChildComponent (matchOffsetLabel);
-    addChildComponent (matchLevelLabel);
-    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &vuSpeed, &sidechainHighPass, &mix, &link,
-                     &driveAmount, &trimIn, &trimOut })
-    {
-        addAndMakeVisible (k->slider);
-        k->slider.addListener (this);
-    }
+    // Children from the back: the invisible areas on the print, the large knobs, the meters, the switches and
+    // buttons, the small knobs, then what only shows (read-outs, the gain-match display, the focus mark). Where
+    // bounds overlap, the control drawn there takes the click, never an invisible area over it.
     for (auto& s : scaleButtons)
     {
         addAndMakeVisible (*s);
         s->addListener (this);
     }
+    for (auto* s : { &normCaption, &heftCaption, &stockCaption, &driveCaption })
+    {
+        addAndMakeVisible (s->button);
+        s->button.addListener (this);
+    }
+    for (auto* k : { &release, &output, &programWindow, &ratio, &threshold })
+        addAndMakeVisible (k->slider);
+    meterFace.setName (helpKeys::meter);
+    meterFace.addMouseListener (this, false);
+    addAndMakeVisible (meterFace);
     addAndMakeVisible (ioMeter);
     addAndMakeVisible (grMeter);
+    for (auto* s : { &bypass, &polarity, &sidechainKey, &abSlot, &abCopy, &air, &match, &gainMatchMode, &normHeft, &sidechainMode,
+                     &stockDrive, &inOut })
+    {
+        addAndMakeVisible (s->button);
+        s->button.addListener (this);
+    }
+    addChildComponent (infoDump.button);
+    for (auto* k : { &oversampling, &hiss, &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
+        addAndMakeVisible (k->slider);
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &vuSpeed, &sidechainHighPass, &mix, &link,
+                     &driveAmount, &trimIn, &trimOut })
+    {
+        k->slider.addListener (this);
+        if (k->look.hasReadOut())
+            addChildComponent (*k->look.getReadOut());
+    }
+    for (auto* label : { &matchOffsetLabel, &matchLevelLabel })
+    {
+        label->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*label);
+    }
     match.button.addMouseListener (this, false);
 
     backgroundMain = artwork.image ("background_main");
@@ -229,6 +232,44 @@ void PluginGUI::addScale (Knob& knob, const std::array<layout::ScaleMark, N>& ma
     }
 }
 
+void PluginGUI::setDrawnShapes()
+{
+    // Each control takes the mouse where it is drawn: a knob its body with its ring of ticks or dots (not the
+    // corners of its bounds, nor where a read-out would be), a switch its lever or pointer.
+    namespace kn = layout::knob;
+    namespace sk = layout::smallKnob;
+    const auto circleOn = [] (MSlider& slider, const Box& bounds, float centreX, float centreY, float radius) {
+        slider.setHitCircle ((centreX - bounds.x) / (0.5f * bounds.w), (centreY - bounds.y) / (0.5f * bounds.h),
+                             radius / (0.5f * juce::jmin (bounds.w, bounds.h)));
+        slider.setHitRectangle ({});
+        slider.setHitMode (MSlider::circleAndRectangle);
+    };
+    const std::pair<Knob*, std::pair<const layout::KnobArt*, Box>> large[] { { &release, { &kn::release, b::release } },
+                                                                             { &output, { &kn::output, b::output } },
+                                                                             { &programWindow, { &kn::programWindow, b::programWindow } },
+                                                                             { &ratio, { &kn::ratio, b::ratio } },
+                                                                             { &threshold, { &kn::threshold, b::threshold } } };
+    for (const auto& [knob, art] : large)
+        circleOn (knob->slider, art.second, art.first->centreX / layout::artScale, art.first->centreY / layout::artScale, kn::drawnRadius);
+
+    const std::pair<Knob*, std::pair<const layout::SmallKnobPlacement*, Box>> small[] {
+        { &vuSpeed, { &sk::vuSpeed, b::vuSpeed } },    { &mix, { &sk::mix, b::mix } },
+        { &link, { &sk::stereoLink, b::stereoLink } }, { &driveAmount, { &sk::driveAmount, b::driveAmount } },
+        { &trimIn, { &sk::trimIn, b::trimIn } },       { &trimOut, { &sk::trimOut, b::trimOut } }
+    };
+    for (const auto& [knob, place] : small)
+        circleOn (knob->slider, place.second, place.second.x + 0.5f * place.second.w, place.second.y + place.first->centreY(),
+                  place.first->drawnRadius());
+    circleOn (sidechainHighPass.slider, b::sidechainHighPass, b::sidechainHighPass.x + sk::sidechainCentreX / layout::artScale,
+              b::sidechainHighPass.y + sk::sidechainCentreY / layout::artScale, sk::sidechainDrawnRadius);
+
+    inOut.button.setHitCircle (1.0f, 1.0f, 0.5f);
+    normHeft.button.setHitRectangle (r (layout::hitArea::normHeft));
+    stockDrive.button.setHitRectangle (r (layout::hitArea::stockDrive));
+    sidechainMode.button.setHitRectangle (r (layout::hitArea::sidechainMode));
+    match.button.setIgnoresRightClicks (true);
+}
+
 void PluginGUI::setupFocusOrder()
 {
     // Reading order over the panel: top row, large knobs, then the small controls left to right.
@@ -252,19 +293,25 @@ void PluginGUI::setupFocusOrder()
 
 juce::Component* PluginGUI::findControl (const juce::String& name) const
 {
+    // The controls themselves, not the invisible areas on their print that carry the same name.
+    const auto isCaption = [this] (const juce::Component* c) {
+        return c == &normCaption.button || c == &heftCaption.button || c == &stockCaption.button || c == &driveCaption.button
+               || c == &meterFace;
+    };
     for (auto* c : getChildren())
-        if (c->getName() == name && dynamic_cast<ClickArea*> (c) == nullptr && c->isShowing() == c->isVisible())
+        if (c->getName() == name && dynamic_cast<ClickArea*> (c) == nullptr && ! isCaption (c) && c->isShowing() == c->isVisible())
             return c;
     return nullptr;
 }
 
 //==============================================================================
-void PluginGUI::place (juce::Component& c, juce::Rectangle<float> design)
+juce::Rectangle<int> PluginGUI::scaledBounds (juce::Rectangle<float> design) const
 {
     const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
-    c.setBounds (
-        juce::Rectangle<float> (design.getX() * sx, design.getY() * sy, design.getWidth() * sx, design.getHeight() * sy).toNearestInt());
+    return juce::Rectangle<float> (design.getX() * sx, design.getY() * sy, design.getWidth() * sx, design.getHeight() * sy).toNearestInt();
 }
+
+void PluginGUI::place (juce::Component& c, juce::Rectangle<float> design) { c.setBounds (scaledBounds (design)); }
 
 void PluginGUI::placeKnob (Knob& k, juce::Rectangle<float> design, float imageWidth, float anchor)
 {
@@ -326,7 +373,18 @@ void PluginGUI::resized()
     for (auto& s : scaleButtons)
         place (*s, s->designBounds);
 
+    place (meterFace, r (b::needleMeterClick));
     place (ioMeter, r (b::needleMeter));
+    place (matchOffsetLabel, r (layout::gainMatch::offset));
+    place (matchLevelLabel, r (layout::gainMatch::level));
+    namespace ro = layout::readOut;
+    const std::pair<Knob*, Box> readOuts[] {
+        { &release, ro::release }, { &vuSpeed, ro::vuSpeed }, { &sidechainHighPass, ro::sidechainHighPass },
+        { &mix, ro::mix },         { &link, ro::stereoLink }, { &driveAmount, ro::driveAmount },
+        { &trimIn, ro::trimIn },   { &trimOut, ro::trimOut }
+    };
+    for (const auto& [knob, box] : readOuts)
+        knob->look.placeReadOut (scaledBounds (r (box)));
     auto grBounds = r (b::gainReductionMeter);
     if (mono)
         grBounds.setX (b::gainReductionMeterMonoX);
@@ -390,7 +448,8 @@ void PluginGUI::mouseDown (const juce::MouseEvent& e)
     }
 
     const auto when = e.eventTime.toMilliseconds();
-    if (! leftOrMiddle || when == lastMeterClickTime || (e.originalComponent != this && e.originalComponent != &ioMeter))
+    if (! leftOrMiddle || when == lastMeterClickTime
+        || (e.originalComponent != this && e.originalComponent != &ioMeter && e.originalComponent != &meterFace))
         return;
 
     const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
@@ -512,7 +571,7 @@ void PluginGUI::timerCallback (int timerId)
     }
     else if (timerId == matchTimer)
     {
-        // The gain-match read-outs have no place on the panel: nothing to format while they cannot be seen.
+        // Nothing to format while the display cannot be seen (the editor hidden, the about box up).
         if (! matchOffsetLabel.isShowing() && ! matchLevelLabel.isShowing())
             return;
         const bool matchOn = match.button.getToggleState();

@@ -82,6 +82,9 @@ public:
     GRMeter& getGRMeter() noexcept { return grMeter; }
     MToggleButton& getInOutSwitch() noexcept { return inOut.button; }
     bool isMono() const noexcept { return mono; }
+    /** The gain-match display's two read-outs, in the panel's pixels. */
+    juce::Rectangle<int> getGainMatchDisplayBounds() const { return matchOffsetLabel.getBounds().getUnion (matchLevelLabel.getBounds()); }
+    MatchFieldLabel& getMatchOffsetLabel() noexcept { return matchOffsetLabel; }
     bool areReadOutsOn() const;
     const std::vector<std::unique_ptr<ClickArea>>& getScaleButtons() const noexcept { return scaleButtons; }
 
@@ -96,7 +99,9 @@ public:
 private:
     template <size_t N>
     void addScale (Knob& knob, const std::array<layout::ScaleMark, N>& marks);
+    juce::Rectangle<int> scaledBounds (juce::Rectangle<float> designBounds) const;
     void place (juce::Component&, juce::Rectangle<float> designBounds);
+    void setDrawnShapes();
     void placeKnob (Knob&, juce::Rectangle<float> designBounds, float imageWidth = 0.0f, float anchor = 0.0f);
     void renderBackground();
     void switchMeterFace (int panelMode);
@@ -119,6 +124,9 @@ private:
     std::vector<std::unique_ptr<ClickArea>> scaleButtons;
     std::vector<std::unique_ptr<ClickArea>> captions;
 
+    /** The needle meter's whole face as printed: it takes the hover (the meter's help text) and the click that
+        switches faces, for the meter, which draws over part of it and takes no mouse itself. */
+    juce::Component meterFace;
     IOMeter ioMeter;
     GRMeter grMeter;
 

@@ -5,6 +5,7 @@
 #include "RealPointer.h"
 #include "editor/DesktopOpener.h"
 #include "editor/WindowSizing.h"
+#include "editor/controls/MSlider.h"
 #include "editor/looks/AlertLookAndFeel.h"
 #include "editor/looks/SliderLAF.h"
 #include "presets/PresetLibrary.h"
@@ -491,9 +492,9 @@ TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
     RealPointer hand;
     ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
     OpenEditor e;
-    auto& mix = dynamic_cast<juce::Slider&> (e.control (ids::dryMix));
+    auto& mix = dynamic_cast<t318::MSlider&> (e.control (ids::dryMix));
     auto& face = e.processor->getEditorFace();
-    const juce::Point<int> grip { mix.getWidth() / 2, mix.getHeight() * 3 / 4 }, turned = grip.translated (0, -40);
+    const auto grip = mix.getHitCentre().roundToInt(), turned = grip.translated (0, -40);
     const auto drag = [&] {
         hand.moveTo (mix, grip);
         hand.press();
@@ -540,7 +541,7 @@ TEST (Panel, WithLabelsOffTheReadOutsComeWithShiftAndGoWithinHalfASecondOfItsRel
     ASSERT_NE (look, nullptr);
     ASSERT_GE (pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1000), 0.0) << "labels OFF";
 
-    const juce::Point<int> onKnob { trimIn.getWidth() / 2, trimIn.getHeight() * 3 / 4 };
+    const auto onKnob = dynamic_cast<t318::MSlider&> (trimIn).getHitCentre().roundToInt();
     hand.moveTo (trimIn, onKnob);
     pump (400);
     EXPECT_EQ (look->getReadOutOpacity(), 0.0f) << "hovering shows no read-out without Shift";

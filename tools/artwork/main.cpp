@@ -112,6 +112,11 @@ int main (int argc, char* argv[])
             return 1;
         }
     }
+    if (const auto& failures = art::PrintCheck::failures(); ! failures.isEmpty())
+    {
+        std::cerr << "t318-artwork: print too small to read at the design size:\n  " << failures.joinIntoString ("\n  ") << "\n";
+        return 1;
+    }
     std::cout << "t318-artwork: images written in " << juce::String ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, 1)
               << " s\n";
     return 0;

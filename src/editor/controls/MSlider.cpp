@@ -21,6 +21,13 @@ void MSlider::setHitRectangle (juce::Rectangle<float> fractions) { area.rectangl
 
 void MSlider::setHitMode (HitMode mode) { hitMode = mode; }
 
+juce::Point<float> MSlider::getHitCentre() const noexcept
+{
+    return { 0.5f * area.cx * (float) getWidth(), 0.5f * area.cy * (float) getHeight() };
+}
+
+float MSlider::getHitRadius() const noexcept { return area.r * juce::jmin (0.5f * (float) getWidth(), 0.5f * (float) getHeight()); }
+
 bool MSlider::hitTest (int x, int y)
 {
     if (hitMode == wholeBounds)

@@ -26,6 +26,10 @@ public:
     void setHitMode (HitMode);
     HitMode getHitMode() const noexcept { return hitMode; }
 
+    /** Where the circle of the clickable area lies, in the slider's pixels: the knob as drawn. */
+    juce::Point<float> getHitCentre() const noexcept;
+    float getHitRadius() const noexcept;
+
     bool hitTest (int x, int y) override;
 
 private:
