@@ -244,8 +244,19 @@ void PluginEditor::trackHelp()
     }
 }
 
+bool PluginEditor::keyStateChanged (bool isKeyDown)
+{
+    // Every key that goes down in the window comes past here first (modifiers alone do not): from now on the
+    // focused control shows it has the focus.
+    if (isKeyDown)
+        panel.noteKeyboardUse();
+    return false;
+}
+
 void PluginEditor::mouseDown (const juce::MouseEvent& e)
 {
+    panel.noteMouseUse();
+
     if (aboutRequested != 0 && ! aboutBox.getWebLink().isMouseOver (true))
         aboutRequested = 0;
 

@@ -65,6 +65,7 @@ public:
     void resized() override;
     void moved() override;
     bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
     int getControlParameterIndex (juce::Component&) override;
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override {}

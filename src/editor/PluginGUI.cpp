@@ -86,6 +86,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
           { artwork.strip ("needle_black"), artwork.strip ("needle_red"), artwork.strip ("arc_vu"), artwork.strip ("arc_peak") }),
       grMeter ([&f = face] { return f.takeGainReduction(); }, [&f = face] { return f.getMainChannelCount(); },
                { artwork.strip ("gr_column_1"), artwork.strip ("gr_column_2") }),
+      controlMenu (*this, face.getUndoManager()),
       labelsSetting (face.getPresetsFolder(), ids::labelsSetting)
 {
     setName ("panel");
@@ -187,6 +188,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
         label->setInterceptsMouseClicks (false, false);
         addAndMakeVisible (*label);
     }
+    addChildComponent (focusMark);
     match.button.addMouseListener (this, false);
 
     backgroundMain = artwork.image ("background_main");
@@ -200,6 +202,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     matchOffsetLabel.setText ("GM: ---", juce::dontSendNotification);
     matchLevelLabel.setText ("--- dBFS", juce::dontSendNotification);
 
+    setUpContextMenus();
     setupFocusOrder();
     syncState();
     timerCallback (controlsTimer);
@@ -268,6 +271,78 @@ void PluginGUI::setDrawnShapes()
     stockDrive.button.setHitRectangle (r (layout::hitArea::stockDrive));
     sidechainMode.button.setHitRectangle (r (layout::hitArea::sidechainMode));
     match.button.setIgnoresRightClicks (true);
+}
+
+juce::Rectangle<int> PluginGUI::entryAreaFor (juce::Component& control) const
+{
+    // On the knob's read-out where it has one; otherwise a plate of the same size on the control.
+    for (auto* k : { &release, &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
+        if (&k->slider == &control && k->look.hasReadOut())
+            return k->look.getReadOut()->getBounds();
+    auto centre = control.getBounds().getCentre();
+    if (auto* slider = dynamic_cast<MSlider*> (&control))
+        centre = control.getPosition() + slider->getHitCentre().roundToInt();
+    return scaledBounds ({ 0.0f, 0.0f, 60.0f, 15.0f }).withCentre (centre).constrainedWithin (getLocalBounds());
+}
+
+void PluginGUI::setUpContextMenus()
+{
+    const auto menuFor = [this] (juce::Component& control, juce::RangedAudioParameter* parameter, juce::Slider* slider) {
+        return [this, &control, parameter, slider] (const juce::MouseEvent& e) {
+            controlMenu.show (control, { parameter, slider, entryAreaFor (slider != nullptr ? *slider : control) }, e.getScreenPosition());
+        };
+    };
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &sidechainHighPass, &mix, &link,
+                     &driveAmount, &trimIn, &trimOut })
+        k->slider.contextClick.onContextMenu = menuFor (k->slider, parameters.getParameter (k->slider.getName()), nullptr);
+    vuSpeed.slider.contextClick.onContextMenu = menuFor (vuSpeed.slider, nullptr, &vuSpeed.slider);
+
+    for (auto* s : { &bypass, &polarity, &sidechainKey, &air, &match, &gainMatchMode, &normHeft, &sidechainMode, &stockDrive, &normCaption,
+                     &heftCaption, &stockCaption, &driveCaption })
+        s->button.contextClick.onContextMenu = menuFor (s->button, parameters.getParameter (s->button.getName()), nullptr);
+    inOut.button.contextClick.onContextMenu = menuFor (inOut.button, parameters.getParameter (ids::bypass), nullptr);
+    for (auto& area : scaleButtons)
+        area->contextClick.onContextMenu = menuFor (*area->knob, parameters.getParameter (area->getName()), nullptr);
+    // No parameter of their own, and a right click must not flip them.
+    for (auto* s : { &abSlot, &abCopy })
+        s->button.contextClick.onContextMenu = [] (const juce::MouseEvent&) {};
+}
+
+void PluginGUI::noteKeyboardUse()
+{
+    focusMark.setKeyboardInUse (true);
+    followFocus();
+}
+
+void PluginGUI::noteMouseUse() { focusMark.setKeyboardInUse (false); }
+
+void PluginGUI::focusOfChildComponentChanged (FocusChangeType cause)
+{
+    if (cause == focusChangedByTabKey)
+        focusMark.setKeyboardInUse (true);
+    followFocus();
+}
+
+void PluginGUI::followFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    juce::Rectangle<float> area;
+    bool round = false;
+    if (focused != nullptr && focused->getParentComponent() == this && focused->isVisible())
+    {
+        if (auto* slider = dynamic_cast<MSlider*> (focused))
+        {
+            area = slider->getDrawnArea();
+            round = slider->isDrawnRound();
+        }
+        else if (auto* button = dynamic_cast<MToggleButton*> (focused))
+        {
+            area = button->getDrawnArea();
+            round = button->getHitMode() == MToggleButton::circle;
+        }
+        area = area.translated ((float) focused->getX(), (float) focused->getY());
+    }
+    focusMark.follow (area, round);
 }
 
 void PluginGUI::setupFocusOrder()
@@ -373,6 +448,7 @@ void PluginGUI::resized()
     for (auto& s : scaleButtons)
         place (*s, s->designBounds);
 
+    followFocus();
     place (meterFace, r (b::needleMeterClick));
     place (ioMeter, r (b::needleMeter));
     place (matchOffsetLabel, r (layout::gainMatch::offset));

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/ControlMenu.h"
 #include "editor/PanelLayout.h"
+#include "editor/controls/FocusMark.h"
 #include "editor/controls/MShiftCounterLink.h"
 #include "editor/controls/MSlider.h"
 #include "editor/controls/MToggleButton.h"
@@ -60,6 +62,22 @@ public:
     {
         ClickArea (const juce::String& name, float valueToSet) : juce::Button (name), value (valueToSet) {}
         void paintButton (juce::Graphics&, bool, bool) override {}
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            if (! contextClick.takePress (e))
+                Button::mouseDown (e);
+        }
+        void mouseDrag (const juce::MouseEvent& e) override
+        {
+            if (! contextClick.isMenuGesture())
+                Button::mouseDrag (e);
+        }
+        void mouseUp (const juce::MouseEvent& e) override
+        {
+            if (! contextClick.takeRelease())
+                Button::mouseUp (e);
+        }
+        ContextClick contextClick;
         float value;
         juce::Slider* knob = nullptr;
         juce::Rectangle<float> designBounds;
@@ -87,6 +105,12 @@ public:
     MatchFieldLabel& getMatchOffsetLabel() noexcept { return matchOffsetLabel; }
     bool areReadOutsOn() const;
     const std::vector<std::unique_ptr<ClickArea>>& getScaleButtons() const noexcept { return scaleButtons; }
+    ControlMenu& getControlMenu() noexcept { return controlMenu; }
+    FocusMark& getFocusMark() noexcept { return focusMark; }
+
+    /** The editor reports how the user works it: the focus mark shows after keys, and goes with a click. */
+    void noteKeyboardUse();
+    void noteMouseUse();
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -95,13 +119,17 @@ public:
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
     void timerCallback (int timerId) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
 
 private:
+    void followFocus();
     template <size_t N>
     void addScale (Knob& knob, const std::array<layout::ScaleMark, N>& marks);
     juce::Rectangle<int> scaledBounds (juce::Rectangle<float> designBounds) const;
     void place (juce::Component&, juce::Rectangle<float> designBounds);
     void setDrawnShapes();
+    void setUpContextMenus();
+    juce::Rectangle<int> entryAreaFor (juce::Component& control) const;
     void placeKnob (Knob&, juce::Rectangle<float> designBounds, float imageWidth = 0.0f, float anchor = 0.0f);
     void renderBackground();
     void switchMeterFace (int panelMode);
@@ -130,6 +158,8 @@ private:
     IOMeter ioMeter;
     GRMeter grMeter;
 
+    ControlMenu controlMenu;
+    FocusMark focusMark;
     MShiftCounterLink shiftLinks;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;

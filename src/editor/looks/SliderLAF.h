@@ -79,6 +79,7 @@ public:
     /** The read-out's current opacity (0 hidden .. 1 shown). */
     float getReadOutOpacity() const noexcept { return readOutOpacity; }
     juce::Label* getReadOut() noexcept { return &readOut; }
+    const juce::Label* getReadOut() const noexcept { return &readOut; }
 
     /** Where the read-out shows, in the slider's parent's pixels; it joins that parent when it has none yet. */
     void placeReadOut (juce::Rectangle<int> areaInParent);
