@@ -108,7 +108,7 @@ constexpr float sidechainDrawnRadius = 0.5f * (sidechainRingRadius + 3.0f);
 // other control touches (the artwork keeps these clear), design pixels.
 namespace readOut
 {
-constexpr Box release { 141.0f, 277.0f, 44.0f, 14.0f };
+constexpr Box release { 141.0f, 280.5f, 44.0f, 14.0f };
 constexpr Box vuSpeed { 291.5f, 302.5f, 38.0f, 14.0f };
 constexpr Box sidechainHighPass { 212.0f, 490.0f, 36.0f, 14.0f };
 constexpr Box mix { 355.0f, 490.0f, 38.0f, 14.0f };

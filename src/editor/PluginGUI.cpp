@@ -204,6 +204,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
 
     setUpContextMenus();
     setupFocusOrder();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     syncState();
     timerCallback (controlsTimer);
     startTimer (controlsTimer, 100);
@@ -213,6 +214,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
 
 PluginGUI::~PluginGUI()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer (controlsTimer);
     stopTimer (syncTimer);
     stopTimer (matchTimer);
@@ -316,12 +318,7 @@ void PluginGUI::noteKeyboardUse()
 
 void PluginGUI::noteMouseUse() { focusMark.setKeyboardInUse (false); }
 
-void PluginGUI::focusOfChildComponentChanged (FocusChangeType cause)
-{
-    if (cause == focusChangedByTabKey)
-        focusMark.setKeyboardInUse (true);
-    followFocus();
-}
+void PluginGUI::globalFocusChanged (juce::Component*) { followFocus(); }
 
 void PluginGUI::followFocus()
 {
@@ -615,6 +612,8 @@ void PluginGUI::commitMatch()
 {
     face.getUndoManager().beginNewTransaction();
     face.commitMatchToTrimOut();
+    // The commit shows: Trim Out's read-out comes up with its new value, while the offset falls back to 0.
+    trimOut.look.flashReadOut();
 }
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)

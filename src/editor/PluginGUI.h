@@ -27,6 +27,7 @@ namespace t318
     bar and the panel's small interactions (scale values, captions, in/out switch, A/B, Match commit,
     meter face, labels setting). */
 class PluginGUI : public juce::Component,
+                  public juce::FocusChangeListener,
                   public juce::Button::Listener,
                   public juce::Slider::Listener,
                   public juce::MultiTimer
@@ -119,7 +120,7 @@ public:
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
     void timerCallback (int timerId) override;
-    void focusOfChildComponentChanged (FocusChangeType) override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
 
 private:
     void followFocus();

@@ -464,6 +464,62 @@ TEST_F (PresetBrowser, DescriptionRefusesThe176thCharacter)
     EXPECT_EQ (namesIn (root), juce::StringArray ("Default.T318Preset", "Lead.T318Preset"));
 }
 
+TEST_F (PresetBrowser, DescriptionKeepsTheCaretAndItsLineInSightWhileTyping)
+{
+    // On the panel of a real editor at the design size, where the field shows three lines of its five, and
+    // typed on the X server's keyboard.
+    mouse.reset();
+    ownBrowser.reset();
+    window.reset();
+    editor.reset (processor->createEditorIfNeeded());
+    editor->setTopLeftPosition (0, 0);
+    editor->addToDesktop (0);
+    editor->setVisible (true);
+    top = editor.get();
+    browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
+    mouse = std::make_unique<Mouse> (*top);
+    RealPointer hand;
+    ASSERT_TRUE (hand.isAvailable());
+    hand.setPace (10, 20);
+    hand.moveTo (*top, { 10, 300 }); // keys go to the window under the pointer
+    pump (200);
+
+    openBrowser();
+    click (browser->getSaveAsButton());
+    auto& panel = browser->getSaveAsPanel();
+    auto& field = panel.getDescriptionEditor();
+    hand.moveTo (field, field.getLocalBounds().getCentre());
+    hand.press();
+    hand.release();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    // Words, as a user writes them: they wrap onto more lines than the field shows.
+    const juce::String words = "tight glue for a drum bus with slow attack and fast release, heft on, mix at thirty percent dry; keep "
+                               "trim out at minus two for the master chain and leave the link fully on at all times";
+    ASSERT_EQ (words.length(), 185) << "ten more than the field takes";
+    const auto lineHeight = field.getFont().getHeight();
+    int caretOutside = 0, newestOutside = 0, linesCut = 0;
+    for (int i = 0; i < words.length(); ++i)
+    {
+        hand.type (juce::String::charToString (words[i]));
+        const auto caret = field.getCaretRectangle();
+        caretOutside += (caret.getY() < 0 || caret.getBottom() > field.getHeight()) ? 1 : 0;
+        // The newest character is drawn inside the field, and the first line in sight is a whole one.
+        const auto n = juce::jmin (i, 174);
+        const auto newest = field.getTextBounds ({ n, n + 1 }).getBounds();
+        newestOutside += field.getLocalBounds().contains (newest) ? 0 : 1;
+        // A line that reaches above the field's inside is cut by its rim: none may be, once a whole line is.
+        bool cut = false;
+        for (const auto& r : field.getTextBounds ({ 0, juce::jmin (i + 1, 175) }))
+            cut = cut || (r.getY() < 1 && r.getBottom() > 2 && r.getY() > 1 - (int) lineHeight);
+        linesCut += cut ? 1 : 0;
+    }
+    EXPECT_EQ (panel.getDescription(), words.substring (0, 175)) << "the field takes 175 characters";
+    EXPECT_EQ (caretOutside, 0) << "keystrokes that left the caret out of the field";
+    EXPECT_EQ (newestOutside, 0) << "keystrokes whose character could not be seen";
+    EXPECT_EQ (linesCut, 0) << "keystrokes after which the top line was cut by the field's rim";
+    click (browser->getSaveAsButton());
+}
+
 TEST_F (PresetBrowser, SaveAsksBeforeOverwritingAndCtrlSOverwritesAtOnce)
 {
     const auto kick = root.getChildFile ("Drums/Kick" + ext);

@@ -81,7 +81,7 @@ void RealPointer::tap (const char* keySymbol)
     const auto code = XKeysymToKeycode (x (display), XStringToKeysym (keySymbol));
     XTestFakeKeyEvent (x (display), code, True, CurrentTime);
     XTestFakeKeyEvent (x (display), code, False, CurrentTime);
-    settle (40);
+    settle();
 }
 
 void RealPointer::type (const juce::String& text)
@@ -89,7 +89,7 @@ void RealPointer::type (const juce::String& text)
     for (auto c : text)
     {
         const char name[] { (char) c, 0 };
-        tap (c == '-' ? "minus" : c == '.' ? "period" : c == ' ' ? "space" : name);
+        tap (c == '-' ? "minus" : c == '.' ? "period" : c == ' ' ? "space" : c == ',' ? "comma" : c == ';' ? "semicolon" : name);
     }
 }
 
