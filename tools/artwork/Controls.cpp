@@ -447,7 +447,7 @@ Image buttonStrip (int type)
                 // Printed at the two ends of the lever's throw, equally bright whichever way it points.
                 // Far enough right that the trimmer's "200" beside it keeps clear of the lever.
                 const Point<float> pivot (47.0f, 39.5f);
-                constexpr float leverLength = 13.0f, legendOffset = 28.5f;
+                constexpr float leverLength = 13.0f, legendOffset = 28.0f;
                 for (int i = 0; i < 2; ++i)
                 {
                     const auto isFb = i == 0;

@@ -62,6 +62,18 @@ StringArray& PrintCheck::failures()
     return list;
 }
 
+StringArray& PrintCheck::layout()
+{
+    static StringArray lines;
+    return lines;
+}
+
+String& PrintCheck::currentImage()
+{
+    static String name;
+    return name;
+}
+
 PrintCheck::Scope::Scope (float inkHeight) : previous (current()) { current() = inkHeight; }
 PrintCheck::Scope::~Scope() { current() = previous; }
 
@@ -111,6 +123,12 @@ Path printedPath (const String& text, const Font& font, Rectangle<float> area, J
 {
     auto path = textPath (text, font, area, just, tracking);
     PrintCheck::note (text, path.getBounds().getHeight());
+    if (PrintCheck::current() > 0.0f && text.containsAnyOf ("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+    {
+        const auto b = path.getBounds();
+        PrintCheck::layout().addIfNotAlreadyThere (PrintCheck::currentImage() + "\t" + String (b.getX(), 1) + "\t" + String (b.getY(), 1)
+                                                   + "\t" + String (b.getWidth(), 1) + "\t" + String (b.getHeight(), 1) + "\t" + text);
+    }
     return path;
 }
 

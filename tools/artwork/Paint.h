@@ -138,6 +138,11 @@ struct PrintCheck
     static float& current();
     static StringArray& failures();
     static void note (const String& text, float inkHeight);
+
+    /** Every legend drawn, with its bounds in the image (in its frame, for strips), for the tests that
+        measure the print in the images: "file<TAB>frames<TAB>x<TAB>y<TAB>w<TAB>h<TAB>text" lines. */
+    static StringArray& layout();
+    static String& currentImage();
 };
 
 /** Text with letter spacing (tracking in pixels between glyphs). */

@@ -99,6 +99,7 @@ int main (int argc, char* argv[])
     const auto started = juce::Time::getMillisecondCounterHiRes();
     for (const auto& item : art::catalogue())
     {
+        art::PrintCheck::currentImage() = item.fileName + "\t" + juce::String (item.frames);
         const auto image = item.make();
         if (image.getWidth() != item.width || image.getHeight() != item.height || item.height % item.frames != 0)
         {
@@ -115,6 +116,12 @@ int main (int argc, char* argv[])
     if (const auto& failures = art::PrintCheck::failures(); ! failures.isEmpty())
     {
         std::cerr << "t318-artwork: print too small to read at the design size:\n  " << failures.joinIntoString ("\n  ") << "\n";
+        return 1;
+    }
+    // Where every legend lies, for the tests that measure the print in the images.
+    if (! folder.getChildFile ("print_layout.txt").replaceWithText (art::PrintCheck::layout().joinIntoString ("\n") + "\n"))
+    {
+        std::cerr << "t318-artwork: cannot write print_layout.txt\n";
         return 1;
     }
     std::cout << "t318-artwork: images written in " << juce::String ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, 1)
