@@ -86,6 +86,18 @@ struct SmallKnobPlacement
     constexpr float centreY() const noexcept { return anchor * imageHeight(); }
     /** The knob as drawn with its ring of dots, design pixels from the centre. */
     constexpr float drawnRadius() const noexcept { return 0.5f * (scaleRadius + 7.0f); }
+
+    /** The skirt of a small knob's frame of this size, art pixels from its centre. */
+    static constexpr float skirtRadiusIn (float frameSize) noexcept
+    {
+        return frameSize * 0.5f - (2.5f > frameSize * 0.075f ? 2.5f : frameSize * 0.075f);
+    }
+    /** The knob's body (its skirt) as the panel shows it, design pixels from the centre. */
+    constexpr float bodyRadius() const noexcept
+    {
+        const auto size = frameWidth < frameHeight ? frameWidth : frameHeight;
+        return skirtRadiusIn (size) * imageWidth / frameWidth;
+    }
 };
 
 namespace smallKnob

@@ -320,26 +320,68 @@ void PluginGUI::noteMouseUse() { focusMark.setKeyboardInUse (false); }
 
 void PluginGUI::globalFocusChanged (juce::Component*) { followFocus(); }
 
+std::pair<juce::Rectangle<float>, bool> PluginGUI::focusRingFor (const juce::Component& control) const
+{
+    // Where a lit ring reads as part of the control and covers none of the print round it: close round a knob's
+    // body inside its ticks or dots, round a lever's nut, round a button's bezel or cap.
+    namespace kn = layout::knob;
+    namespace sk = layout::smallKnob;
+    const auto circle = [] (float x, float y, float radius) {
+        return juce::Rectangle<float> (2 * radius, 2 * radius).withCentre ({ x, y });
+    };
+    const auto skirt = 0.5f * kn::skirtRadius / layout::artScale + 0.5f;
+    const std::pair<const Knob*, std::pair<const layout::KnobArt*, Box>> large[] { { &release, { &kn::release, b::release } },
+                                                                                   { &output, { &kn::output, b::output } },
+                                                                                   { &programWindow,
+                                                                                     { &kn::programWindow, b::programWindow } },
+                                                                                   { &ratio, { &kn::ratio, b::ratio } },
+                                                                                   { &threshold, { &kn::threshold, b::threshold } } };
+    for (const auto& [knob, art] : large)
+        if (&control == &knob->slider)
+            return { circle (art.first->centreX / layout::artScale, art.first->centreY / layout::artScale, 2.0f * skirt), true };
+    const std::pair<const Knob*, std::pair<const layout::SmallKnobPlacement*, Box>> small[] {
+        { &vuSpeed, { &sk::vuSpeed, b::vuSpeed } },    { &mix, { &sk::mix, b::mix } },
+        { &link, { &sk::stereoLink, b::stereoLink } }, { &driveAmount, { &sk::driveAmount, b::driveAmount } },
+        { &trimIn, { &sk::trimIn, b::trimIn } },       { &trimOut, { &sk::trimOut, b::trimOut } }
+    };
+    for (const auto& [knob, place] : small)
+        if (&control == &knob->slider)
+            return { circle (place.second.x + 0.5f * place.second.w, place.second.y + place.first->centreY(),
+                             place.first->bodyRadius() + 0.3f),
+                     true };
+    if (&control == &sidechainHighPass.slider)
+        return { circle (b::sidechainHighPass.x + sk::sidechainCentreX / layout::artScale,
+                         b::sidechainHighPass.y + sk::sidechainCentreY / layout::artScale, sk::sidechainDrawnRadius),
+                 true };
+    if (&control == &inOut.button)
+        return { circle (b::inOut.x + 0.5f * b::inOut.w, b::inOut.y + 0.5f * b::inOut.h, 23.0f), true };
+    if (&control == &normHeft.button)
+        return { circle (b::normHeft.x + 24.75f, b::normHeft.y + 12.5f, 8.5f), true };
+    if (&control == &stockDrive.button)
+        return { circle (b::stockDrive.x + 42.75f, b::stockDrive.y + 30.0f, 12.5f), true };
+    if (&control == &sidechainMode.button)
+        return { circle (b::sidechainMode.x + 23.5f, b::sidechainMode.y + 19.75f, 6.0f), true };
+    // The header's caps: their bezel.
+    const auto bounds = control.getBounds().toFloat();
+    const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
+    return {
+        juce::Rectangle<float> (bounds.getX() / sx, bounds.getY() / sy, bounds.getWidth() / sx, bounds.getHeight() / sy).reduced (1.0f),
+        false
+    };
+}
+
 void PluginGUI::followFocus()
 {
     auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    juce::Rectangle<float> area;
-    bool round = false;
-    if (focused != nullptr && focused->getParentComponent() == this && focused->isVisible())
+    if (focused == nullptr || focused->getParentComponent() != this || ! focused->isVisible()
+        || (dynamic_cast<MSlider*> (focused) == nullptr && dynamic_cast<MToggleButton*> (focused) == nullptr))
     {
-        if (auto* slider = dynamic_cast<MSlider*> (focused))
-        {
-            area = slider->getDrawnArea();
-            round = slider->isDrawnRound();
-        }
-        else if (auto* button = dynamic_cast<MToggleButton*> (focused))
-        {
-            area = button->getDrawnArea();
-            round = button->getHitMode() == MToggleButton::circle;
-        }
-        area = area.translated ((float) focused->getX(), (float) focused->getY());
+        focusMark.follow ({}, false);
+        return;
     }
-    focusMark.follow (area, round);
+    const auto [ring, round] = focusRingFor (*focused);
+    const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
+    focusMark.follow ({ ring.getX() * sx, ring.getY() * sy, ring.getWidth() * sx, ring.getHeight() * sy }, round);
 }
 
 void PluginGUI::setupFocusOrder()

@@ -124,6 +124,8 @@ public:
 
 private:
     void followFocus();
+    /** The focus ring of a control on the design canvas, and whether it is round. */
+    std::pair<juce::Rectangle<float>, bool> focusRingFor (const juce::Component& control) const;
     template <size_t N>
     void addScale (Knob& knob, const std::array<layout::ScaleMark, N>& marks);
     juce::Rectangle<int> scaledBounds (juce::Rectangle<float> designBounds) const;

@@ -250,13 +250,20 @@ TEST (FocusMark, ShowsOnTheFocusedControlAfterKeysFollowsTabAndGoesWithAClick)
     hand.tap ("Up");
     EXPECT_GE (pumpUntil ([&] { return e.plain (ids::trimIn) > before; }), 0.0) << "the key reached the knob";
     ASSERT_TRUE (mark.isMarking()) << "after a key the focused control is marked";
-    const auto drawn = trimIn.getDrawnArea().translated ((float) trimIn.getX(), (float) trimIn.getY());
-    EXPECT_EQ (mark.getMarkedArea(), drawn);
-    EXPECT_TRUE (mark.getBounds().toFloat().contains (drawn)) << "a ring round the knob";
+    // Round the knob's body as the artwork draws it (its skirt), inside its ring of dots and clear of its print.
+    const auto& place = lay::smallKnob::trimIn;
+    const auto body = juce::Rectangle<float> (2 * place.bodyRadius(), 2 * place.bodyRadius())
+                          .withCentre ({ lay::bounds::trimIn.x + 0.5f * lay::bounds::trimIn.w, lay::bounds::trimIn.y + place.centreY() });
+    const auto ring = mark.getMarkedArea();
+    EXPECT_NEAR (ring.getCentreX(), body.getCentreX(), 0.01f);
+    EXPECT_NEAR (ring.getCentreY(), body.getCentreY(), 0.01f);
+    EXPECT_GT (ring.getWidth(), body.getWidth());
+    // The dots' inner edge: their ring (scaleRadius + 4.5 art pixels) less the larger dots' half (1.3).
+    EXPECT_LT (0.5f * (ring.getWidth() + t318::FocusMark::ringWidth), 0.5f * (place.scaleRadius + 4.5f - 1.3f)) << "inside the dots";
 
-    // The ring is lit on the screen: amber just outside the knob, where the panel is dark metal.
+    // The ring is lit on the screen: amber at its top, where the panel is dark metal.
     const auto shot = e.editor->createComponentSnapshot (e.editor->getLocalBounds(), true, 1.0f);
-    const auto ringPoint = drawn.getCentre().translated (0.0f, -(0.5f * drawn.getHeight() + t318::FocusMark::ringGap + 0.75f)).roundToInt();
+    const auto ringPoint = juce::Point<float> (ring.getCentreX(), ring.getY()).roundToInt();
     const auto lit = shot.getPixelAt (ringPoint.x, ringPoint.y);
     EXPECT_GT (lit.getRed(), 160) << lit.toDisplayString (true);
     EXPECT_GT (lit.getRed(), lit.getBlue() + 60) << "amber";
@@ -264,7 +271,7 @@ TEST (FocusMark, ShowsOnTheFocusedControlAfterKeysFollowsTabAndGoesWithAClick)
     hand.tap ("Tab");
     auto& trimOut = knob (e, ids::trimOut);
     EXPECT_TRUE (trimOut.hasKeyboardFocus (false));
-    EXPECT_EQ (mark.getMarkedArea(), trimOut.getDrawnArea().translated ((float) trimOut.getX(), (float) trimOut.getY()))
+    EXPECT_NEAR (mark.getMarkedArea().getCentreX(), lay::bounds::trimOut.x + 0.5f * lay::bounds::trimOut.w, 0.01f)
         << "the mark follows the focus";
 
     hand.moveTo (panel, { 12, 300 });

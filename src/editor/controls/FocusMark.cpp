@@ -31,7 +31,7 @@ void FocusMark::update()
     if (show)
     {
         const auto scale = getParentComponent() != nullptr ? (float) getParentComponent()->getWidth() / 765.0f : 1.0f;
-        setBounds (marked.expanded ((ringGap + ringWidth + glowMargin) * scale).getSmallestIntegerContainer());
+        setBounds (marked.expanded ((ringWidth + glowMargin) * scale).getSmallestIntegerContainer());
         repaint();
     }
     setVisible (show);
@@ -40,7 +40,7 @@ void FocusMark::update()
 void FocusMark::paint (juce::Graphics& g)
 {
     const auto scale = getParentComponent() != nullptr ? (float) getParentComponent()->getWidth() / 765.0f : 1.0f;
-    const auto ring = marked.translated ((float) -getX(), (float) -getY()).expanded ((ringGap + 0.5f * ringWidth) * scale);
+    const auto ring = marked.translated ((float) -getX(), (float) -getY());
     juce::Path outline;
     if (round)
         outline.addEllipse (ring);
@@ -48,10 +48,10 @@ void FocusMark::paint (juce::Graphics& g)
         outline.addRoundedRectangle (ring, 3.0f * scale);
 
     // A soft glow under a fine lit line, in the amber of the panel's lamps.
-    for (int i = 3; i >= 1; --i)
+    for (int i = 2; i >= 1; --i)
     {
-        g.setColour (palette::amber.withAlpha (0.10f));
-        g.strokePath (outline, juce::PathStrokeType ((ringWidth + 1.6f * (float) i) * scale));
+        g.setColour (palette::amber.withAlpha (0.14f));
+        g.strokePath (outline, juce::PathStrokeType ((ringWidth + 1.4f * (float) i) * scale));
     }
     g.setColour (palette::amber.brighter (0.25f));
     g.strokePath (outline, juce::PathStrokeType (ringWidth * scale));

@@ -12,8 +12,9 @@ class FocusMark : public juce::Component
 public:
     FocusMark();
 
-    /** The focused control's drawn area in the parent's pixels, and whether it is round; empty for none. */
-    void follow (juce::Rectangle<float> drawnArea, bool round);
+    /** Where the ring runs (its centre line: round a knob's body, a switch's bezel or nut) in the parent's
+        pixels, and whether it is a circle or a rounded outline; empty for none. */
+    void follow (juce::Rectangle<float> ringArea, bool round);
 
     /** Keyboard use shows the mark, mouse use hides it. */
     void setKeyboardInUse (bool inUse);
