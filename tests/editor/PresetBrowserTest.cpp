@@ -179,6 +179,18 @@ protected:
         return file;
     }
 
+    /** The browser on the panel of a real editor of the processor, at the size its state names. */
+    void openOnEditorPanel()
+    {
+        editor.reset (processor->createEditorIfNeeded());
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        top = editor.get();
+        browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
+        mouse = std::make_unique<Mouse> (*top);
+    }
+
     void click (juce::Component& c)
     {
         mouse->click (mouse->at (c, c.getLocalBounds().toFloat().getCentre()));
@@ -471,13 +483,7 @@ TEST_F (PresetBrowser, DescriptionKeepsTheCaretAndItsLineInSightWhileTyping)
     mouse.reset();
     ownBrowser.reset();
     window.reset();
-    editor.reset (processor->createEditorIfNeeded());
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    top = editor.get();
-    browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
-    mouse = std::make_unique<Mouse> (*top);
+    openOnEditorPanel();
     RealPointer hand;
     ASSERT_TRUE (hand.isAvailable());
     hand.setPace (10, 20);
@@ -931,13 +937,7 @@ TEST_F (PresetBrowser, Screenshots)
         face.setStoredValue (t318::ids::windowWidth, size.x);
         face.setStoredValue (t318::ids::windowHeight, size.y);
         juce::Desktop::setMousePosition ({ 1270, 1015 });
-        editor.reset (processor->createEditorIfNeeded());
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        top = editor.get();
-        browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
-        mouse = std::make_unique<Mouse> (*top);
+        openOnEditorPanel();
         pump (300);
 
         // The editor with the windows of its own that stand over it (a message box, a drag's image).

@@ -182,22 +182,6 @@ TEST (Screenshots, EditorWithMusic)
         save (shot.take(), "help-bar-765x562.png");
         t318::UserSettings::tooltipsOn = 0;
     }
-    {
-        Shot shot (2, 1148, 843, 1);
-        Mouse mouse (*shot.editor);
-        const int before = juce::Desktop::getInstance().getNumComponents();
-        auto& settings = shot.editor->getSettingsButton();
-        mouse.click (mouse.at (settings, settings.getLocalBounds().getCentre().toFloat()));
-        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
-        pump (300);
-        save (shot.takeWithTopWindow(), "settings-menu-1148x843.png");
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (100);
-
-        shot.editor->handleMenuResult (t318::PluginEditor::aboutItem);
-        pump (400);
-        save (shot.take(), "about-1148x843.png");
-    }
     for (const auto size : { juce::Point<int> (765, 562), juce::Point<int> (1148, 843) })
     {
         // A failure message: the Labels switch meets a preset file it cannot read.
@@ -249,41 +233,46 @@ TEST (Screenshots, EditorWithMusic)
         pump (150);
         save (shot.take(), "read-outs-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
     }
+    for (const auto size : { juce::Point<int> (765, 562), juce::Point<int> (1148, 843) })
     {
-        Shot shot (2, 765, 562, 1);
+        const auto suffix = "-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
+        Shot shot (2, size.x, size.y, 1);
         Mouse mouse (*shot.editor);
         const int before = juce::Desktop::getInstance().getNumComponents();
         auto& settings = shot.editor->getSettingsButton();
         mouse.click (mouse.at (settings, settings.getLocalBounds().getCentre().toFloat()));
         pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
         pump (300);
-        save (shot.takeWithTopWindow(), "settings-menu-765x562.png");
+        save (shot.takeWithTopWindow(), "settings-menu" + suffix);
         juce::PopupMenu::dismissAllActiveMenus();
         pump (100);
 
-        // A guide that is not there.
-        const auto missing = juce::Desktop::getInstance().getNumComponents();
-        shot.editor->handleMenuResult (t318::PluginEditor::firstManualItem + 1);
-        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > missing; });
-        pump (300);
-        save (shot.takeWithTopWindow(), "missing-file-765x562.png");
-        juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-        pump (100);
+        if (size.x == 765)
+        {
+            // A guide that is not there.
+            const auto missing = juce::Desktop::getInstance().getNumComponents();
+            shot.editor->handleMenuResult (t318::PluginEditor::firstManualItem + 1);
+            pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > missing; });
+            pump (300);
+            save (shot.takeWithTopWindow(), "missing-file" + suffix);
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            pump (100);
 
-        // A right-click's menu on a knob, and its field for typing a value.
-        auto& ratio = *shot.editor->getPanel().findControl (t318::ids::ratio);
-        const auto onRatio = mouse.at (ratio, dynamic_cast<t318::MSlider&> (ratio).getHitCentre());
-        const auto menus = juce::Desktop::getInstance().getNumComponents();
-        mouse.click (onRatio, juce::ModifierKeys::rightButtonModifier);
-        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > menus; });
-        pump (300);
-        save (shot.takeWithTopWindow(), "control-menu-765x562.png");
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (100);
+            // A right-click's menu on a knob.
+            auto& ratio = *shot.editor->getPanel().findControl (t318::ids::ratio);
+            const auto onRatio = mouse.at (ratio, dynamic_cast<t318::MSlider&> (ratio).getHitCentre());
+            const auto menus = juce::Desktop::getInstance().getNumComponents();
+            mouse.click (onRatio, juce::ModifierKeys::rightButtonModifier);
+            pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > menus; });
+            pump (300);
+            save (shot.takeWithTopWindow(), "control-menu" + suffix);
+            juce::PopupMenu::dismissAllActiveMenus();
+            pump (100);
+        }
 
         shot.editor->handleMenuResult (t318::PluginEditor::aboutItem);
         pump (400);
-        save (shot.take(), "about-765x562.png");
+        save (shot.take(), "about" + suffix);
     }
     {
         // The preset browser opened from the bar's name plate, over the panel.
