@@ -1007,14 +1007,35 @@ TEST_F (PresetBrowser, Screenshots)
             pump (300);
             mouse = std::make_unique<Mouse> (*top);
         }
+        // With no window manager the window has the keyboard only while the pointer is on it: back over the
+        // panel's edge, away from the browser, before typing.
+        // The window takes the keyboard back when the server says so (focus in): wait for it, so that focus it
+        // hands out late does not take the field's.
+        juce::Desktop::setMousePosition (top->localPointToGlobal (juce::Point<int> (12, 300)));
+        pump (100);
+        top->toFront (true);
+        pumpUntil ([this] { return top->getPeer() != nullptr && top->getPeer()->isFocused(); }, 2000);
+        pump (200);
 
         // A failure: renaming onto a name that is taken.
         clickFolder ("Drums");
         clickRow (1);
+        const auto fieldHasFocus = [this] {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && browser->getRenamePanel().isParentOf (focused);
+        };
         click (browser->getRenameButton());
+        // Without a window manager the server may still move the keyboard away as the field opens: open it again.
+        for (int attempt = 0; attempt < 3 && pumpUntil (fieldHasFocus, 500) < 0.0; ++attempt)
+        {
+            click (browser->getRenameButton());
+            top->toFront (true);
+            pumpUntil ([this] { return top->getPeer()->isFocused(); }, 1000);
+            click (browser->getRenameButton());
+        }
         type ("Glue");
         key (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (200);
+        pumpUntil ([this] { return openAlert() != nullptr; }, 3000);
         ASSERT_NE (openAlert(), nullptr);
         shoot ("failure-message");
         openAlert()->exitModalState (0);
