@@ -58,10 +58,11 @@ bench: build
 gallery: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_gallery
 
-# Resident memory the images of an open editor add, first and second editor of one process.
+# The resident memory the first editor of a process adds at three sizes, and an instance's without an editor
+# (in the process and through JUCE's VST3 and LV2 hosting), each from a fresh process.
 artwork-memory: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_artwork_memory
-	$(BUILD_DIR)/bench/t318_artwork_memory
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_memory t318_hosted_instances T318_VST3 T318_LV2
+	scripts/artwork-memory.sh $(BUILD_DIR)
 
 # Our LV2's CPU cost beside open-source compressor and limiter LV2s from Debian; builds under the shared lock.
 PEER_PACKAGES := lsp-plugins-lv2 calf-plugins x42-plugins zam-plugins
