@@ -3,13 +3,20 @@
 //                                         resident memory it adds when it opens, after every knob, switch and
 //                                         meter has shown every frame, and what a second editor adds
 //   t318_memory instances <n> [rate] [block]   the resident growth per processor over n processors without editors
+//   t318_memory frames                    what showing a frame for the first time costs the message thread: its
+//                                         decoding, and its resampling for the sizes of 765, 1148 and 1530 wide
 #include "InstanceCount.h"
 #include "editor/PluginEditor.h"
+#include "editor/looks/Artwork.h"
+#include "editor/looks/ImageResampler.h"
+#include "editor/looks/ScaledFrameCache.h"
 #include "presets/ProcessorFactory.h"
 #include "processor/ParameterIDs.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
@@ -136,6 +143,7 @@ int editorMemory (int width)
     pump (300);
 
     const auto before = residentKiB();
+    const auto heapBefore = memorybench::heapBytes();
     std::unique_ptr<t318::PluginEditor> editor (dynamic_cast<t318::PluginEditor*> (processor->createEditorIfNeeded()));
     if (editor == nullptr)
         return 1;
@@ -144,25 +152,31 @@ int editorMemory (int width)
     editor->setVisible (true);
     pump (1000);
     const auto opened = residentKiB();
+    const auto heapOpened = memorybench::heapBytes();
 
     showEveryFrame (*processor, *editor);
     pump (500);
     const auto used = residentKiB();
+    const auto heapUsed = memorybench::heapBytes();
 
     auto secondProcessor = preparedProcessor (48000.0, 512);
     secondProcessor->getEditorFace().setStoredValue (t318::ids::windowWidth, width);
     secondProcessor->getEditorFace().setStoredValue (t318::ids::windowHeight, 0);
     pump (300);
     const auto beforeSecond = residentKiB();
+    const auto heapBeforeSecond = memorybench::heapBytes();
     std::unique_ptr<juce::AudioProcessorEditor> second (secondProcessor->createEditorIfNeeded());
     second->setTopLeftPosition (40, 40);
     second->addToDesktop (0);
     second->setVisible (true);
     pump (1000);
     const auto afterSecond = residentKiB();
+    const auto heapAfterSecond = memorybench::heapBytes();
 
-    std::printf ("%d %d %.1f %.1f %.1f\n", editor->getWidth(), editor->getHeight(), mib ((double) (opened - before)),
-                 mib ((double) (used - before)), mib ((double) (afterSecond - beforeSecond)));
+    const auto heapMiB = [] (long long bytes) { return (double) bytes / (1024.0 * 1024.0); };
+    std::printf ("%d %d %.1f %.1f %.1f %.1f %.1f %.1f\n", editor->getWidth(), editor->getHeight(), mib ((double) (opened - before)),
+                 mib ((double) (used - before)), mib ((double) (afterSecond - beforeSecond)), heapMiB (heapOpened - heapBefore),
+                 heapMiB (heapUsed - heapBefore), heapMiB (heapAfterSecond - heapBeforeSecond));
     second->removeFromDesktop();
     editor->removeFromDesktop();
     return 0;
@@ -175,6 +189,55 @@ int instanceMemory (int count, double rate, int block)
     std::printf ("%.3f %.3f\n", figures.residentMiB, figures.heapMiB);
     return figures.residentMiB > 0.0 || figures.heapMiB > 0.0 ? 0 : 1;
 }
+/** Median and worst of a set of times in ms. */
+std::pair<double, double> medianAndWorst (std::vector<double> ms)
+{
+    std::sort (ms.begin(), ms.end());
+    return { ms[ms.size() / 2], ms.back() };
+}
+
+int frameCost()
+{
+    const t318::Artwork artwork;
+    const auto now = [] { return juce::Time::getMillisecondCounterHiRes(); };
+    std::printf ("%-26s %6s %15s %15s %15s %15s\n", "strip", "frames", "decode", "at 765 wide", "at 1148 wide", "at 1530 wide");
+    double worst = 0.0;
+    for (const auto& name : t318::Artwork::names())
+    {
+        const auto strip = artwork.strip (name);
+        if (strip.getNumFrames() < 2)
+            continue;
+        std::vector<double> decode, scaled[3];
+        for (int f = 0; f < strip.getNumFrames(); ++f)
+        {
+            const auto start = now();
+            const auto frame = strip.frame (f);
+            decode.push_back (now() - start);
+            int i = 0;
+            for (const auto scale : { 0.5, 0.75, 1.0 })
+            {
+                // What the cache does on a first draw: decode, then resample the painted part.
+                t318::ScaledFrameCache cache;
+                const juce::Point<int> size ((int) std::lround (strip.frameWidth() * scale),
+                                             (int) std::lround (strip.frameHeight() * scale));
+                const auto t = now();
+                cache.get (strip, f, size);
+                scaled[i++].push_back (now() - t);
+            }
+        }
+        const auto d = medianAndWorst (decode);
+        std::printf ("%-26s %6d %6.2f / %5.2f", name.toRawUTF8(), strip.getNumFrames(), d.first, d.second);
+        for (auto& s : scaled)
+        {
+            const auto m = medianAndWorst (s);
+            worst = std::max (worst, m.second);
+            std::printf (" %6.2f / %5.2f", m.first, m.second);
+        }
+        std::printf ("\n");
+    }
+    std::printf ("ms, median / worst of the strip's frames; a size's figure includes the decoding. Worst of all: %.2f ms\n", worst);
+    return 0;
+}
 } // namespace
 
 int main (int argc, char* argv[])
@@ -183,6 +246,8 @@ int main (int argc, char* argv[])
     const juce::String mode (argc > 1 ? argv[1] : "");
     if (mode == "editor" && argc > 2)
         return editorMemory (atoi (argv[2]));
+    if (mode == "frames")
+        return frameCost();
     if (mode == "instances")
         return instanceMemory (argc > 2 ? juce::jmax (1, atoi (argv[2])) : 32, argc > 3 ? atof (argv[3]) : 48000.0,
                                argc > 4 ? juce::jmax (1, atoi (argv[4])) : 512);
