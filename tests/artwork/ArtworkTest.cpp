@@ -148,9 +148,11 @@ TEST (Artwork, EmbeddedFramesAreTheGeneratorsPixels)
             EXPECT_EQ (strip.paintedBounds (f), boundsWhere (written, f * h, h, [&] (int x, int y) { return (pixel (x, y) >> 24) != 0; }))
                 << "frame " << f;
             if (f > 0)
+            {
                 EXPECT_EQ (strip.changedBounds (f),
                            boundsWhere (written, f * h, h, [&] (int x, int y) { return pixel (x, y) != pixel (x, y - h); }))
                     << "frame " << f;
+            }
         }
         ++compared;
     }
