@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # make artwork-memory: the resident memory the first editor of a process adds at 765 x 562, 1148 x 843 and
-# 1530 x 1124 (on its own Xvfb server), and the memory of an instance without an editor: the growth of a
-# host's resident set over INSTANCES instances at 48 kHz with 512-sample blocks, in the process and through
-# JUCE's VST3 and LV2 hosting of the built plug-ins. Every figure comes from a fresh process in a
-# temporary HOME. Prints the figures, asserts nothing.
+# 1530 x 1124 (on its own Xvfb server), what showing a frame for the first time costs, and the memory of an
+# instance without an editor: the growth of a host's resident set over INSTANCES instances at 48 kHz, in
+# the process and through JUCE's VST3 and LV2 hosting of the built plug-ins. Every figure comes from a
+# fresh process in a temporary HOME. Prints the figures, asserts nothing.
 #   scripts/artwork-memory.sh BUILD_DIR [INSTANCES]
 set -euo pipefail
 build=${1:-build}
@@ -21,24 +21,32 @@ in_home() { env HOME="$home" XDG_CONFIG_HOME="$home/.config" XDG_DATA_HOME="$hom
 cpu=$(grep -m1 'model name' /proc/cpuinfo | sed 's/.*: //')
 echo "Machine: $cpu, $(nproc) cores, $(awk '/MemTotal/ { printf "%.0f GiB", $2 / 1048576 }' /proc/meminfo) RAM, load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo
-echo "The first editor of a process (in-process, on Xvfb): resident memory it adds"
-printf '%-13s %14s %26s %16s\n' "window" "when it opens" "after every frame shown" "second editor"
+echo "The first editor of a process (in-process, on Xvfb): resident memory it adds (its heap's part in parentheses)"
+printf '%-13s %22s %30s %22s\n' "window" "when it opens" "after every frame has shown" "a second editor"
 for width in 765 1148 1530; do
-    read -r w h opened used second < <(in_home T318_XVFB_SCREEN=1920x1440x24 "$root/tests/editor/run-with-xvfb.sh" "$memory" editor "$width")
-    printf '%-13s %10s MiB %22s MiB %12s MiB\n' "$w x $h" "$opened" "$used" "$second"
+    read -r w h opened used second heapOpened heapUsed heapSecond < <(in_home T318_XVFB_SCREEN=1920x1440x24 \
+        "$root/tests/editor/run-with-xvfb.sh" "$memory" editor "$width")
+    printf '%-13s %9s MiB (%6s) %17s MiB (%6s) %9s MiB (%6s)\n' "$w x $h" "$opened" "$heapOpened" "$used" "$heapUsed" "$second" "$heapSecond"
 done
 echo
-echo "An instance without its editor: resident growth per instance over $instances instances, 48 kHz, 512-sample blocks"
-printf '%-44s %12s %12s\n' "host" "resident" "heap"
-row() {   # row LABEL COMMAND...: one line from a program that prints "resident heap" in MiB
-    local figures
-    if figures=$(in_home DISPLAY=:65535 "${@:2}" 2>/dev/null); then
-        read -r resident heap <<< "$figures"
-        printf '%-44s %8.2f MiB %8.2f MiB\n' "$1" "$resident" "$heap"
-    else
-        printf '%-44s %12s\n' "$1" "failed"
-    fi
+echo "A frame shown for the first time, on the message thread (decoded, then resampled for the window's size):"
+in_home DISPLAY=:65535 "$memory" frames
+echo
+echo "An instance without its editor: resident growth per instance over $instances instances at 48 kHz (heap growth in parentheses)"
+printf '%-44s %22s %22s\n' "host" "512-sample blocks" "8192-sample blocks"
+row() {   # row LABEL COMMAND...: the figures of a program that prints "resident heap" in MiB, for two block sizes
+    local line=""
+    for block in 512 8192; do
+        local figures
+        if figures=$(in_home DISPLAY=:65535 "${@:2}" "$instances" 48000 "$block" 2>/dev/null); then
+            read -r resident heap <<< "$figures"
+            line+=$(printf ' %13.2f MiB (%4.2f)' "$resident" "$heap")
+        else
+            line+=$(printf ' %22s' "failed")
+        fi
+    done
+    printf '%-44s%s\n' "$1" "$line"
 }
-row "the processor in this process" "$memory" instances "$instances"
-row "JUCE 7.0.5's VST3 hosting of the built VST3" "$hosted" vst3 "$vst3" "$instances"
-row "JUCE 7.0.5's LV2 hosting of the built LV2" "$hosted" lv2 "$lv2" "$instances"
+row "the processor in this process" "$memory" instances
+row "JUCE 7.0.5's VST3 hosting of the built VST3" "$hosted" vst3 "$vst3"
+row "JUCE 7.0.5's LV2 hosting of the built LV2" "$hosted" lv2 "$lv2"
