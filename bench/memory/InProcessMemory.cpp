@@ -135,48 +135,63 @@ void showEveryFrame (t318::PluginProcessor& processor, t318::PluginEditor& edito
     }
 }
 
-int editorMemory (int width)
+/** What the process holds at one moment: resident KiB and heap bytes. */
+struct Held
+{
+    long resident;
+    long long heap;
+
+    static Held now() { return { residentKiB(), memorybench::heapBytes() }; }
+};
+
+std::unique_ptr<t318::PluginProcessor> processorWithWindowWidth (int width)
 {
     auto processor = preparedProcessor (48000.0, 512);
     processor->getEditorFace().setStoredValue (t318::ids::windowWidth, width);
     processor->getEditorFace().setStoredValue (t318::ids::windowHeight, 0);
     pump (300);
+    return processor;
+}
 
-    const auto before = residentKiB();
-    const auto heapBefore = memorybench::heapBytes();
-    std::unique_ptr<t318::PluginEditor> editor (dynamic_cast<t318::PluginEditor*> (processor->createEditorIfNeeded()));
+/** The processor's editor on the screen, painted. */
+std::unique_ptr<t318::PluginEditor> openEditor (t318::PluginProcessor& processor, juce::Point<int> at)
+{
+    std::unique_ptr<t318::PluginEditor> editor (dynamic_cast<t318::PluginEditor*> (processor.createEditorIfNeeded()));
+    if (editor != nullptr)
+    {
+        editor->setTopLeftPosition (at);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        pump (1000);
+    }
+    return editor;
+}
+
+int editorMemory (int width)
+{
+    auto processor = processorWithWindowWidth (width);
+    const auto before = Held::now();
+    auto editor = openEditor (*processor, {});
     if (editor == nullptr)
         return 1;
-    editor->setTopLeftPosition (0, 0);
-    editor->addToDesktop (0);
-    editor->setVisible (true);
-    pump (1000);
-    const auto opened = residentKiB();
-    const auto heapOpened = memorybench::heapBytes();
+    const auto opened = Held::now();
 
     showEveryFrame (*processor, *editor);
     pump (500);
-    const auto used = residentKiB();
-    const auto heapUsed = memorybench::heapBytes();
+    const auto used = Held::now();
 
-    auto secondProcessor = preparedProcessor (48000.0, 512);
-    secondProcessor->getEditorFace().setStoredValue (t318::ids::windowWidth, width);
-    secondProcessor->getEditorFace().setStoredValue (t318::ids::windowHeight, 0);
-    pump (300);
-    const auto beforeSecond = residentKiB();
-    const auto heapBeforeSecond = memorybench::heapBytes();
-    std::unique_ptr<juce::AudioProcessorEditor> second (secondProcessor->createEditorIfNeeded());
-    second->setTopLeftPosition (40, 40);
-    second->addToDesktop (0);
-    second->setVisible (true);
-    pump (1000);
-    const auto afterSecond = residentKiB();
-    const auto heapAfterSecond = memorybench::heapBytes();
+    auto secondProcessor = processorWithWindowWidth (width);
+    const auto beforeSecond = Held::now();
+    auto second = openEditor (*secondProcessor, { 40, 40 });
+    if (second == nullptr)
+        return 1;
+    const auto afterSecond = Held::now();
 
-    const auto heapMiB = [] (long long bytes) { return (double) bytes / (1024.0 * 1024.0); };
-    std::printf ("%d %d %.1f %.1f %.1f %.1f %.1f %.1f\n", editor->getWidth(), editor->getHeight(), mib ((double) (opened - before)),
-                 mib ((double) (used - before)), mib ((double) (afterSecond - beforeSecond)), heapMiB (heapOpened - heapBefore),
-                 heapMiB (heapUsed - heapBefore), heapMiB (heapAfterSecond - heapBeforeSecond));
+    const auto residentMiB = [] (const Held& from, const Held& to) { return mib ((double) (to.resident - from.resident)); };
+    const auto heapMiB = [] (const Held& from, const Held& to) { return (double) (to.heap - from.heap) / (1024.0 * 1024.0); };
+    std::printf ("%d %d %.1f %.1f %.1f %.1f %.1f %.1f\n", editor->getWidth(), editor->getHeight(), residentMiB (before, opened),
+                 residentMiB (before, used), residentMiB (beforeSecond, afterSecond), heapMiB (before, opened), heapMiB (before, used),
+                 heapMiB (beforeSecond, afterSecond));
     second->removeFromDesktop();
     editor->removeFromDesktop();
     return 0;
