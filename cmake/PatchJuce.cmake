@@ -77,6 +77,46 @@ _t318_patch_juce_file (juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
     "static thread_local bool inParameterChangedCallback = false;"
     "static thread_local bool inParameterChangedCallback [[gnu::tls_model (\"initial-exec\")]] = false;")
 
+# Read-only meter parameters reach the host as output parameter changes of process(), from the value
+# the processor stores without notifying: an edit from the controller (performEdit) is a change of the
+# host's project, and Ardour marks its session modified on every one.
+set (_t318_vst3_wrapper juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp)
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "    void setParameterValue (Steinberg::int32 paramIndex, float value)
+    {
+        cachedParamValues.set (paramIndex, value);
+    }"
+    "    void setParameterValue (Steinberg::int32 paramIndex, float value)
+    {
+        cachedParamValues.set (paramIndex, value);
+    }
+
+    void queueChangedMeterValues() noexcept
+    {
+        for (const auto index : meterParameterIndices)
+            if (auto* param = juceParameters.getParamForIndex (index))
+                if (const auto value = param->getValue(); value != cachedParamValues.get (index))
+                    cachedParamValues.set (index, value);
+    }")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "        cachedParamValues = CachedParamValues { { vstParamIDs.begin(), vstParamIDs.end() } };"
+    "        cachedParamValues = CachedParamValues { { vstParamIDs.begin(), vstParamIDs.end() } };
+
+        for (int index = 0; index < juceParameters.getNumParameters(); ++index)
+            if ((((unsigned int) juceParameters.getParamForIndex (index)->getCategory() & 0xffff0000) >> 16) == 2)
+                meterParameterIndices.push_back (index);")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "    CachedParamValues cachedParamValues;"
+    "    CachedParamValues cachedParamValues;
+    std::vector<Steinberg::int32> meterParameterIndices;")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "        if (auto* changes = data.outputParameterChanges)
+        {"
+    "        comPluginInstance->queueChangedMeterValues();
+
+        if (auto* changes = data.outputParameterChanges)
+        {")
+
 # The LV2 client reports every parameter's value when a host can first listen (the first run()
 # after instantiation or activation), after a state restore and when asked with patch:Get. The
 # values go out through the client's own lock-free flag cache.
