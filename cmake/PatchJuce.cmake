@@ -176,6 +176,87 @@ _t318_patch_juce_file (${_t318_lv2_client}
                 audio.copyFrom (i, 0, input, audio.getNumSamples());
             else
                 audio.clear (i, 0, audio.getNumSamples());")
+# Each value goes out in the type its parameter's rdfs:range states (tools/lv2ttl: booleans, whole-number
+# steps as integers, the rest floats): Qtractor drops a patch:Set whose value has another type.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__value);
+                lv2_atom_forge_float (forge, [&]
+                {
+                    if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                        return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+                    return param.getValue();
+                }());"
+    "                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__value);
+                const auto plainValue = [&]
+                {
+                    if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                        return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+                    return param.getValue();
+                }();
+
+                const auto* ranged = dynamic_cast<const RangedAudioParameter*> (&param);
+                const auto isWhole = [] (float v) { return v == std::round (v); };
+
+                if (param.isBoolean())
+                    lv2_atom_forge_bool (forge, plainValue > 0.5f);
+                else if (ranged != nullptr && ranged->getNormalisableRange().interval >= 1.0f
+                         && isWhole (ranged->getNormalisableRange().interval) && isWhole (ranged->getNormalisableRange().start)
+                         && isWhole (ranged->getNormalisableRange().end))
+                    lv2_atom_forge_int (forge, roundToInt (plainValue));
+                else
+                    lv2_atom_forge_float (forge, plainValue);")
+# The latency port holds the latency as soon as the host connects it, at activation and whenever it
+# changes on the message thread (an OS change): hosts that run a plug-in only while playing (Qtractor)
+# read it before the first run().
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    void connect (uint32_t port, void* data)
+    {
+        ports.connect ((int) port, data);
+    }"
+    "    void connect (uint32_t port, void* data)
+    {
+        ports.connect ((int) port, data);
+        ports.writeLatency (processor->getLatencySamples());
+    }")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "        if (details.nonParameterStateChanged)
+            shouldSendStateChange = true;"
+    "        if (details.nonParameterStateChanged)
+            shouldSendStateChange = true;
+
+        if (details.latencyChanged)
+            ports.writeLatency (processor->getLatencySamples());")
+# The host's frame sizes the window: the editor's constrainer fits the panel inside what the host gives
+# at its fixed aspect ratio, and the panel is centred in it. LV2 UIs follow the host through their own
+# X window (the host resizes it, as native window hints ask), so the deprecated ui:resize interface is
+# no longer offered; a host that hands the UI the resize feature still hears its own size changes.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            const auto localArea = editor->getLocalArea (this, getLocalBounds());
+            editor->setBoundsConstrained ({ localArea.getWidth(), localArea.getHeight() });"
+    "            const auto localArea = editor->getLocalArea (this, getLocalBounds());
+            editor->setBoundsConstrained ({ localArea.getWidth(), localArea.getHeight() });
+            editor->setTopLeftPosition (jmax (0, (localArea.getWidth() - editor->getWidth()) / 2),
+                                        jmax (0, (localArea.getHeight() - editor->getHeight()) / 2));")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            static LV2UI_Resize resize { nullptr, [] (LV2UI_Feature_Handle handle, int width, int height) -> int
+            {
+                JUCE_ASSERT_MESSAGE_THREAD
+                return static_cast<LV2UIInstance*> (handle)->resize (width, height);
+            } };
+"
+    "")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            static const LV2_Feature features[] { { LV2_UI__resize, &resize },
+                                                  { LV2_UI__noUserResize, nullptr },"
+    "            static const LV2_Feature features[] { { LV2_UI__noUserResize, nullptr },")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "                            pluginEditor->setBounds (pluginEditor->getLocalArea (this, newBounds).withPosition (0, 0));"
+    "                            const auto area = pluginEditor->getLocalArea (this, newBounds).withPosition (0, 0);
+                            pluginEditor->setBoundsConstrained (area);
+                            pluginEditor->setTopLeftPosition (jmax (0, (area.getWidth() - pluginEditor->getWidth()) / 2),
+                                                              jmax (0, (area.getHeight() - pluginEditor->getHeight()) / 2));")
 # JUCE's JACK client mirrors the capture ports of the chosen source, usually two: the Standalone's
 # sidechain bus would get no ports of its own. It gets at least four inputs to connect.
 _t318_patch_juce_file (juce_audio_devices/native/juce_linux_JackAudio.cpp
