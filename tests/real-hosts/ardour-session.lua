@@ -155,5 +155,22 @@ export:set_range (0, seconds * rate)
 check (export:run_export (), format .. " export ran")
 
 Session:save_state ("", false, false, false, false, false)
+
+-- The VST3's gain-reduction meter reaches the host as the read-only output Ardour reads while it plays
+-- (it is no longer an edit, which made Ardour mark the session modified at every tick).
+Session:request_locate (0, false, ARDOUR.LocateTransportDisposition.MustStop, ARDOUR.TransportRequestSource.TRS_UI)
+Session:request_roll (ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (3000000)
+local reduction = nil
+local plug = insert:plugin (0)
+for i = 0, plug:parameter_count () - 1 do
+	if not plug:parameter_is_input (i) and plug:parameter_label (i) == "Gain Reduction" then reduction = ARDOUR.LuaAPI.get_plugin_insert_param (insert, i, false) end
+end
+Session:request_stop (false, false, ARDOUR.TransportRequestSource.TRS_UI)
+ARDOUR.LuaAPI.usleep (1000000)
+if format == "VST3" then
+	check (reduction ~= nil and reduction > 0.2, format .. " gain reduction seen by the host while playing (" .. tostring (reduction) .. ")")
+end
+
 close_session ()
 print (failures == 0 and "ALL PASSED" or (failures .. " FAILED"))
