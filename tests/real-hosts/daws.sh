@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# make test-daws: the plug-in in real hosts' windows on a private X server with a window manager and a
+# private JACK server: jalv.gtk3 shows the plug-in's own panel, which follows the host's frame; Ardour 7
+# (its headless Lua session tool) lists, runs, saves and restores it in both formats and reads the VST3's
+# gain-reduction meter; jalv restores the state Ardour saved. One line per check, screenshots in OUT_DIR.
+#   tests/real-hosts/daws.sh BUILD_DIR OUT_DIR
+set -euo pipefail
+
+build=$(realpath "${1:-build}")
+out=$(realpath -m "${2:-out/daws}")
+here=$(cd "$(dirname "$0")" && pwd)
+product="T318 Sable Arc"
+uri="https://corvane-audio.example/plugins/t318-sable-arc"
+
+packages=(ardour jalv jackd2 openbox xdotool xvfb x11-utils imagemagick lilv-utils python3)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "test-daws: installing ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
+    $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+cmake --build "$build" --target T318_LV2 T318_VST3
+artefacts="$build/T318_artefacts/Release"
+
+work=$(mktemp -d /tmp/t318-daws-XXXXXX)
+pids=()
+cleanup() {
+    for ((i = ${#pids[@]} - 1; i >= 0; i--)); do kill "${pids[$i]}" 2> /dev/null || true; wait "${pids[$i]}" 2> /dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
+mkdir -p "$HOME/.lv2" "$HOME/.vst3" "$work/export" "$out"
+cp -r "$artefacts/LV2/$product.lv2" "$HOME/.lv2/"
+cp -r "$artefacts/VST3/$product.vst3" "$HOME/.vst3/"
+export LV2_PATH="$HOME/.lv2"
+
+failures=0
+check() {   # check CONDITION-EXIT-CODE TEXT
+    if [ "$1" -eq 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=$((failures + 1)); fi
+}
+wait_for() {   # wait_for SECONDS COMMAND...: until the command succeeds
+    local until=$((SECONDS + $1)); shift
+    until "$@" > /dev/null 2>&1; do
+        [ $SECONDS -ge $until ] && return 1
+        sleep 0.2
+    done
+}
+
+# A private X server on the first free display from :180, with a window manager, and a private JACK server.
+for n in $(seq 180 260); do
+    [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] || { export DISPLAY=":$n"; break; }
+done
+Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
+pids+=($!)
+wait_for 10 xdpyinfo
+openbox > "$work/openbox.log" 2>&1 &
+pids+=($!)
+export JACK_DEFAULT_SERVER="t318-daws-$$"
+jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
+pids+=($!)
+wait_for 10 jack_lsp
+
+# The plug-in's X window inside a host window: the descendant at the panel's aspect ratio, as
+# "x y width height" relative to the host window, the largest such one.
+panel_geometry() {   # panel_geometry HOST_WINDOW
+    xwininfo -tree -id "$1" | python3 -c '
+import re, sys
+best = None
+for m in re.finditer(r"(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)", sys.stdin.read()):
+    w, h, ax, ay = int(m.group(1)), int(m.group(2)), int(m.group(5)), int(m.group(6))
+    if h > 100 and abs(w / h - 765 / 562) < 0.004 and (best is None or w > best[2]):
+        best = (ax, ay, w, h)
+print(*best) if best else sys.exit(1)'
+}
+# Where the panel lies in a screenshot of the host window: the bounding box of the rows and columns that
+# hold panel pixels (the host's and the editor's margins are black), as "x y width height".
+panel_in_shot() {   # panel_in_shot PNG
+    convert "$1" ppm:- | python3 -c '
+import sys
+data = sys.stdin.buffer.read()
+magic, size, depth, pixels = data.split(b"\n", 3)
+w, h = map(int, size.split())
+cols, rows = [0] * w, [0] * h
+for y in range(h):
+    row = pixels[y * w * 3:(y + 1) * w * 3]
+    for x in range(w):
+        if row[3 * x] + row[3 * x + 1] + row[3 * x + 2] > 45:
+            cols[x] += 1
+            rows[y] += 1
+xs = [x for x in range(w) if cols[x] > h * 0.05]
+ys = [y for y in range(h) if rows[y] > w * 0.05]
+print(xs[0], ys[0], xs[-1] - xs[0] + 1, ys[-1] - ys[0] + 1, w, h) if xs and ys else print(0, 0, 0, 0, w, h)'
+}
+
+# The frame resized to W x H: the panel grows, keeps 765:562 within a pixel and fills one side of the
+# window, all of it inside.
+frame_check() {   # frame_check HOST WINDOW W H SHOT
+    local host=$1 window=$2 shot=$5
+    xdotool windowsize "$window" "$3" "$4"
+    wait_for 10 bash -c "[ \"\$(xdotool getwindowgeometry --shell $window | sed -n 's/^WIDTH=//p')\" = $3 ]"
+    sleep 2
+    import -window "$window" "$shot"
+    read -r x y w h iw ih <<< "$(panel_in_shot "$shot")"
+    local fits
+    fits=$(python3 -c "
+import sys
+x, y, w, h, iw, ih = map(int, sys.argv[1:])
+aspect = abs(w / max(h, 1) - 765 / 562) < 0.004
+fills = abs(w - iw) <= 1 or abs(h - ih) <= 1
+sys.exit(0 if w > 765 and aspect and fills and x + w <= iw and y + h <= ih else 1)" "$x" "$y" "$w" "$h" "$iw" "$ih"; echo $?)
+    check "$fits" "$host: frame $iw x $ih: the whole panel shows at $w x $h, its aspect kept ($(basename "$shot"))"
+}
+
+echo "== jalv.gtk3"
+lv2ls | grep -qx "$uri"
+check $? "jalv: the plug-in is listed (lv2ls)"
+jalv.gtk3 -n t318-daws "$uri" > "$work/jalv.log" 2>&1 &
+jalv_pid=$!
+pids+=($jalv_pid)
+wait_for 30 xdotool search --name "^$product"
+window=$(xdotool search --name "^$product" | head -1)
+wait_for 20 panel_geometry "$window"
+check $? "jalv: the plug-in's own panel is open"
+read -r px py pw ph <<< "$(panel_geometry "$window" || echo 0 0 0 0)"
+check $([ "$pw" = 765 ] && [ "$ph" = 562 ]; echo $?) "jalv: the panel opens at 765 x 562 ($pw x $ph)"
+sleep 1
+import -window "$window" "$out/jalv-open.png"
+
+# The host's frame, wider and then taller than the panel's aspect: the panel takes the largest size at
+# its aspect inside the window, all of it visible, centred.
+frame_check jalv "$window" 1165 712 "$out/jalv-frame-1165x712.png"
+frame_check jalv "$window" 1200 1000 "$out/jalv-frame-1200x1000.png"
+kill "$jalv_pid" 2> /dev/null || true
+wait "$jalv_pid" 2> /dev/null || true
+
+echo "== Ardour 7"
+find "$HOME/.vst3" -exec touch -d "1 minute ago" {} +
+LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/$product.vst3" > "$work/vst3-scan.log" 2>&1 || true
+vst3_id=$(cat "$XDG_CACHE_HOME"/ardour7/vst/*.v3i 2> /dev/null | sed -n 's/.*<VST3Info uid="\([0-9A-F]*\)".*/\1/p' | head -1)
+check $([ -n "$vst3_id" ]; echo $?) "Ardour: the VST3 is listed by its scanner (${vst3_id:-none})"
+for format in LV2 VST3; do
+    id=$uri
+    [ "$format" = VST3 ] && id=$vst3_id
+    result=$(T318_FORMAT=$format T318_PLUGIN_ID=$id T318_SESSION_DIR="$work/session-$format" T318_EXPORT_DIR="$work/export" \
+        T318_SECONDS=4 timeout 300 ardour7-lua "$here/ardour-session.lua" 2>&1 || true)
+    echo "$result" | grep -E "^(ok|FAIL) " | sed 's/^\(ok  \|FAIL\) /&Ardour: /'
+    failures=$((failures + $(echo "$result" | grep -c "^FAIL" || true)))
+    echo "$result" | grep -q "^ALL PASSED" || { echo "FAIL Ardour: $format session did not finish"; failures=$((failures + 1)); }
+done
+
+echo "== jalv.gtk3 restores the state Ardour saved"
+state_dir=$(dirname "$(find "$work/session-LV2/plugins" -name state.ttl | sort | tail -1)")
+timeout 20 jalv.gtk3 -d -n t318-daws-state -l "$state_dir" "$uri" > "$work/jalv-state.log" 2>&1 &
+state_pid=$!
+pids+=($state_pid)
+wait_for 15 grep -q "cv_t318_ratio_s" "$work/jalv-state.log"
+sleep 2
+ratio=$(python3 -c '
+import re, sys
+values = re.findall(r"patch:property <[^>]*:cv_t318_ratio_s> ;\s*patch:value \"?([-\d.]+)", open(sys.argv[1]).read())
+print(values[-1] if values else "none")' "$work/jalv-state.log")
+check $([ "$ratio" = 3 ] || [ "$ratio" = 3.0 ]; echo $?) "jalv: Ardour's saved Ratio 3:1 restored ($ratio)"
+kill "$state_pid" 2> /dev/null || true
+
+echo "   screenshots in $out"
+if [ "$failures" -ne 0 ]; then
+    echo "test-daws: $failures FAILED"
+    exit 1
+fi
+echo "test-daws: all passed"
