@@ -257,6 +257,178 @@ _t318_patch_juce_file (${_t318_vst3_wrapper}
                             pluginEditor->setBoundsConstrained (area);
                             pluginEditor->setTopLeftPosition (jmax (0, (area.getWidth() - pluginEditor->getWidth()) / 2),
                                                               jmax (0, (area.getHeight() - pluginEditor->getHeight()) / 2));")
+# Keys inside a host's window. The click on a text field or the panel takes the X focus for the plug-in's
+# window, and the component clicked keeps the keyboard focus when the window's focus event arrives after
+# the click (JUCE handed it to the component focused before the window last lost it, so typing went to the
+# preset list). Leaving a text field gives the X focus back to the host's window, whose shortcuts then
+# work again. VST3 hosts that keep the keyboard forward keys through the view's onKeyDown and onKeyUp,
+# which the wrapper of JUCE 7.0.5 leaves unanswered.
+_t318_patch_juce_file (juce_gui_basics/windows/juce_ComponentPeer.cpp
+    "void ComponentPeer::handleFocusGain()
+{"
+    "void ComponentPeer::handleFocusGain()
+{
+    if (auto* focused = Component::currentlyFocusedComponent; focused != nullptr && component.isParentOf (focused))
+        return;
+")
+_t318_patch_juce_file (juce_audio_plugin_client/utility/juce_LinuxMessageThread.h
+    "private:
+    SharedResourcePointer<MessageThread> messageThread;
+};
+
+} // namespace juce"
+    "private:
+    SharedResourcePointer<MessageThread> messageThread;
+};
+
+//==============================================================================
+/*  Gives the keyboard back to the host's window (an X window holding the plug-in's) when the user leaves
+    a text field of the plug-in window.
+*/
+class HostKeyboardFocus : private FocusChangeListener
+{
+public:
+    HostKeyboardFocus (Component& embeddedIn, ::Window hostWindowIn)
+        : embedded (embeddedIn), hostWindow (hostWindowIn)
+    {
+        Desktop::getInstance().addFocusChangeListener (this);
+    }
+
+    ~HostKeyboardFocus() override
+    {
+        Desktop::getInstance().removeFocusChangeListener (this);
+    }
+
+private:
+    void globalFocusChanged (Component* focused) override
+    {
+        const auto inside = focused != nullptr && embedded.isParentOf (focused);
+        const auto inField = inside && dynamic_cast<TextEditor*> (focused) != nullptr;
+
+        if (wasInField && ! inField && (inside || focused == nullptr) && hostWindow != 0)
+        {
+            if (auto* peer = embedded.getPeer(); peer != nullptr && peer->isFocused())
+            {
+                XWindowSystemUtilities::ScopedXLock xLock;
+                X11Symbols::getInstance()->xSetInputFocus (XWindowSystem::getInstance()->getDisplay(),
+                                                           hostWindow, RevertToParent, CurrentTime);
+            }
+        }
+
+        wasInField = inField;
+    }
+
+    Component& embedded;
+    const ::Window hostWindow;
+    bool wasInField = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostKeyboardFocus)
+};
+
+} // namespace juce")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "        addToDesktop (0, parent);
+        editor->addComponentListener (this);"
+    "        addToDesktop (0, parent);
+        editor->addComponentListener (this);
+        hostFocus.reset (new HostKeyboardFocus (*this, (::Window) parent)); // Component is a private base")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    bool hostRequestedResize = false;
+
+    JUCE_LEAK_DETECTOR (LV2UIInstance)"
+    "    bool hostRequestedResize = false;
+    std::unique_ptr<HostKeyboardFocus> hostFocus;
+
+    JUCE_LEAK_DETECTOR (LV2UIInstance)")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "            component->addToDesktop (0, (void*) systemWindow);"
+    "            component->addToDesktop (0, (void*) systemWindow);
+            #if JUCE_LINUX || JUCE_BSD
+             hostFocus = std::make_unique<HostKeyboardFocus> (*component, (::Window) systemWindow);
+            #endif")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "               #endif
+
+                component = nullptr;
+            }"
+    "               #endif
+
+               #if JUCE_LINUX || JUCE_BSD
+                hostFocus = nullptr;
+               #endif
+                component = nullptr;
+            }")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "        friend struct ContentWrapperComponent;"
+    "        friend struct ContentWrapperComponent;
+
+       #if JUCE_LINUX || JUCE_BSD
+        std::unique_ptr<HostKeyboardFocus> hostFocus;
+       #endif")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "        tresult PLUGIN_API canResize() override
+        {"
+    "        tresult PLUGIN_API onKeyDown (char16 key, int16 keyCode, int16 modifiers) override
+        {
+            return forwardKey (key, keyCode, modifiers, true);
+        }
+
+        tresult PLUGIN_API onKeyUp (char16 key, int16 keyCode, int16 modifiers) override
+        {
+            return forwardKey (key, keyCode, modifiers, false);
+        }
+
+        // Only while a component of the plug-in holds the keyboard focus: other keys stay the host's.
+        tresult forwardKey (char16 key, int16 keyCode, int16 modifiers, bool isDown)
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            const MessageManagerLock mmLock;
+           #endif
+
+            auto* peer = component != nullptr ? component->getPeer() : nullptr;
+            auto* focused = Component::getCurrentlyFocusedComponent();
+
+            if (peer == nullptr || focused == nullptr || ! component->isParentOf (focused))
+                return kResultFalse;
+
+            // Steinberg::VirtualKeyCodes and KeyModifier (pluginterfaces/base/keycodes.h)
+            static const std::pair<int16, int> virtualKeys[] {
+                { 1, KeyPress::backspaceKey }, { 2, KeyPress::tabKey }, { 4, KeyPress::returnKey },
+                { 6, KeyPress::escapeKey }, { 7, KeyPress::spaceKey }, { 9, KeyPress::endKey },
+                { 10, KeyPress::homeKey }, { 11, KeyPress::leftKey }, { 12, KeyPress::upKey },
+                { 13, KeyPress::rightKey }, { 14, KeyPress::downKey }, { 15, KeyPress::pageUpKey },
+                { 16, KeyPress::pageDownKey }, { 19, KeyPress::returnKey }, { 21, KeyPress::insertKey },
+                { 22, KeyPress::deleteKey }
+            };
+
+            int code = key != 0 ? (int) key : 0;
+
+            for (const auto& [vst3, juceKey] : virtualKeys)
+                if (keyCode == vst3)
+                    code = juceKey;
+
+            if (keyCode >= 40 && keyCode <= 51)
+                code = KeyPress::F1Key + (keyCode - 40);
+
+            if (code == 0)
+                return kResultFalse;
+
+            int flags = 0;
+            if ((modifiers & (1 << 0)) != 0)  flags |= ModifierKeys::shiftModifier;
+            if ((modifiers & (1 << 1)) != 0)  flags |= ModifierKeys::altModifier;
+            if ((modifiers & (1 << 2)) != 0)  flags |= ModifierKeys::commandModifier;
+            if ((modifiers & (1 << 3)) != 0)  flags |= ModifierKeys::ctrlModifier;
+
+            if (! isDown)
+                return peer->handleKeyUpOrDown (false) ? kResultTrue : kResultFalse;
+
+            const juce_wchar text = key >= 0x20 && (flags & (ModifierKeys::commandModifier | ModifierKeys::ctrlModifier)) == 0 ? (juce_wchar) key : 0;
+            return peer->handleKeyPress (KeyPress (code, ModifierKeys (flags), text)) ? kResultTrue : kResultFalse;
+        }
+
+        tresult PLUGIN_API canResize() override
+        {")
+
 # JUCE's JACK client mirrors the capture ports of the chosen source, usually two: the Standalone's
 # sidechain bus would get no ports of its own. It gets at least four inputs to connect.
 _t318_patch_juce_file (juce_audio_devices/native/juce_linux_JackAudio.cpp
@@ -284,6 +456,7 @@ _t318_take_sources_from_copy (juce_audio_plugin_client_VST3 juce_audio_plugin_cl
 _t318_take_sources_from_copy (juce_audio_plugin_client_LV2 juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp
                               "the LV2 client source")
 _t318_take_sources_from_copy (juce_audio_devices juce_audio_devices/juce_audio_devices.cpp "the audio devices module source")
+_t318_take_sources_from_copy (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp "the GUI basics module source")
 
 # ...and so do its module headers: the copy comes first on the include path of the plug-in target
 # (the wrapper includes juce_VST3Common.h as <juce_audio_processors/...>).

@@ -59,7 +59,7 @@ local function find_insert (route)
 end
 
 ARDOUR.config ():set_hide_dummy_backend (false)
-AudioEngine:set_backend ("None (Dummy)", "", "")
+AudioEngine:set_backend (os.getenv ("T318_BACKEND") or "None (Dummy)", "", "") -- JACK: the server JACK_DEFAULT_SERVER names
 create_session (session_dir, "t318", rate)
 
 local found = false

@@ -79,10 +79,12 @@ for m in re.finditer(r"(\d+)x(\d+)\+(-?\d+)\+(-?\d+)\s+\+(-?\d+)\+(-?\d+)", sys.
         best = (ax, ay, w, h)
 print(*best) if best else sys.exit(1)'
 }
+window_geometry() { xdotool getwindowgeometry --shell "$1" | sed -n 's/^\(X\|Y\|WIDTH\|HEIGHT\)=//p' | tr '\n' ' '; }
+
 # Where the panel lies in a screenshot of the host window: the bounding box of the rows and columns that
 # hold panel pixels (the host's and the editor's margins are black), as "x y width height".
-panel_in_shot() {   # panel_in_shot PNG
-    convert "$1" ppm:- | python3 -c '
+panel_in_shot() {   # panel_in_shot PNG [TOP]: TOP rows (a host's toolbar) left out
+    convert "$1" -crop "+0+${2:-0}" +repage ppm:- | python3 -c '
 import sys
 data = sys.stdin.buffer.read()
 magic, size, depth, pixels = data.split(b"\n", 3)
@@ -101,13 +103,13 @@ print(xs[0], ys[0], xs[-1] - xs[0] + 1, ys[-1] - ys[0] + 1, w, h) if xs and ys e
 
 # The frame resized to W x H: the panel grows, keeps 765:562 within a pixel and fills one side of the
 # window, all of it inside.
-frame_check() {   # frame_check HOST WINDOW W H SHOT
-    local host=$1 window=$2 shot=$5
+frame_check() {   # frame_check HOST WINDOW W H SHOT [TOP]
+    local host=$1 window=$2 shot=$5 top=${6:-0}
     xdotool windowsize "$window" "$3" "$4"
     wait_for 10 bash -c "[ \"\$(xdotool getwindowgeometry --shell $window | sed -n 's/^WIDTH=//p')\" = $3 ]"
     sleep 2
     import -window "$window" "$shot"
-    read -r x y w h iw ih <<< "$(panel_in_shot "$shot")"
+    read -r x y w h iw ih <<< "$(panel_in_shot "$shot" "$top")"
     local fits
     fits=$(python3 -c "
 import sys
@@ -117,6 +119,27 @@ fills = abs(w - iw) <= 1 or abs(h - ih) <= 1
 sys.exit(0 if w > 765 and aspect and fills and x + w <= iw and y + h <= ih else 1)" "$x" "$y" "$w" "$h" "$iw" "$ih"; echo $?)
     check "$fits" "$host: frame $iw x $ih: the whole panel shows at $w x $h, its aspect kept ($(basename "$shot"))"
 }
+
+
+# Names a preset in the panel's browser as a user does, at points of the 765 x 562 design canvas: the
+# preset name opens the browser, "Save as" its panel, a click in the name field and the keyboard do the
+# rest; Return saves. The panel starts TOP pixels below the window's top.
+save_preset_by_keyboard() {   # save_preset_by_keyboard WINDOW TOP NAME
+    local window=$1 top=$2
+    xdotool mousemove --window "$window" 308 $((top + 11)) click 1
+    sleep 1
+    xdotool mousemove --window "$window" 283 $((top + 267)) click 1
+    sleep 1
+    xdotool mousemove --window "$window" 250 $((top + 102)) click 1
+    sleep 0.5
+    typing_focus=$(xdotool getwindowfocus -f)
+    xdotool key ctrl+a
+    xdotool type --delay 60 "$3"
+    sleep 0.5
+    xdotool key Return
+    sleep 1.5
+}
+presets="$HOME/Documents/Corvane Audio/T318 Sable Arc/Presets"
 
 echo "== jalv.gtk3"
 lv2ls | grep -qx "$uri"
@@ -132,6 +155,9 @@ read -r px py pw ph <<< "$(panel_geometry "$window" || echo 0 0 0 0)"
 check $([ "$pw" = 765 ] && [ "$ph" = 562 ]; echo $?) "jalv: the panel opens at 765 x 562 ($pw x $ph)"
 sleep 1
 import -window "$window" "$out/jalv-open.png"
+save_preset_by_keyboard "$window" 0 "Jalv Verse"
+check $([ -f "$presets/Jalv Verse.T318Preset" ]; echo $?) "jalv: a preset name typed in the panel and saved (Jalv Verse)"
+check $([ "$(xdotool getwindowfocus -f)" != "$typing_focus" ]; echo $?) "jalv: the keyboard goes back to the host after the name"
 
 # The host's frame, wider and then taller than the panel's aspect: the panel takes the largest size at
 # its aspect inside the window, all of it visible, centred.
@@ -145,14 +171,105 @@ find "$HOME/.vst3" -exec touch -d "1 minute ago" {} +
 LD_LIBRARY_PATH=/usr/lib/ardour7 /usr/lib/ardour7/ardour-vst3-scanner -f "$HOME/.vst3/$product.vst3" > "$work/vst3-scan.log" 2>&1 || true
 vst3_id=$(cat "$XDG_CACHE_HOME"/ardour7/vst/*.v3i 2> /dev/null | sed -n 's/.*<VST3Info uid="\([0-9A-F]*\)".*/\1/p' | head -1)
 check $([ -n "$vst3_id" ]; echo $?) "Ardour: the VST3 is listed by its scanner (${vst3_id:-none})"
+# Ardour's own settings: JACK (our private server) as its engine, no first-run wizard and no memory
+# warning, the main window at 1900 x 1040 at the top left.
+mkdir -p "$XDG_CONFIG_HOME/ardour7"
+touch "$XDG_CONFIG_HOME/ardour7/.a7"
+cat > "$XDG_CONFIG_HOME/ardour7/config" << 'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<Ardour>
+  <Config/>
+  <Extra>
+    <AudioMIDISetup>
+      <EngineStates>
+        <State backend="JACK" driver="" device="" input-device="" output-device="" sample-rate="48000" buffer-size="256" n-periods="0" input-latency="0" output-latency="0" lm-input="" lm-output="" active="1" use-buffered-io="0" midi-option="" lru="1">
+          <MIDIDevices/>
+        </State>
+      </EngineStates>
+    </AudioMIDISetup>
+  </Extra>
+</Ardour>
+XML
+cat > "$XDG_CONFIG_HOME/ardour7/instant.xml" << 'XML'
+<?xml version="1.0" encoding="UTF-8"?>
+<instant>
+  <no-memory-warning/>
+  <Main x="0" y="0" w="1900" h="1040" current-tab="mixer"/>
+</instant>
+XML
+
+title_clean() { ! xdotool getwindowname "$1" | grep -q '^\*'; }
+
+# The session the Lua tool made and saved, opened in Ardour's window: the plug-in's own panel from the
+# mixer strip, a preset named with the keyboard, the frame resized, and the session clean after a save,
+# playback and a pause (Ardour's title starts with "*" while it holds unsaved changes).
+ardour_gui() {   # ardour_gui FORMAT
+    local format=$1
+    ardour --no-splash "$work/session-$format/t318.ardour" > "$work/ardour-gui-$format.log" 2>&1 &
+    local ardour_pid=$!
+    pids+=($ardour_pid)
+    if ! wait_for 120 xdotool search --name '^\*?t318 - Ardour$'; then
+        check 1 "Ardour: $format session opens in Ardour's window"
+        kill "$ardour_pid" 2> /dev/null || true
+        return
+    fi
+    local main
+    main=$(xdotool search --name '^\*?t318 - Ardour$' | head -1)
+    xdotool windowmove "$main" 0 0
+    xdotool windowsize "$main" 1900 1040
+    sleep 3
+    xdotool mousemove 1879 92 click 1             # the Mix button
+    sleep 2
+    xdotool mousemove 451 294 click --repeat 2 --delay 80 1   # the plug-in in the strip's processor box
+    wait_for 30 xdotool search --name "^Sine: $product .*\\[$format\\]"
+    local panel
+    panel=$(xdotool search --name "^Sine: $product .*\\[$format\\]" | head -1)
+    check $([ -n "$panel" ]; echo $?) "Ardour: the $format plug-in's own panel opens from the mixer strip"
+    if [ -z "$panel" ]; then
+        import -window root "$out/ardour-$format-no-panel.png"
+        kill "$ardour_pid" 2> /dev/null || true
+        return
+    fi
+    sleep 2
+    read -r _ _ pw ph <<< "$(window_geometry "$panel")"
+    local top=$((ph - 562))                       # Ardour's toolbar above the panel
+    check $([ "$pw" = 765 ] && [ "$top" -ge 0 ] && [ "$top" -lt 100 ]; echo $?) "Ardour: the $format panel opens at 765 x 562 under a toolbar of $top"
+    import -window "$panel" "$out/ardour-$format-open.png"
+    save_preset_by_keyboard "$panel" "$top" "Ardour $format"
+    check $([ -f "$presets/Ardour $format.T318Preset" ]; echo $?) "Ardour: a preset name typed in the $format panel and saved (Ardour $format)"
+    check $([ "$(xdotool getwindowfocus -f)" != "$typing_focus" ]; echo $?) "Ardour: the keyboard goes back to Ardour after the name"
+    frame_check "Ardour $format" "$panel" 1165 $((712 + top)) "$out/ardour-$format-frame-1165x$((712 + top)).png" "$top"
+    frame_check "Ardour $format" "$panel" 1300 $((1000 + top)) "$out/ardour-$format-frame-1300x$((1000 + top)).png" "$top"
+
+    xdotool windowmove "$panel" 700 300
+    xdotool windowactivate --sync "$main" 2> /dev/null || true
+    xdotool key --window "$main" ctrl+s
+    sleep 2
+    title_clean "$main"
+    check $? "Ardour: $format session clean after a save ($(xdotool getwindowname "$main"))"
+    xdotool windowactivate --sync "$main" 2> /dev/null || true
+    xdotool key space
+    sleep 4
+    import -window root "$out/ardour-$format-playing.png"
+    local playing_title
+    playing_title=$(xdotool getwindowname "$main")
+    xdotool key space
+    sleep 3
+    title_clean "$main" && ! echo "$playing_title" | grep -q '^\*'
+    check $? "Ardour: $format session clean through playback and a pause ($(xdotool getwindowname "$main"))"
+    kill "$ardour_pid" 2> /dev/null || true
+    wait "$ardour_pid" 2> /dev/null || true
+}
+
 for format in LV2 VST3; do
     id=$uri
     [ "$format" = VST3 ] && id=$vst3_id
-    result=$(T318_FORMAT=$format T318_PLUGIN_ID=$id T318_SESSION_DIR="$work/session-$format" T318_EXPORT_DIR="$work/export" \
+    result=$(T318_BACKEND=JACK T318_FORMAT=$format T318_PLUGIN_ID=$id T318_SESSION_DIR="$work/session-$format" T318_EXPORT_DIR="$work/export" \
         T318_SECONDS=4 timeout 300 ardour7-lua "$here/ardour-session.lua" 2>&1 || true)
     echo "$result" | grep -E "^(ok|FAIL) " | sed 's/^\(ok  \|FAIL\) /&Ardour: /'
     failures=$((failures + $(echo "$result" | grep -c "^FAIL" || true)))
     echo "$result" | grep -q "^ALL PASSED" || { echo "FAIL Ardour: $format session did not finish"; failures=$((failures + 1)); }
+    ardour_gui "$format"
 done
 
 echo "== jalv.gtk3 restores the state Ardour saved"
