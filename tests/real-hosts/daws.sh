@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # make test-daws: the plug-in in real hosts' windows on a private X server with a window manager and a
-# private JACK server: jalv.gtk3 shows the plug-in's own panel, which follows the host's frame; Ardour 7
-# (its headless Lua session tool) lists, runs, saves and restores it in both formats and reads the VST3's
-# gain-reduction meter; jalv restores the state Ardour saved. One line per check, screenshots in OUT_DIR.
+# private JACK server. jalv.gtk3 and Ardour 7 (sessions made with its headless Lua tool, then opened in
+# its window, VST3 and LV2) show the plug-in's own panel: a preset named with the keyboard and saved, the
+# host's frame resized with the whole panel shown, Ardour's session clean after a save, playback and a
+# pause; the Lua tool's own checks (listing, latency, values after a reload, the VST3's gain-reduction
+# meter read by the host); jalv restores the state Ardour saved. One line per check, screenshots in OUT_DIR.
 #   tests/real-hosts/daws.sh BUILD_DIR OUT_DIR
 set -euo pipefail
 
@@ -141,6 +143,27 @@ save_preset_by_keyboard() {   # save_preset_by_keyboard WINDOW TOP NAME
 }
 presets="$HOME/Documents/Corvane Audio/T318 Sable Arc/Presets"
 
+# The panel's own keys: the preset name opens the browser, whose list takes the keyboard; the Up arrow
+# loads the preset above the current one (the name display changes), Down the one saved before again,
+# and Return closes the browser.
+arrow_check() {   # arrow_check HOST WINDOW TOP SHOT
+    local host=$1 window=$2 top=$3
+    import -window "$window" -crop "210x19+203+$top" +repage "$work/name-before.png"
+    xdotool mousemove --window "$window" 308 $((top + 11)) click 1
+    sleep 1
+    xdotool key Up
+    sleep 1
+    import -window "$window" "$4"
+    convert "$4" -crop "210x19+203+$top" +repage "$work/name-after.png"
+    xdotool key Down
+    sleep 1
+    xdotool key Return
+    sleep 1
+    local changed
+    changed=$(compare -metric AE "$work/name-before.png" "$work/name-after.png" null: 2>&1 || true)
+    check $([ "${changed%% *}" -gt 50 ] 2> /dev/null; echo $?) "$host: the Up arrow in the browser's list loads the preset above ($changed pixels of the name changed)"
+}
+
 echo "== jalv.gtk3"
 lv2ls | grep -qx "$uri"
 check $? "jalv: the plug-in is listed (lv2ls)"
@@ -158,6 +181,7 @@ import -window "$window" "$out/jalv-open.png"
 save_preset_by_keyboard "$window" 0 "Jalv Verse"
 check $([ -f "$presets/Jalv Verse.T318Preset" ]; echo $?) "jalv: a preset name typed in the panel and saved (Jalv Verse)"
 check $([ "$(xdotool getwindowfocus -f)" != "$typing_focus" ]; echo $?) "jalv: the keyboard goes back to the host after the name"
+arrow_check jalv "$window" 0 "$out/jalv-browser-up.png"
 
 # The host's frame, wider and then taller than the panel's aspect: the panel takes the largest size at
 # its aspect inside the window, all of it visible, centred.
@@ -238,6 +262,7 @@ ardour_gui() {   # ardour_gui FORMAT
     save_preset_by_keyboard "$panel" "$top" "Ardour $format"
     check $([ -f "$presets/Ardour $format.T318Preset" ]; echo $?) "Ardour: a preset name typed in the $format panel and saved (Ardour $format)"
     check $([ "$(xdotool getwindowfocus -f)" != "$typing_focus" ]; echo $?) "Ardour: the keyboard goes back to Ardour after the name"
+    arrow_check "Ardour $format" "$panel" "$top" "$out/ardour-$format-browser-up.png"
     frame_check "Ardour $format" "$panel" 1165 $((712 + top)) "$out/ardour-$format-frame-1165x$((712 + top)).png" "$top"
     frame_check "Ardour $format" "$panel" 1300 $((1000 + top)) "$out/ardour-$format-frame-1300x$((1000 + top)).png" "$top"
 
@@ -285,6 +310,16 @@ values = re.findall(r"patch:property <[^>]*:cv_t318_ratio_s> ;\s*patch:value \"?
 print(values[-1] if values else "none")' "$work/jalv-state.log")
 check $([ "$ratio" = 3 ] || [ "$ratio" = 3.0 ]; echo $?) "jalv: Ardour's saved Ratio 3:1 restored ($ratio)"
 kill "$state_pid" 2> /dev/null || true
+
+# Qtractor's audio/MIDI engine does not start without the ALSA sequencer; what Qtractor reads of the
+# plug-in (the parameters' value types, the latency port before the first run) is checked through a bare
+# LV2 host in make test (Lv2ValueReport).
+echo "== Qtractor"
+if [ ! -e /dev/snd/seq ]; then
+    echo "skip Qtractor: its engine needs the ALSA sequencer (/dev/snd/seq), which this machine lacks"
+else
+    echo "skip Qtractor: not driven here; its inputs are checked by Lv2ValueReport"
+fi
 
 echo "   screenshots in $out"
 if [ "$failures" -ne 0 ]; then
