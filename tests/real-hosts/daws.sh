@@ -27,7 +27,7 @@ if [ ${#missing[@]} -gt 0 ]; then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-cmake --build "$build" --target T318_LV2 T318_VST3
+cmake --build "$build" -j "${JOBS:-3}" --target T318_LV2 T318_VST3
 artefacts="$build/T318_artefacts/Release"
 
 work=$(mktemp -d /tmp/t318-daws-XXXXXX)
