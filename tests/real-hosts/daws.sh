@@ -15,17 +15,7 @@ product="T318 Sable Arc"
 uri="https://corvane-audio.example/plugins/t318-sable-arc"
 
 packages=(ardour jalv jackd2 openbox xdotool xvfb x11-utils imagemagick lilv-utils python3)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "test-daws: installing ${missing[*]}"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$here/install-packages.sh" test-daws "${packages[@]}"
 
 cmake --build "$build" -j "${JOBS:-3}" --target T318_LV2 T318_VST3
 artefacts="$build/T318_artefacts/Release"
@@ -37,16 +27,9 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME/.lv2" "$HOME/.vst3" "$work/export" "$out"
-cp -r "$artefacts/LV2/$product.lv2" "$HOME/.lv2/"
-cp -r "$artefacts/VST3/$product.vst3" "$HOME/.vst3/"
-export LV2_PATH="$HOME/.lv2"
+. "$here/host-home.sh"
+mkdir -p "$out"
 
-failures=0
-check() {   # check CONDITION-EXIT-CODE TEXT
-    if [ "$1" -eq 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=$((failures + 1)); fi
-}
 wait_for() {   # wait_for SECONDS COMMAND...: until the command succeeds
     local until=$((SECONDS + $1)); shift
     until "$@" > /dev/null 2>&1; do

@@ -11,17 +11,7 @@ uri="https://corvane-audio.example/plugins/t318-sable-arc"
 seconds=6
 
 packages=(ardour jalv jackd2 lilv-utils python3 xvfb xauth)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "test-hosts: installing ${missing[*]}"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$here/install-packages.sh" test-hosts "${packages[@]}"
 
 cmake --build "$build" --target T318_LV2 T318_VST3 t318_render
 artefacts="$build/T318_artefacts/Release"
@@ -35,16 +25,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME/.lv2" "$HOME/.vst3" "$work/export"
-cp -r "$artefacts/LV2/$product.lv2" "$HOME/.lv2/"
-cp -r "$artefacts/VST3/$product.vst3" "$HOME/.vst3/"
-export LV2_PATH="$HOME/.lv2"
-
-failures=0
-check() {   # check CONDITION-EXIT-CODE TEXT
-    if [ "$1" -eq 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=$((failures + 1)); fi
-}
+. "$here/host-home.sh"
 
 # Defaults as the plug-in states them (t318-render --list: columns two spaces apart, the default fourth).
 declare -A defaults
