@@ -272,11 +272,15 @@ ardour_gui() {   # ardour_gui FORMAT
 for format in LV2 VST3; do
     id=$uri
     [ "$format" = VST3 ] && id=$vst3_id
-    result=$(T318_BACKEND=JACK T318_FORMAT=$format T318_PLUGIN_ID=$id T318_SESSION_DIR="$work/session-$format" T318_EXPORT_DIR="$work/export" \
+    result=$(T318_BACKEND=JACK T318_FORMAT=$format T318_PLUGIN_ID=$id T318_SESSION_DIR="$work/session-$format" \
         T318_SECONDS=4 timeout 300 ardour7-lua "$here/ardour-session.lua" 2>&1 || true)
     echo "$result" | grep -E "^(ok|FAIL) " | sed 's/^\(ok  \|FAIL\) /&Ardour: /'
     failures=$((failures + $(echo "$result" | grep -c "^FAIL" || true)))
-    echo "$result" | grep -q "^ALL PASSED" || { echo "FAIL Ardour: $format session did not finish"; failures=$((failures + 1)); }
+    if ! echo "$result" | grep -q "^ALL PASSED"; then
+        echo "FAIL Ardour: $format session did not finish; ardour7-lua's last words:"
+        echo "$result" | grep -vE "^(ok|FAIL) " | tail -6 | sed 's/^/       /'
+        failures=$((failures + 1))
+    fi
     ardour_gui "$format"
 done
 

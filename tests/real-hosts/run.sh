@@ -68,8 +68,9 @@ jalv_values() {   # jalv_values [STATE_DIR] -> "id value" lines, the last value 
     python3 - "$work/jalv.log" <<'PY'
 import re, sys
 values = {}
-for m in re.finditer(r'patch:property <[^>]*:(cv_t318_\w+)> ;\s*patch:value "([^"]+)"', open(sys.argv[1]).read()):
-    values[m.group(1)] = m.group(2)
+# Floats and integers come quoted with their type, the switches as Turtle's booleans.
+for m in re.finditer(r'patch:property <[^>]*:(cv_t318_\w+)> ;\s*patch:value (?:"([^"]+)"|(true|false))', open(sys.argv[1]).read()):
+    values[m.group(1)] = m.group(2) if m.group(2) is not None else ("1" if m.group(3) == "true" else "0")
 for k, v in values.items():
     print(k, v)
 PY
