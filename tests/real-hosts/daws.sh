@@ -286,7 +286,7 @@ done
 
 echo "== jalv.gtk3 restores the state Ardour saved"
 state_dir=$(dirname "$(find "$work/session-LV2/plugins" -name state.ttl | sort | tail -1)")
-timeout 20 jalv.gtk3 -d -n t318-daws-state -l "$state_dir" "$uri" > "$work/jalv-state.log" 2>&1 &
+timeout 20 stdbuf -oL jalv.gtk3 -d -n t318-daws-state -l "$state_dir" "$uri" > "$work/jalv-state.log" 2>&1 &
 state_pid=$!
 pids+=($state_pid)
 wait_for 15 grep -q "cv_t318_ratio_s" "$work/jalv-state.log"

@@ -64,7 +64,8 @@ done
 jalv_values() {   # jalv_values [STATE_DIR] -> "id value" lines, the last value of each parameter
     local state=()
     [ -n "${1:-}" ] && state=(-l "$1")
-    timeout 15 xvfb-run -a jalv.gtk3 -d -x -n t318-jalv "${state[@]}" "$uri" > "$work/jalv.log" 2>&1 || true
+    # Line-buffered: the dump must survive the timeout that ends jalv.
+    timeout 15 xvfb-run -a stdbuf -oL jalv.gtk3 -d -x -n t318-jalv "${state[@]}" "$uri" > "$work/jalv.log" 2>&1 || true
     python3 - "$work/jalv.log" <<'PY'
 import re, sys
 values = {}
