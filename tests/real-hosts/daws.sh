@@ -110,19 +110,23 @@ sys.exit(0 if w > 765 and aspect and fills and x + w <= iw and y + h <= ih else 
 # preset name opens the browser, "Save as" its panel, a click in the name field and the keyboard do the
 # rest; Return saves. The panel starts TOP pixels below the window's top.
 save_preset_by_keyboard() {   # save_preset_by_keyboard WINDOW TOP NAME
-    local window=$1 top=$2
+    local window=$1 top=$2 before
+    before=$(xdotool getwindowfocus -f)
     xdotool mousemove --window "$window" 308 $((top + 11)) click 1
-    sleep 1
+    sleep 1.5
     xdotool mousemove --window "$window" 283 $((top + 267)) click 1
-    sleep 1
+    sleep 1.5
     xdotool mousemove --window "$window" 250 $((top + 102)) click 1
+    # Typed only once the plug-in's window has the keyboard: the host would take the letters as shortcuts.
+    wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus -f)\" != $before ]"
     sleep 0.5
     typing_focus=$(xdotool getwindowfocus -f)
     xdotool key ctrl+a
     xdotool type --delay 60 "$3"
     sleep 0.5
     xdotool key Return
-    sleep 1.5
+    wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus -f)\" != $typing_focus ]"
+    sleep 0.5
 }
 presets="$HOME/Documents/Corvane Audio/T318 Sable Arc/Presets"
 
@@ -133,17 +137,21 @@ arrow_check() {   # arrow_check HOST WINDOW TOP SHOT
     local host=$1 window=$2 top=$3
     import -window "$window" -crop "210x19+203+$top" +repage "$work/name-before.png"
     xdotool mousemove --window "$window" 308 $((top + 11)) click 1
+    wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus -f)\" = $typing_focus ]" # the plug-in's window has the keyboard
     sleep 1
     xdotool key Up
-    sleep 1
-    import -window "$window" "$4"
-    convert "$4" -crop "210x19+203+$top" +repage "$work/name-after.png"
+    local until=$((SECONDS + 8)) changed=0
+    while [ $SECONDS -lt $until ]; do
+        sleep 0.5
+        import -window "$window" "$4"
+        convert "$4" -crop "210x19+203+$top" +repage "$work/name-after.png"
+        changed=$(compare -metric AE "$work/name-before.png" "$work/name-after.png" null: 2>&1 || true)
+        [ "${changed%% *}" -gt 50 ] 2> /dev/null && break
+    done
     xdotool key Down
     sleep 1
     xdotool key Return
     sleep 1
-    local changed
-    changed=$(compare -metric AE "$work/name-before.png" "$work/name-after.png" null: 2>&1 || true)
     check $([ "${changed%% *}" -gt 50 ] 2> /dev/null; echo $?) "$host: the Up arrow in the browser's list loads the preset above ($changed pixels of the name changed)"
 }
 
