@@ -6,7 +6,8 @@
 # pause; the Lua tool's own checks (listing, latency, values after a reload, the VST3's gain-reduction
 # meter read by the host); jalv restores the state Ardour saved. One line per check, screenshots in OUT_DIR.
 #   tests/real-hosts/daws.sh BUILD_DIR OUT_DIR
-set -euo pipefail
+# No -e: a check that fails prints its line and the run goes on; what the run cannot do without stops it.
+set -uo pipefail
 
 build=$(realpath "${1:-build}")
 out=$(realpath -m "${2:-out/daws}")
@@ -15,9 +16,9 @@ product="T318 Sable Arc"
 uri="https://corvane-audio.example/plugins/t318-sable-arc"
 
 packages=(ardour jalv jackd2 openbox xdotool xvfb x11-utils imagemagick lilv-utils python3)
-"$here/install-packages.sh" test-daws "${packages[@]}"
+"$here/install-packages.sh" test-daws "${packages[@]}" || exit 1
 
-cmake --build "$build" -j "${JOBS:-3}" --target T318_LV2 T318_VST3
+cmake --build "$build" -j "${JOBS:-3}" --target T318_LV2 T318_VST3 || exit 1
 artefacts="$build/T318_artefacts/Release"
 
 work=$(mktemp -d /tmp/t318-daws-XXXXXX)
@@ -44,13 +45,13 @@ for n in $(seq 180 260); do
 done
 Xvfb "$DISPLAY" -screen 0 1920x1080x24 -nolisten tcp > "$work/xvfb.log" 2>&1 &
 pids+=($!)
-wait_for 10 xdpyinfo
+wait_for 10 xdpyinfo || { echo "FAIL no X server on $DISPLAY"; exit 1; }
 openbox > "$work/openbox.log" 2>&1 &
 pids+=($!)
 export JACK_DEFAULT_SERVER="t318-daws-$$"
 jackd -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 > "$work/jackd.log" 2>&1 &
 pids+=($!)
-wait_for 10 jack_lsp
+wait_for 10 jack_lsp || { echo "FAIL no JACK server $JACK_DEFAULT_SERVER"; exit 1; }
 
 # The plug-in's X window inside a host window: the descendant at the panel's aspect ratio, as
 # "x y width height" relative to the host window, the largest such one.
@@ -109,23 +110,29 @@ sys.exit(0 if w > 765 and aspect and fills and x + w <= iw and y + h <= ih else 
 # Names a preset in the panel's browser as a user does, at points of the 765 x 562 design canvas: the
 # preset name opens the browser, "Save as" its panel, a click in the name field and the keyboard do the
 # rest; Return saves. The panel starts TOP pixels below the window's top.
+# The keyboard is the plug-in's when the X focus is on a window of another X client than the host's
+# window: JUCE opens its own connection (window IDs carry their client in the bits above the 21st).
+plugin_has_keyboard() {   # plugin_has_keyboard HOST_WINDOW
+    local focus
+    focus=$(xdotool getwindowfocus -f)
+    [ $((focus >> 21)) -ne $(($1 >> 21)) ]
+}
+
 save_preset_by_keyboard() {   # save_preset_by_keyboard WINDOW TOP NAME
-    local window=$1 top=$2 before
-    before=$(xdotool getwindowfocus -f)
+    local window=$1 top=$2
     xdotool mousemove --window "$window" 308 $((top + 11)) click 1
     sleep 1.5
     xdotool mousemove --window "$window" 283 $((top + 267)) click 1
     sleep 1.5
     xdotool mousemove --window "$window" 250 $((top + 102)) click 1
     # Typed only once the plug-in's window has the keyboard: the host would take the letters as shortcuts.
-    wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus -f)\" != $before ]"
+    wait_for 10 plugin_has_keyboard "$window" || true
     sleep 0.5
-    typing_focus=$(xdotool getwindowfocus -f)
     xdotool key ctrl+a
     xdotool type --delay 60 "$3"
     sleep 0.5
     xdotool key Return
-    wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus -f)\" != $typing_focus ]"
+    wait_for 10 eval "! plugin_has_keyboard $window" || true
     sleep 0.5
 }
 presets="$HOME/Documents/Corvane Audio/T318 Sable Arc/Presets"
@@ -137,7 +144,7 @@ arrow_check() {   # arrow_check HOST WINDOW TOP SHOT
     local host=$1 window=$2 top=$3
     import -window "$window" -crop "210x19+203+$top" +repage "$work/name-before.png"
     xdotool mousemove --window "$window" 308 $((top + 11)) click 1
-    wait_for 10 bash -c "[ \"\$(xdotool getwindowfocus -f)\" = $typing_focus ]" # the plug-in's window has the keyboard
+    wait_for 10 plugin_has_keyboard "$window" || true
     sleep 1
     xdotool key Up
     local until=$((SECONDS + 8)) changed=0
@@ -163,15 +170,14 @@ jalv_pid=$!
 pids+=($jalv_pid)
 wait_for 30 xdotool search --name "^$product"
 window=$(xdotool search --name "^$product" | head -1)
-wait_for 20 panel_geometry "$window"
-check $? "jalv: the plug-in's own panel is open"
+check $(wait_for 20 panel_geometry "$window"; echo $?) "jalv: the plug-in's own panel is open"
 read -r px py pw ph <<< "$(panel_geometry "$window" || echo 0 0 0 0)"
 check $([ "$pw" = 765 ] && [ "$ph" = 562 ]; echo $?) "jalv: the panel opens at 765 x 562 ($pw x $ph)"
 sleep 1
 import -window "$window" "$out/jalv-open.png"
 save_preset_by_keyboard "$window" 0 "Jalv Verse"
 check $([ -f "$presets/Jalv Verse.T318Preset" ]; echo $?) "jalv: a preset name typed in the panel and saved (Jalv Verse)"
-check $([ "$(xdotool getwindowfocus -f)" != "$typing_focus" ]; echo $?) "jalv: the keyboard goes back to the host after the name"
+check $(plugin_has_keyboard "$window"; [ $? -ne 0 ]; echo $?) "jalv: the keyboard goes back to the host after the name"
 arrow_check jalv "$window" 0 "$out/jalv-browser-up.png"
 
 # The host's frame, wider and then taller than the panel's aspect: the panel takes the largest size at
@@ -252,7 +258,7 @@ ardour_gui() {   # ardour_gui FORMAT
     import -window "$panel" "$out/ardour-$format-open.png"
     save_preset_by_keyboard "$panel" "$top" "Ardour $format"
     check $([ -f "$presets/Ardour $format.T318Preset" ]; echo $?) "Ardour: a preset name typed in the $format panel and saved (Ardour $format)"
-    check $([ "$(xdotool getwindowfocus -f)" != "$typing_focus" ]; echo $?) "Ardour: the keyboard goes back to Ardour after the name"
+    check $(plugin_has_keyboard "$panel"; [ $? -ne 0 ]; echo $?) "Ardour: the keyboard goes back to Ardour after the name"
     arrow_check "Ardour $format" "$panel" "$top" "$out/ardour-$format-browser-up.png"
     frame_check "Ardour $format" "$panel" 1165 $((712 + top)) "$out/ardour-$format-frame-1165x$((712 + top)).png" "$top"
     frame_check "Ardour $format" "$panel" 1300 $((1000 + top)) "$out/ardour-$format-frame-1300x$((1000 + top)).png" "$top"
