@@ -282,24 +282,55 @@ _t318_patch_juce_file (juce_audio_plugin_client/utility/juce_LinuxMessageThread.
 };
 
 //==============================================================================
-/*  Gives the keyboard back to the host's window (an X window holding the plug-in's) when the user leaves
-    a text field of the plug-in window.
+/*  The keyboard of a plug-in window held in a host's X window: a click on a component that takes the
+    keyboard keeps it even when the window manager or the host focuses its own window just after the
+    click (the X focus is taken again for 600 ms after it), and leaving a text field gives the keyboard
+    back to the host's window.
 */
-class HostKeyboardFocus : private FocusChangeListener
+class HostKeyboardFocus : private FocusChangeListener,
+                          private MouseListener,
+                          private Timer
 {
 public:
     HostKeyboardFocus (Component& embeddedIn, ::Window hostWindowIn)
         : embedded (embeddedIn), hostWindow (hostWindowIn)
     {
         Desktop::getInstance().addFocusChangeListener (this);
+        embedded.addMouseListener (this, true);
     }
 
     ~HostKeyboardFocus() override
     {
+        embedded.removeMouseListener (this);
         Desktop::getInstance().removeFocusChangeListener (this);
     }
 
 private:
+    void mouseDown (const MouseEvent& e) override
+    {
+        for (auto* c = e.originalComponent; c != nullptr && c != &embedded; c = c->getParentComponent())
+        {
+            if (c->getWantsKeyboardFocus() && c->getMouseClickGrabsKeyboardFocus())
+            {
+                clickTime = Time::getMillisecondCounter();
+                startTimer (100);
+                return;
+            }
+        }
+    }
+
+    void timerCallback() override
+    {
+        if (Time::getMillisecondCounter() - clickTime > 600)
+        {
+            stopTimer();
+            return;
+        }
+
+        if (auto* peer = embedded.getPeer(); peer != nullptr && ! peer->isFocused())
+            peer->grabFocus();
+    }
+
     void globalFocusChanged (Component* focused) override
     {
         const auto inside = focused != nullptr && embedded.isParentOf (focused);
@@ -309,6 +340,7 @@ private:
         {
             if (auto* peer = embedded.getPeer(); peer != nullptr && peer->isFocused())
             {
+                stopTimer();
                 XWindowSystemUtilities::ScopedXLock xLock;
                 X11Symbols::getInstance()->xSetInputFocus (XWindowSystem::getInstance()->getDisplay(),
                                                            hostWindow, RevertToParent, CurrentTime);
@@ -321,6 +353,7 @@ private:
     Component& embedded;
     const ::Window hostWindow;
     bool wasInField = false;
+    uint32 clickTime = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostKeyboardFocus)
 };

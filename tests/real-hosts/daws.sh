@@ -118,12 +118,31 @@ plugin_has_keyboard() {   # plugin_has_keyboard HOST_WINDOW
     [ $((focus >> 21)) -ne $(($1 >> 21)) ]
 }
 
+# Clicks at X Y of the window until the area CROP (WxH+X+Y) shows something else: a busy host or plug-in
+# may miss a click or take a while to open what it opens.
+click_until_changed() {   # click_until_changed WINDOW X Y CROP
+    import -window "$1" -crop "$4" +repage "$work/area-before.png"
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$1" "$2" "$3" click 1
+        local until=$((SECONDS + 4))
+        while [ $SECONDS -lt $until ]; do
+            sleep 0.3
+            import -window "$1" -crop "$4" +repage "$work/area-after.png"
+            local changed
+            changed=$(compare -metric AE "$work/area-before.png" "$work/area-after.png" null: 2>&1 || true)
+            [ "${changed%% *}" -gt 200 ] 2> /dev/null && return 0
+        done
+    done
+    return 1
+}
+
 save_preset_by_keyboard() {   # save_preset_by_keyboard WINDOW TOP NAME
     local window=$1 top=$2
-    xdotool mousemove --window "$window" 308 $((top + 11)) click 1
-    sleep 1.5
-    xdotool mousemove --window "$window" 283 $((top + 267)) click 1
-    sleep 1.5
+    click_until_changed "$window" 308 $((top + 11)) "130x100+250+$((top + 60))"    # the browser opens (clear of the meters)
+    sleep 0.5
+    click_until_changed "$window" 283 $((top + 267)) "280x80+170+$((top + 90))"     # its Save as panel
+    sleep 0.5
     xdotool mousemove --window "$window" 250 $((top + 102)) click 1
     # Typed only once the plug-in's window has the keyboard: the host would take the letters as shortcuts.
     wait_for 10 plugin_has_keyboard "$window" || true
@@ -133,7 +152,7 @@ save_preset_by_keyboard() {   # save_preset_by_keyboard WINDOW TOP NAME
     sleep 0.5
     xdotool key Return
     wait_for 10 eval "! plugin_has_keyboard $window" || true
-    sleep 0.5
+    sleep 2 # the host settles its own focus
 }
 presets="$HOME/Documents/Corvane Audio/T318 Sable Arc/Presets"
 
@@ -143,9 +162,14 @@ presets="$HOME/Documents/Corvane Audio/T318 Sable Arc/Presets"
 arrow_check() {   # arrow_check HOST WINDOW TOP SHOT
     local host=$1 window=$2 top=$3
     import -window "$window" -crop "210x19+203+$top" +repage "$work/name-before.png"
-    xdotool mousemove --window "$window" 308 $((top + 11)) click 1
+    click_until_changed "$window" 308 $((top + 11)) "130x100+250+$((top + 60))"
     wait_for 10 plugin_has_keyboard "$window" || true
     sleep 1
+    if ! plugin_has_keyboard "$window"; then
+        echo "     $host: the host took the keyboard back after the browser opened; a click in the list again"
+        xdotool mousemove --window "$window" 385 $((top + 200)) click 1
+        wait_for 10 plugin_has_keyboard "$window" || true
+    fi
     xdotool key Up
     local until=$((SECONDS + 8)) changed=0
     while [ $SECONDS -lt $until ]; do
