@@ -126,6 +126,12 @@ test-aarch64:
 test-hosts: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
 	tests/real-hosts/run.sh $(BUILD_DIR)
 
+# The plug-in's panel in real hosts' windows (jalv.gtk3 on a private Xvfb with openbox and a private JACK
+# server) and Ardour 7's sessions in both formats; screenshots in out/daws. Installs the hosts itself. Not in `make test`.
+.PHONY: test-daws
+test-daws: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
+	JOBS=$(JOBS) tests/real-hosts/daws.sh $(BUILD_DIR) out/daws
+
 # What the scripted Standalone runs under Xvfb need (tests/standalone).
 STANDALONE_TARGETS := T318_Standalone t318_jack_loop t318_render
 
