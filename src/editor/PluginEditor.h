@@ -66,6 +66,7 @@ public:
     void resized() override;
     void moved() override;
     bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
     int getControlParameterIndex (juce::Component&) override;
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override {}
@@ -80,8 +81,9 @@ private:
     void toggleLabels();
     void setDefaultSize();
     void storeWindowSize();
-    static void openFileOrWarn (const juce::File&);
-    static void showMissingFileDialog();
+    void openFileOrWarn (const juce::File&);
+    void open (const juce::String& fileOrUrl);
+    void showMissingFileDialog();
 
     PluginProcessor& processor;
     AlertLookAndFeel alertLook; // before every component that inherits it

@@ -1,5 +1,6 @@
 #include "editor/looks/Artwork.h"
 #include "editor/PanelLayout.h"
+#include "editor/looks/ImageResampler.h"
 #include "editor/looks/Typefaces.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace
@@ -278,7 +280,7 @@ Print printIn (const juce::Image& image, juce::Rectangle<int> area, float minBri
 
 TEST (ArtworkPrint, HeaderLegendsAreTallEnoughToReadAtTheDesignSize)
 {
-    // The panel draws these frames at half size at 765 x 562: a legend of 10 image rows is 5 pixels there.
+    // The panel draws these frames at half size at 765 x 562: a legend of 14 image rows is 7 pixels there.
     const t318::Artwork artwork;
     struct Case
     {
@@ -294,8 +296,104 @@ TEST (ArtworkPrint, HeaderLegendsAreTallEnoughToReadAtTheDesignSize)
         {
             SCOPED_TRACE (testing::Message() << c.what << ", frame " << f);
             const auto frame = c.strip.frame (f);
-            EXPECT_GE (printRows (frame, frame.getBounds().reduced (4, 4), 0.5f), 10);
+            EXPECT_GE (printRows (frame, frame.getBounds().reduced (4, 4), 0.5f), 14);
         }
+}
+
+TEST (ArtworkPrint, EveryLegendIsSevenPixelsTallAtTheDesignSize)
+{
+    // Each legend the generator drew, measured in the images as the panel shows them at 765 x 562: half
+    // size, the about box's logo at 0.287. The rows of a legend's box where some pixel stands out from the
+    // box's edge (its ground) by a quarter of the range of luminance are the print's height.
+    const auto luminance = [] (juce::Colour c) {
+        return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
+    };
+    const juce::File layoutFile (T318_PRINT_LAYOUT);
+    juce::StringArray lines;
+    lines.addLines (layoutFile.loadFileAsString().trim());
+    ASSERT_GT (lines.size(), 150) << layoutFile.getFullPathName();
+
+    std::map<juce::String, std::vector<juce::Image>> shown; // the frames of each image as the panel shows them
+    for (const auto& line : lines)
+    {
+        const auto f = juce::StringArray::fromTokens (line, "\t", "");
+        ASSERT_EQ (f.size(), 7) << line;
+        const auto file = f[0];
+        const auto scale = file == "about_logo.png" ? 0.2869f : 0.5f;
+        if (shown.count (file) == 0)
+        {
+            const auto image = juce::ImageFileFormat::loadFrom (layoutFile.getSiblingFile (file));
+            ASSERT_TRUE (image.isValid()) << file;
+            const auto frames = f[1].getIntValue(), frameHeight = image.getHeight() / frames;
+            for (int i = 0; i < frames; ++i)
+            {
+                const auto frame = image.getClippedImage ({ 0, i * frameHeight, image.getWidth(), frameHeight });
+                shown[file].push_back (t318::ImageResampler::resampled (frame, juce::roundToInt ((float) frame.getWidth() * scale),
+                                                                        juce::roundToInt ((float) frameHeight * scale)));
+            }
+        }
+        // A strip drawn frame by frame from its own origin notes a legend in its frame; one drawn whole, in the strip.
+        auto bounds = juce::Rectangle<float> (f[2].getFloatValue(), f[3].getFloatValue(), f[4].getFloatValue(), f[5].getFloatValue());
+        const auto& frames = shown[file];
+        const auto frameHeight = (float) frames.front().getHeight() / scale;
+        const auto onlyFrame = (int) std::floor (bounds.getY() / frameHeight);
+        bounds = bounds.translated (0.0f, -(float) onlyFrame * frameHeight);
+        const auto box = (bounds * scale).getSmallestIntegerContainer().expanded (1);
+        int tallest = 0;
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            if (onlyFrame > 0 && (int) i != onlyFrame)
+                continue;
+            const auto& frame = frames[i];
+            const auto area = box.getIntersection (frame.getBounds());
+            std::vector<float> edge;
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                for (auto y : { area.getY(), area.getBottom() - 1 })
+                    edge.push_back (luminance (frame.getPixelAt (x, y)));
+            if (edge.empty())
+                continue;
+            std::nth_element (edge.begin(), edge.begin() + (long) edge.size() / 2, edge.end());
+            const auto ground = edge[edge.size() / 2];
+            int rows = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+            {
+                bool ink = false;
+                for (int x = area.getX(); x < area.getRight() && ! ink; ++x)
+                    ink = std::abs (luminance (frame.getPixelAt (x, y)) - ground) > 0.25f;
+                rows += ink ? 1 : 0;
+            }
+            tallest = juce::jmax (tallest, rows);
+        }
+        EXPECT_GE (tallest, 7) << "\"" << f[6] << "\" in " << file;
+    }
+}
+
+TEST (ArtworkPrint, ReadOutsAndTheGainMatchDisplayHaveBlankMetalOfTheirOwn)
+{
+    // Where the editor shows a knob's value and the gain-match figures the background holds no print: no
+    // pixel there is nearly as light as the legends' paint.
+    const auto background = t318::Artwork().image ("background_main");
+    namespace ro = t318::layout::readOut;
+    const std::pair<const char*, t318::layout::Box> places[] { { "release", ro::release },
+                                                               { "meter speed", ro::vuSpeed },
+                                                               { "SC filter", ro::sidechainHighPass },
+                                                               { "mix", ro::mix },
+                                                               { "link", ro::stereoLink },
+                                                               { "drive amount", ro::driveAmount },
+                                                               { "trim in", ro::trimIn },
+                                                               { "trim out", ro::trimOut },
+                                                               { "gain-match offset", t318::layout::gainMatch::offset },
+                                                               { "gain-match level", t318::layout::gainMatch::level } };
+    for (const auto& [what, box] : places)
+    {
+        SCOPED_TRACE (what);
+        const auto area = box.toArt().toRectangle().getSmallestIntegerContainer();
+        float lightest = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                lightest = juce::jmax (lightest, background.getPixelAt (x, y).getBrightness());
+        EXPECT_LT (lightest, 0.4f) << "print under it";
+    }
 }
 
 TEST (ArtworkPrint, HelpPromptReadsOnItsDarkWindow)

@@ -226,35 +226,39 @@ TEST (MToggleButton, CircleHitAndIgnoredRightClicks)
     EXPECT_FALSE (button.getToggleState());
 }
 
-TEST (SliderLAF, ReadOutBoxFollowsThePanel)
+TEST (SliderLAF, ReadOutShowsBesideTheKnobWhereItIsPlacedAndFollowsThePanel)
 {
-    struct Case
-    {
-        int type;
-        juce::Rectangle<int> knob, expectedBox;
-    };
-    // Panel 765 x 562: int(0.09 w) x int(0.04 h) at the bottom (68 x 22), no wider than the knob, which would cut
-    // it; the release knob int(0.065 w) x int(0.043 h) one box higher.
-    const Case cases[] { { 11, { 0, 0, 54, 50 }, { 0, 50 - 22, 54, 22 } },
-                         { 17, { 0, 0, 100, 110 }, { 50 - 34, 110 - 22, 68, 22 } },
-                         { 1, { 0, 0, 138, 164 }, { 69 - 24, 164 - 48, 49, 24 } } };
+    Window window; // 765 x 562, the design size
+    Control knob (window, 11, SliderLAF::continuous, strips (11), { 300, 200, 54, 50 });
+    knob.slider.setRange (-24.0, 12.0, 0.01);
+    knob.slider.setValue (-3.5, juce::sendNotificationSync);
+    auto* readOut = knob.look.getReadOut();
+    ASSERT_EQ (readOut->getParentComponent(), &window) << "a label of the panel, not of the knob";
+    EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_EQ (readOut->getBounds(), juce::Rectangle<int> (300, 250 - 22, 54, 22)) << "unplaced, it sits under the knob";
+    EXPECT_FALSE (readOut->isVisible()) << "hidden until the pointer comes";
+    EXPECT_EQ (readOut->getText(), knob.slider.getTextFromValue (-3.5));
+    knob.slider.setValue (6.0, juce::sendNotificationSync);
+    EXPECT_EQ (readOut->getText(), knob.slider.getTextFromValue (6.0)) << "it follows the value";
 
-    Window window;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.type);
-        Control knob (window, c.type, SliderLAF::continuous, strips (11), c.knob.withPosition (300, 200));
-        ASSERT_NE (knob.look.getReadOut(), nullptr);
-        EXPECT_EQ (knob.look.getReadOut()->getBounds(), c.expectedBox);
-        EXPECT_NEAR (knob.look.getReadOut()->getFont().getHeight(), 0.022f * 562.0f, 0.01f);
-        EXPECT_FALSE (knob.look.getReadOut()->isVisible()) << "hidden until the pointer comes";
+    // Placed beside the knob, outside its bounds; clicks on it reach what lies beneath.
+    knob.look.placeReadOut ({ 380, 212, 52, 14 });
+    EXPECT_EQ (readOut->getBounds(), juce::Rectangle<int> (380, 212, 52, 14));
+    bool takesClicks = true, childrenTakeClicks = true;
+    readOut->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
+    EXPECT_FALSE (takesClicks);
+    // Capitals of seven and a half pixels at the design size, twice that at twice the size.
+    EXPECT_NEAR (readOut->getFont().getHeight(), 0.024f * 562.0f, 0.01f);
+    window.setSize (1530, 1124);
+    knob.slider.resized();
+    EXPECT_NEAR (readOut->getFont().getHeight(), 0.024f * 1124.0f, 0.01f);
 
-        knob.look.setReadOut (false);
-        EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::NoTextBox);
-        knob.look.setReadOut (true);
-        ASSERT_NE (knob.look.getReadOut(), nullptr);
-        EXPECT_EQ (knob.look.getReadOut()->getBounds(), c.expectedBox);
-    }
+    knob.look.setReadOut (false);
+    knob.look.flashReadOut();
+    EXPECT_FALSE (readOut->isVisible()) << "switched off, it never shows";
+    knob.look.setReadOut (true);
+    knob.look.flashReadOut();
+    EXPECT_TRUE (readOut->isVisible()) << "a change made elsewhere shows for a moment";
 }
 
 TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)

@@ -106,6 +106,7 @@ int main (int argc, char* argv[])
     const auto started = juce::Time::getMillisecondCounterHiRes();
     for (const auto& item : art::catalogue())
     {
+        art::PrintCheck::currentImage() = item.fileName + "\t" + juce::String (item.frames);
         auto image = item.make();
         // The backgrounds are opaque: without alpha the program decodes them straight into its own format.
         if (item.fileName.startsWith ("background_"))
@@ -127,6 +128,17 @@ int main (int argc, char* argv[])
             std::cerr << "t318-artwork: cannot write the frames of " << item.fileName << "\n";
             return 1;
         }
+    }
+    if (const auto& failures = art::PrintCheck::failures(); ! failures.isEmpty())
+    {
+        std::cerr << "t318-artwork: print too small to read at the design size:\n  " << failures.joinIntoString ("\n  ") << "\n";
+        return 1;
+    }
+    // Where every legend lies, for the tests that measure the print in the images.
+    if (! folder.getChildFile ("print_layout.txt").replaceWithText (art::PrintCheck::layout().joinIntoString ("\n") + "\n"))
+    {
+        std::cerr << "t318-artwork: cannot write print_layout.txt\n";
+        return 1;
     }
     std::cout << "t318-artwork: images written in " << juce::String ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, 1)
               << " s\n";
