@@ -92,7 +92,13 @@ _t318_patch_juce_file (${_t318_lv2_client}
     void setValueFromHost (LV2_URID urid, float value) noexcept")
 _t318_patch_juce_file (${_t318_lv2_client}
     "    void activate() {}"
-    "    void activate() { reportAllParameters = true; }")
+    "    void activate()
+    {
+        reportAllParameters = true;
+
+        if (auto* param = processor->getBypassParameter())
+            followEnabledPort (*param, true);
+    }")
 _t318_patch_juce_file (${_t318_lv2_client}
     "            patchSetHelper.processPatchSet (event, Callback { *this });"
     "            patchSetHelper.processPatchSet (event, Callback { *this });
@@ -109,26 +115,68 @@ _t318_patch_juce_file (${_t318_lv2_client}
 _t318_patch_juce_file (${_t318_lv2_client}
     "        processor->setStateInformation (block.getData(), (int) block.getSize());"
     "        processor->setStateInformation (block.getData(), (int) block.getSize());
-        reportAllParameters = true;")
+        reportAllParameters = true;
+        enabledPortRebaseline = true;")
 _t318_patch_juce_file (${_t318_lv2_client}
     "    std::atomic<bool> shouldSendStateChange { false };"
     "    std::atomic<bool> shouldSendStateChange { false };
-    std::atomic<bool> reportAllParameters { true };
-    int lastEnabledPort = -1;")
+    std::atomic<bool> reportAllParameters { true };")
 _t318_patch_juce_file (${_t318_lv2_client}
     "    X (LV2_PATCH__Set)"
     "    X (LV2_PATCH__Set)
     X (LV2_PATCH__Get)
     X (LV2_ATOM__Object)")
-# The bypass parameter follows the enable port only when the port changes: setting it on every run()
-# takes the parameter's listener lock and overrides a Bypass the host set as a parameter.
+# run() takes no lock. JUCE wraps the block in the processor's callback lock, whose only other taker
+# is AudioProcessor::suspendProcessing(); this processor never suspends, and LV2's threading classes
+# already keep instantiate, restore, activate and deactivate away from run(). The lock excluded
+# nothing and cost a pthread mutex per block in a plug-in that declares lv2:hardRTCapable.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            const ScopedLock lock { processor->getCallbackLock() };
+
+"
+    "")
+# The bypass parameter follows the host's enable port only when the host changes the port. JUCE set
+# the parameter from the port on every run(), an unconnected port reading as enabled, so a restored
+# Bypass was lost on the next block. Now the port's value after a state restore is where it starts,
+# not a change, so a restored Bypass holds; an unconnected port never moves it. A port that reads
+# disabled when a new instance is activated (before any restore) bypasses it: that host asked for it,
+# and activate() may lock, while run() then sees no change and takes no lock.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    bool isEnabled() const noexcept"
+    "    bool hasEnabledPort() const noexcept { return enabled != nullptr; }
+
+    bool isEnabled() const noexcept")
 _t318_patch_juce_file (${_t318_lv2_client}
     "                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);"
-    "                    if ((int) isEnabled != lastEnabledPort)
-                    {
-                        lastEnabledPort = (int) isEnabled;
-                        param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);
-                    }")
+    "                    followEnabledPort (*param, false);")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    void deactivate() {}"
+    "    void deactivate() {}
+
+    void followEnabledPort (AudioProcessorParameter& bypass, bool activating) noexcept
+    {
+        if (! ports.hasEnabledPort())
+            return;
+
+        const auto enabled = ports.isEnabled() ? 1 : 0;
+        const auto previous = std::exchange (lastEnabledPort, enabled);
+
+        if (enabledPortRebaseline.exchange (false) || previous == enabled)
+            return;
+
+        if (previous == unknownEnabledPort && ! (activating && enabled == 0))
+            return;
+
+        bypass.setValueNotifyingHost (enabled == 1 ? 0.0f : 1.0f);
+    }")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    MidiBuffer midi;
+    AudioBuffer<float> audio;"
+    "    MidiBuffer midi;
+    AudioBuffer<float> audio;
+    static constexpr int unknownEnabledPort = -1;
+    int lastEnabledPort = unknownEnabledPort; // run() and activate(), never at once
+    std::atomic<bool> enabledPortRebaseline { false }; // set by a state restore")
 # The sidechain ports are declared connection-optional: an unconnected input reads as silence.
 _t318_patch_juce_file (${_t318_lv2_client}
     "            audio.copyFrom (i, 0, ports.getBufferForAudioInput (i), audio.getNumSamples());"
