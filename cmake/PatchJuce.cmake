@@ -177,6 +177,69 @@ _t318_patch_juce_file (${_t318_lv2_client}
     static constexpr int unknownEnabledPort = -1;
     int lastEnabledPort = unknownEnabledPort; // run() and activate(), never at once
     std::atomic<bool> enabledPortRebaseline { false }; // set by a state restore")
+# The plug-ins' message thread sleeps in poll() on the event loop's descriptors (and a wake-up
+# descriptor for stop()) instead of waking every millisecond to look. JUCE's thread took two locks
+# and a nanosleep a thousand times a second in every host process, idle or not, and so inside almost
+# any short window a host (or lv2lint, which counts every thread while run() runs) looks at. A
+# descriptor registered from another thread meanwhile is picked up within 100 ms.
+set (_t318_message_thread juce_audio_plugin_client/utility/juce_LinuxMessageThread.h)
+# (The VST3 wrapper includes the event loop's internal header too, which has no include guard.)
+_t318_patch_juce_file (juce_events/native/juce_linux_EventLoopInternal.h
+    "namespace juce
+{"
+    "#pragma once
+
+namespace juce
+{")
+_t318_patch_juce_file (${_t318_message_thread}
+    "namespace juce
+{"
+    "#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace juce
+{")
+_t318_patch_juce_file (${_t318_message_thread}
+    "        MessageManager::getInstance()->stopDispatchLoop();
+        stop();"
+    "        MessageManager::getInstance()->stopDispatchLoop();
+        stop();
+        close (wakeUpFd);")
+_t318_patch_juce_file (${_t318_message_thread}
+    "        signalThreadShouldExit();
+        stopThread (-1);"
+    "        signalThreadShouldExit();
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = write (wakeUpFd, &one, sizeof (one));
+        stopThread (-1);")
+_t318_patch_juce_file (${_t318_message_thread}
+    "            if (! dispatchNextMessageOnSystemQueue (true))
+                Thread::sleep (1);"
+    "            if (! dispatchNextMessageOnSystemQueue (true))
+                waitForEvents();")
+_t318_patch_juce_file (${_t318_message_thread}
+    "private:
+    WaitableEvent threadInitialised;"
+    "private:
+    void waitForEvents()
+    {
+        std::vector<pollfd> descriptors { { wakeUpFd, POLLIN, 0 } };
+
+        for (const auto fd : LinuxEventLoopInternal::getRegisteredFds())
+            descriptors.push_back ({ fd, POLLIN, 0 });
+
+        if (poll (descriptors.data(), (nfds_t) descriptors.size(), 100) > 0 && (descriptors[0].revents & POLLIN) != 0)
+        {
+            uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read (wakeUpFd, &count, sizeof (count));
+        }
+    }
+
+    const int wakeUpFd = eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC);
+    WaitableEvent threadInitialised;")
 # The sidechain ports are declared connection-optional: an unconnected input reads as silence.
 _t318_patch_juce_file (${_t318_lv2_client}
     "            audio.copyFrom (i, 0, ports.getBufferForAudioInput (i), audio.getNumSamples());"
