@@ -55,6 +55,21 @@ function (_t318_write_patched_juce_files)
         file (REMOVE "${patched}")   # the link, never its target
         file (WRITE "${patched}" "${text}")
     endforeach()
+
+    # A file an earlier configure patched and no patch names now becomes the original again, as a fresh
+    # copy (a link would carry the original's old time, and the build would keep the patched objects).
+    set (record "${T318_PATCHED_JUCE_MODULES}.patched")
+    if (EXISTS "${record}")
+        file (STRINGS "${record}" previously)
+        foreach (relative_path IN LISTS previously)
+            if (NOT relative_path IN_LIST files)
+                file (REMOVE "${T318_PATCHED_JUCE_MODULES}/${relative_path}")
+                configure_file ("${JUCE_MODULES_DIR}/${relative_path}" "${T318_PATCHED_JUCE_MODULES}/${relative_path}" COPYONLY)
+            endif()
+        endforeach()
+    endif()
+    list (JOIN files "\n" lines)
+    file (WRITE "${record}" "${lines}\n")
 endfunction()
 
 set (_t318_copied_from "")
