@@ -40,6 +40,8 @@ public:
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    // The LV2 shell runs these without JUCE's callback lock (cmake/PatchJuce.cmake), so
+    // suspendProcessing() would not wait there for a block in progress: nothing here calls it.
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
