@@ -145,6 +145,31 @@ public:
         lv2_atom_forge_pop (&forge, &sequence);
     }
 
+    void runBlocks (int count)
+    {
+        for (int i = 0; i < count; ++i)
+            run();
+    }
+
+    /** The plug-in's own heap calls and locks on this thread while `work` runs. */
+    struct PluginCalls
+    {
+        SideCounts counts;
+        juce::String firstAllocation; /**< its stack, when there was one */
+    };
+
+    template <typename Work>
+    static PluginCalls pluginCallsDuring (Work&& work)
+    {
+        PluginAllocationCounter counter (PluginAllocationCounter::binaryInBundle (lv2Bundle()));
+        counter.start();
+        work();
+        PluginCalls calls { counter.stop(), {} };
+        if (calls.counts.pluginAllocations > 0)
+            calls.firstAllocation = counter.firstAllocation (true);
+        return calls;
+    }
+
     /** The plug-in's state as a host saves it into a session. */
     State save()
     {

@@ -97,30 +97,21 @@ TEST (Lv2Shell, RunTakesNoLockAndAllocatesNothing)
         GTEST_SKIP() << "the sanitizer runtime owns malloc";
     BareLv2Host host;
     ASSERT_TRUE (host.isLoaded());
-    for (int i = 0; i < 8; ++i)
-        host.run();
-    hosts::PluginAllocationCounter counter (hosts::PluginAllocationCounter::binaryInBundle (hosts::lv2Bundle()));
+    host.runBlocks (8);
 
-    // Steady blocks, and the first block after a restore, which reports every value (lv2lint's run).
-    counter.start();
-    for (int i = 0; i < 64; ++i)
-        host.run();
-    const auto steady = counter.stop();
-    EXPECT_EQ (steady.pluginLocks, 0u);
-    EXPECT_EQ (steady.pluginAllocations, 0u) << counter.firstAllocation (true);
-
+    // Steady blocks; the first block after a restore, which reports every value (lv2lint's run); and the
+    // first block of an instance activated bypassed, whose bypass was taken at activation.
+    const auto steady = BareLv2Host::pluginCallsDuring ([&] { host.runBlocks (64); });
     ASSERT_TRUE (host.saveAndRestore());
-    counter.start();
-    host.run();
-    const auto afterRestore = counter.stop();
-    EXPECT_EQ (afterRestore.pluginLocks, 0u);
-    EXPECT_EQ (afterRestore.pluginAllocations, 0u) << counter.firstAllocation (true);
-
-    // The first block of an instance activated bypassed: the bypass was taken at activation.
+    const auto afterRestore = BareLv2Host::pluginCallsDuring ([&] { host.run(); });
     BareLv2Host bypassed (true, 0.0f);
     ASSERT_TRUE (bypassed.isLoaded());
-    counter.start();
-    bypassed.run();
-    const auto first = counter.stop();
-    EXPECT_EQ (first.pluginLocks, 0u);
+    const auto firstBypassed = BareLv2Host::pluginCallsDuring ([&] { bypassed.run(); });
+
+    for (const auto& [name, calls] : { std::pair { "steady", steady }, std::pair { "after a restore", afterRestore },
+                                       std::pair { "first block, bypassed", firstBypassed } })
+    {
+        EXPECT_EQ (calls.counts.pluginLocks, 0u) << name;
+        EXPECT_EQ (calls.counts.pluginAllocations, 0u) << name << "\n" << calls.firstAllocation;
+    }
 }

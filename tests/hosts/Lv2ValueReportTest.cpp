@@ -62,14 +62,11 @@ TEST (Lv2ValueReport, ReportingEveryValueAllocatesNothing)
         GTEST_SKIP() << "the sanitizer runtime owns malloc";
     BareLv2Host host;
     ASSERT_TRUE (host.isLoaded());
-    for (int i = 0; i < 8; ++i)
-        host.run();
+    host.runBlocks (8);
 
-    hosts::PluginAllocationCounter counter (hosts::PluginAllocationCounter::binaryInBundle (hosts::lv2Bundle()));
     host.send (LV2_PATCH__Get);
-    counter.start();
-    const auto values = host.run();
-    const auto counts = counter.stop();
+    std::map<LV2_URID, float> values;
+    const auto calls = BareLv2Host::pluginCallsDuring ([&] { values = host.run(); });
     EXPECT_EQ ((int) values.size(), lv2ParameterCount);
-    EXPECT_EQ (counts.pluginAllocations, 0u) << counter.firstAllocation (true);
+    EXPECT_EQ (calls.counts.pluginAllocations, 0u) << calls.firstAllocation;
 }
