@@ -192,6 +192,21 @@ _t318_patch_juce_file (${_t318_lv2_client}
     static constexpr int unknownEnabledPort = -1;
     int lastEnabledPort = unknownEnabledPort; // run() and activate(), never at once
     std::atomic<bool> enabledPortRebaseline { false }; // set by a state restore")
+# An instance goes while its timers cannot run. LV2 hosts free an instance on a thread of their own,
+# while JUCE's message thread calls the processor's timers (and its parameter tree's) with no lock
+# held: freed mid-callback, the host crashed ("pure virtual method called", or a fault in the
+# parameter tree's flush), in about 1 of 300 of lv2lint's create-and-free rounds. The processor and
+# what refers to it are destroyed holding the message manager's lock, which waits for the callback
+# under way and keeps the next from starting; on the message thread itself it is taken at once.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    void connect (uint32_t port, void* data)"
+    "    ~LV2PluginInstance() { destructionLock.emplace(); }
+
+    void connect (uint32_t port, void* data)")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();"
+    "    std::optional<MessageManagerLock> destructionLock; // released after every member below is gone
+    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();")
 # The plug-ins' message thread sleeps in poll() on the event loop's descriptors (and a wake-up
 # descriptor for stop()) instead of waking every millisecond to look. JUCE's thread took two locks
 # and a nanosleep a thousand times a second in every host process, idle or not, and so inside almost
