@@ -65,6 +65,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     presetBrowser.onPresetLoaded = [this] { presetLoaded(); };
     panel.setPresetBrowser (presetBrowser);
 
+    setConstrainer (&sizeConstrainer);
     setResizable (true, true);
     restoreSize();
     applyLimitsFromDisplay();
@@ -117,8 +118,7 @@ void PluginEditor::restoreSize()
     if (const auto* display = windowSizing::displayFor (getScreenBounds()))
         size = windowSizing::fitToDisplay (size, display->userArea);
     setSize (size.x, size.y);
-    if (auto* aspectConstrainer = getConstrainer())
-        aspectConstrainer->setFixedAspectRatio (windowSizing::aspectRatio);
+    sizeConstrainer.setFixedAspectRatio (windowSizing::aspectRatio);
 }
 
 void PluginEditor::applyLimitsFromDisplay()
@@ -129,9 +129,8 @@ void PluginEditor::applyLimitsFromDisplay()
     recordedDisplay = display;
     recordedDisplayArea = display->userArea;
     const auto limits = windowSizing::limitsFor (display->userArea);
-    setResizeLimits (limits.minimum.x, limits.minimum.y, limits.maximum.x, limits.maximum.y);
-    if (auto* aspectConstrainer = getConstrainer())
-        aspectConstrainer->setFixedAspectRatio (windowSizing::aspectRatio);
+    sizeConstrainer.setSizeLimits (limits.minimum.x, limits.minimum.y, limits.maximum.x, limits.maximum.y);
+    sizeConstrainer.setFixedAspectRatio (windowSizing::aspectRatio);
 }
 
 void PluginEditor::moved()

@@ -2,6 +2,7 @@
 
 #include "editor/PluginGUI.h"
 #include "editor/VersionWindowGui.h"
+#include "editor/WindowSizing.h"
 #include "editor/looks/AlertLookAndFeel.h"
 #include "editor/looks/ButtonLAF.h"
 #include "editor/looks/PopupMenuLookAndFeel.h"
@@ -93,6 +94,7 @@ private:
     juce::ToggleButton settingsButton;
     PluginGUI panel;
     presets::MPresetManager presetBrowser;
+    windowSizing::FittingConstrainer sizeConstrainer;
     const juce::Displays::Display* recordedDisplay = nullptr;
     juce::Rectangle<int> recordedDisplayArea;
     bool sizeRestored = false; /**< from then on every resize is stored */

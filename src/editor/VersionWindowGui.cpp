@@ -50,7 +50,7 @@ void VersionWindowGui::paint (juce::Graphics& g)
     const auto logoArea = juce::Rectangle<float> (side, side)
                               .withCentre (landscape ? juce::Point<float> (0.25f * w, 0.5f * h) : juce::Point<float> (0.5f * w, 0.15f * h));
     if (logo.isValid())
-        scaledLogo.draw (g, { logo, 1 }, 0,
+        scaledLogo.draw (g, logo,
                          juce::RectanglePlacement (juce::RectanglePlacement::centred).appliedTo (logo.getBounds().toFloat(), logoArea));
 
     const auto textArea = landscape ? juce::Rectangle<float> (w / 2, 0, w / 2, h) : juce::Rectangle<float> (0, 0.2f * h, w, 0.8f * h);

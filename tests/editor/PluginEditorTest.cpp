@@ -150,6 +150,31 @@ TEST (EditorWindow, OpensAtTheStoredSizeWithinTheDisplayAndStoresItOnClose)
     }
 }
 
+TEST (EditorWindow, HostFrameGivesTheLargestAspectSizeInsideIt)
+{
+    // What a host's frame asks for, as the LV2 and VST3 wrappers pass it (setBoundsConstrained): the
+    // window takes the largest 765:562 size that fits, never taller or wider than the frame, within the
+    // limits of the 1280 x 1024 test display (1152 x 921 at most).
+    struct Case
+    {
+        int frameW, frameH, expectedW, expectedH;
+    };
+    const Case cases[] { { 1165, 712, 969, 712 },   // wide frame: 712 x 765 / 562 = 969.2
+                         { 900, 900, 900, 661 },    // tall frame: 900 x 562 / 765 = 661.2
+                         { 2000, 2000, 1152, 846 }, // beyond the display: 90 % of its width
+                         { 600, 400, 765, 562 } };  // below the design size: the design size, clipped by the host
+    OpenEditor e;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.frameW) + " x " + juce::String (c.frameH));
+        e.editor->setBoundsConstrained ({ 0, 0, c.frameW, c.frameH });
+        EXPECT_EQ (e.editor->getWidth(), c.expectedW);
+        EXPECT_EQ (e.editor->getHeight(), c.expectedH);
+        EXPECT_EQ (e.editor->getPanel().getBounds(), e.editor->getLocalBounds());
+        EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowWidth), juce::String (c.expectedW));
+    }
+}
+
 TEST (EditorWindow, TwiceTheDesignSize)
 {
     // Needs a display of 1700 x 1249 or more (the window may take 90 % of it): ctest gives this test a

@@ -48,7 +48,9 @@ struct Control
 TEST (SliderLAF, FramesAreResampledOnceForTheKnobsSizeAndOnlyThoseDrawn)
 {
     // Art at twice the knob's size, as the panel's is at the design size.
+    const juce::SharedResourcePointer<t318::ScaledFrameCache> frames; // the process's one store of resampled frames
     Window window;
+    const auto held = frames->getNumFrames();
     Control knob (window, 11, SliderLAF::continuous, strips (101, 108, 108), { 100, 100, 54, 54 });
     knob.look.setReadOut (false);
     knob.slider.setRange (0.0, 100.0, 1.0);
@@ -57,11 +59,11 @@ TEST (SliderLAF, FramesAreResampledOnceForTheKnobsSizeAndOnlyThoseDrawn)
         knob.slider.setValue (value, juce::dontSendNotification);
         EXPECT_EQ (shownFrame (knob.slider, { 27, 27 }), (int) value);
     }
-    EXPECT_EQ (knob.look.getNumScaledFrames(), 3);
+    EXPECT_EQ (frames->getNumFrames(), held + 3);
 
     knob.slider.setSize (40, 40);
     EXPECT_EQ (shownFrame (knob.slider, { 20, 20 }), 100);
-    EXPECT_EQ (knob.look.getNumScaledFrames(), 1) << "the frames of the old size were kept";
+    EXPECT_EQ (frames->getNumFrames(), held + 4) << "one frame more for the new size; the old size's stay as long as they fit";
 }
 
 TEST (SliderLAF, KnobShowsTheFrameOfItsNormalisedPosition)
@@ -380,11 +382,8 @@ TEST (SliderLAF, SidechainKnobTakesTheStripOfItsVariant)
     // The FB strip's frames count up from colour 0, the FF strip's from colour 100.
     const SliderLAF::StripProvider twoStrips = [] (int type, int variant) {
         EXPECT_EQ (type, 17);
-        auto strip = solidStrip (81 + (variant == 0 ? 100 : 0), 73, 73);
-        if (variant == 0)
-            strip.strip = strip.strip.getClippedImage ({ 0, 100 * 73, 73, 81 * 73 });
-        strip.numFrames = 81;
-        return strip;
+        const auto image = solidStripImage (181, 73, 73);
+        return t318::Filmstrip (image.getClippedImage ({ 0, (variant == 0 ? 100 : 0) * 73, 73, 81 * 73 }), 81);
     };
     Window window;
     Control knob (window, 17, SliderLAF::continuous, twoStrips, { 100, 100, 73, 110 });

@@ -67,6 +67,7 @@ public:
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "in"), input.data());
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "out"), output.data());
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "latency"), &latency);
+        latencyAtConnect = latency;
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "freeWheeling"), &freeWheeling);
         if (connectEnablePort)
             descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "enabled"), &enabled);
@@ -120,11 +121,23 @@ public:
             const LV2_Atom* property = nullptr;
             const LV2_Atom* value = nullptr;
             lv2_atom_object_get (object, map (LV2_PATCH__property), &property, map (LV2_PATCH__value), &value, 0);
-            if (property != nullptr && value != nullptr && value->type == map (LV2_ATOM__Float))
-                values[reinterpret_cast<const LV2_Atom_URID*> (property)->body] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+            if (property == nullptr || value == nullptr)
+                continue;
+            const auto key = reinterpret_cast<const LV2_Atom_URID*> (property)->body;
+            valueTypes[key] = value->type;
+            if (value->type == map (LV2_ATOM__Float))
+                values[key] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+            else if (value->type == map (LV2_ATOM__Int) || value->type == map (LV2_ATOM__Bool))
+                values[key] = (float) reinterpret_cast<const LV2_Atom_Int*> (value)->body;
         }
         return values;
     }
+
+    /** The atom type of the last value the plug-in sent for each parameter. */
+    std::map<LV2_URID, LV2_URID> valueTypes;
+
+    /** What the latency port holds now, read as a host reads it between runs. */
+    float latencyPort() const { return latency; }
 
     /** Queues a patch message (patch:Get, or patch:Set of a parameter) for the next run. */
     void send (const char* messageType, LV2_URID property = 0, float value = 0.0f)
@@ -215,6 +228,7 @@ public:
     bool saveAndRestore() { return restore (save()); }
 
     float enabled = 1.0f;
+    float latencyAtConnect = 0.0f;
 
 private:
     static int portIndex (const juce::String& dsp, const juce::String& symbol)

@@ -7,6 +7,7 @@
 //   t318-artwork --pixel <png> <x> <y>                              (one pixel's ARGB)
 
 #include "Generator.h"
+#include "editor/looks/FramePack.h"
 
 #include <iostream>
 
@@ -26,6 +27,12 @@ bool writePng (const juce::Image& image, const juce::File& file)
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream (image, out);
+}
+
+bool writeFramePack (const juce::Image& strip, int frames, const juce::File& file)
+{
+    const auto pack = t318::framepack::write (strip, frames);
+    return pack.getSize() > 0 && file.replaceWithData (pack.getData(), pack.getSize());
 }
 
 int usage()
@@ -99,7 +106,10 @@ int main (int argc, char* argv[])
     const auto started = juce::Time::getMillisecondCounterHiRes();
     for (const auto& item : art::catalogue())
     {
-        const auto image = item.make();
+        auto image = item.make();
+        // The backgrounds are opaque: without alpha the program decodes them straight into its own format.
+        if (item.fileName.startsWith ("background_"))
+            image = image.convertedToFormat (juce::Image::RGB);
         if (image.getWidth() != item.width || image.getHeight() != item.height || item.height % item.frames != 0)
         {
             std::cerr << "t318-artwork: " << item.fileName << " came out " << image.getWidth() << " x " << image.getHeight() << ", not "
@@ -109,6 +119,12 @@ int main (int argc, char* argv[])
         if (! writePng (image, folder.getChildFile (item.fileName)))
         {
             std::cerr << "t318-artwork: cannot write " << item.fileName << "\n";
+            return 1;
+        }
+        // Strips are embedded frame by frame, so the program decodes only the frames it shows.
+        if (item.frames > 1 && ! writeFramePack (image, item.frames, folder.getChildFile (item.fileName).withFileExtension ("frames")))
+        {
+            std::cerr << "t318-artwork: cannot write the frames of " << item.fileName << "\n";
             return 1;
         }
     }

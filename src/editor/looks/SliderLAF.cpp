@@ -69,8 +69,8 @@ int SliderLAF::frameIndex (double sliderPos, double value) const
     if (! film.isValid())
         return -1;
 
-    const auto index = mode == stepped ? (int) value : (int) std::lround (sliderPos * (film.numFrames - 1));
-    return juce::isPositiveAndBelow (index, film.numFrames) ? index : -1;
+    const auto index = mode == stepped ? (int) value : (int) std::lround (sliderPos * (film.getNumFrames() - 1));
+    return juce::isPositiveAndBelow (index, film.getNumFrames()) ? index : -1;
 }
 
 juce::Rectangle<float> SliderLAF::frameArea (const juce::Slider& s) const
@@ -351,7 +351,7 @@ bool SliderLAF::keyStepsKnob (const juce::KeyPress& key)
     {
         // One key press moves one frame of the strip (a tenth of one with Shift), and at least one step.
         const auto sign = (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey) ? 1.0 : -1.0;
-        const auto frames = film.isValid() ? juce::jmax (2, film.numFrames) : 101;
+        const auto frames = film.isValid() ? juce::jmax (2, film.getNumFrames()) : 101;
         const auto move = (key.getModifiers().isShiftDown() ? 0.1 : 1.0) / (frames - 1);
         const auto position = juce::jlimit (0.0, 1.0, s.valueToProportionOfLength (value) + sign * move);
         target = s.snapValue (s.proportionOfLengthToValue (position), juce::Slider::notDragging);

@@ -51,8 +51,6 @@ public:
     int getMode() const noexcept { return mode; }
     int getNumSteps() const noexcept { return numSteps; }
     const Filmstrip& getFilmstrip() const noexcept { return film; }
-    /** How many frames are held resampled for the knob's present size. */
-    int getNumScaledFrames() const noexcept { return scaledFrames.getNumCachedFrames(); }
 
     /** The slider this look serves, once its first paint has wired them together. */
     juce::Slider* getSlider() const noexcept { return slider.getComponent(); }
@@ -117,7 +115,7 @@ private:
     const int mode;
     StripProvider strips;
     Filmstrip film;
-    ScaledFrames scaledFrames; /**< the frames drawn so far, resampled once for the knob's size */
+    ScaledFrames scaledFrames; /**< the frames drawn, resampled once for the knob's size */
     int numSteps = 3;
     int variantFlag = 1;
 
