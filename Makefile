@@ -109,7 +109,7 @@ test-tsan: setup
 	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
 	@# parameter listeners), which ThreadSanitizer reports inside JUCE. So is the Standalone app (not built here).
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Standalone)\.'
+		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Lv2Shell|Standalone)\.'
 
 # The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.
 .PHONY: stress
