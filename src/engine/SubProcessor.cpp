@@ -33,13 +33,14 @@ int SubProcessor::getLatencySamples() const noexcept { return core.getLatencySam
 void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
 {
     preparedChannels = numChannels;
-    preparedBlock = juce::jmax (1, maxBlock);
-    meters.prepare (sampleRate, preparedBlock);
+    // Buffers and oversamplers hold one piece, never more than maxPieceSamples: a host that prepares for
+    // huge blocks (Ardour announces 8192 to every LV2) would otherwise cost megabytes an instance it never
+    // uses. The meters still average by the host's block size.
+    preparedBlock = juce::jlimit (1, maxPieceSamples, maxBlock);
+    meters.prepare (sampleRate, juce::jmax (1, maxBlock));
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedBlock, (juce::uint32) juce::jmax (1, numChannels) };
 
     mixStage.prepare (spec);
-    for (auto* delay : { &blendDelay, &bypassDelay, &keyDelay, &hostBypassDelay })
-        delay->prepare (sampleRate);
 
     for (auto* buffer : { &hostMain, &hostKey, &bypassDry, &blendDry, &work, &keyWork })
     {
@@ -56,6 +57,13 @@ void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
     inputStage.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
     inputStage.setAir (parameterCopies.get (Param::air) > 0.5f);
     heftStage.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
+
+    // The rings hold the largest latency of any oversampling mode, so a mode change while playing needs none
+    // bigger; the key is aligned with the input stage only.
+    const int maxLatency = core.getMaxLatencySamples() + inputStage.getLatencySamples();
+    for (auto* delay : { &blendDelay, &bypassDelay, &hostBypassDelay })
+        delay->prepare (maxLatency);
+    keyDelay.prepare (inputStage.getLatencySamples());
     gainMatch.prepare (sampleRate);
     prepared = true;
 }
