@@ -36,9 +36,13 @@ done
 
 echo "== summary (logs in $FUZZ_DIR/logs)"
 for target in $FUZZ_TARGETS; do
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$FUZZ_DIR/logs/$target.log" | tail -n 1)
+    log="$FUZZ_DIR/logs/$target.log"
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    cov=$(sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) .*/\1 edges, \2 features/p' "$log" | tail -n 1)
+    crashes=$(find "$FUZZ_DIR/crashes" -type f -name "$target-*" | wc -l)
     corpus=$(find "$FUZZ_DIR/corpus/$target" -type f | wc -l)
-    echo "$target: ${runs:-?} executions in ${FUZZ_SECONDS} s, $corpus new corpus entries"
+    echo "$target: ${runs:-?} executions in ${FUZZ_SECONDS} s, coverage ${cov:-?}, $crashes crashing inputs," \
+        "$corpus new corpus entries"
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
