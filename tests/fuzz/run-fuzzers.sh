@@ -42,7 +42,7 @@ for target in $FUZZ_TARGETS; do
     crashes=$(find "$FUZZ_DIR/crashes" -type f -name "$target-*" | wc -l)
     corpus=$(find "$FUZZ_DIR/corpus/$target" -type f | wc -l)
     echo "$target: ${runs:-?} executions in ${FUZZ_SECONDS} s, coverage ${cov:-?}, $crashes crashing inputs," \
-        "$corpus new corpus entries"
+        "$corpus entries in its corpus folder"
 done
 
 if [ ${#failed[@]} -gt 0 ]; then
