@@ -231,7 +231,7 @@ void PluginProcessor::timerCallback (int timerID)
 {
     switch (timerID)
     {
-        case meterTimer: engine.getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate)); break;
+        case meterTimer: engine.getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate.load())); break;
         case latencyTimer: reportLatencyIfChanged(); break;
         case gainReductionTimer: reportGainReductionToHost(); break;
         case redDotTimer:

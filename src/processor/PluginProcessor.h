@@ -210,9 +210,11 @@ private:
     // Audio thread.
     BusViews<float> floatBusViews;
     BusViews<double> doubleBusViews;
-    double currentSampleRate = 44100.0;
     int maximumBlockSize = 512;
     int mainChannels = 2;
+
+    // Written by prepareToPlay (whatever thread the host calls it on), read by the meter timer.
+    std::atomic<double> currentSampleRate { 44100.0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };
