@@ -233,6 +233,18 @@ MUTANTS = [
     M(E + "GainMatch.h", "gainRampSeconds = 0.5;", "gainRampSeconds = 0.25;",
       "the match gain ramps in 0.25 s"),
 
+    # The primitives.
+    M(E + "dsp/Biquad.h", "const double a0 = (A + 1.0) - (A - 1.0) * cw + beta;", "const double a0 = (A + 1.0) + (A - 1.0) * cw + beta;",
+      "the high shelf's a0 takes the low shelf's sign"),
+    M(E + "dsp/GainRamp.h", "data[k] *= from + k * step;", "data[k] *= from + (k + 1) * step;",
+      "a trim's ramp one sample ahead"),
+    M(E + "dsp/MixStage.h", "mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);",
+      "mixer.setMixingRule (juce::dsp::DryWetMixingRule::balanced);",
+      "the dry blend's rule balanced instead of linear"),
+    M(E + "dsp/AlignmentDelay.h", "const int readStart = (start - delay + capacity) % capacity;",
+      "const int readStart = (start - delay + capacity + 1) % capacity;",
+      "the alignment delay one sample short"),
+
     # The processor.
     M(P + "PluginProcessor.h", "ioMeterMode = mode == 2 ? 2 : 1;", "ioMeterMode = mode;",
       "the meter mode's clamp removed"),
@@ -248,6 +260,22 @@ MUTANTS = [
       "mono in with stereo out accepted"),
     M(P + "PluginState.cpp", "vuSpeed = (speed >= -100 && speed <= 100) ? speed : 0;", "vuSpeed = (speed >= -100) ? speed : 0;",
       "a restored VU speed above 100 kept"),
+    M(P + "PluginProcessor.cpp", "if (p == Param::count || p == Param::infoDump || p == Param::gainReduction)",
+      "if (p == Param::count || p == Param::gainReduction)",
+      "Dump Info reaches the engine and marks the preset modified"),
+    M(P + "ParameterTexts.cpp", "{ \"75\", \"150\", \"350\", \"750\", \"2000\", \"6000\" }",
+      "{ \"75\", \"150\", \"300\", \"750\", \"2000\", \"6000\" }",
+      "the third Pro Win step reads 300"),
+    M(P + "ParameterTexts.cpp", "{ \"OS :Off\", \"OS :1\", \"OS :2\", \"OS :3\" }, true)", "{ \"OS :Off\", \"OS :1\", \"OS :2\", \"OS :3\" }, false)",
+      "OS texts truncate instead of rounding"),
+    M(P + "ParameterTexts.cpp", "if (value > -0.00001f && value < 0.000001f)", "if (value > -0.0001f && value < 0.000001f)",
+      "near-zero cleaning ten times wider below zero"),
+    M(P + "GainReductionReporting.cpp", "constexpr float maximumReportedDb = 35.0f;", "constexpr float maximumReportedDb = 30.0f;",
+      "the host's reduction limited to 30 dB"),
+    M(P + "GainReductionReporting.cpp", "std::pow (juce::jmin (g / maximumReportedDb, 1.0f), 0.43f)", "std::pow (juce::jmin (g / maximumReportedDb, 1.0f), 0.5f)",
+      "the non-VST3 reduction curve's exponent"),
+    M(P + "GainReductionReporting.cpp", "if (engine.copies().get (Param::bypass) > 0.5f)", "if (engine.copies().get (Param::bypass) > 1.5f)",
+      "bypass still reports a reduction"),
 ]
 # fmt: on
 
