@@ -184,8 +184,12 @@ TEST (EngineSettings, TrimsOutputAndThresholdAreLevelChangesOnAQuietTone)
         float value;
         double expectedDb;
     };
-    std::vector<Case> cases { { Param::trimIn, -24.0f, -24.0 }, { Param::trimIn, 12.0f, 12.0 },   { Param::trimOut, -24.0f, -24.0 },
-                              { Param::trimOut, 12.0f, 12.0 },  { Param::output, -12.0f, -12.0 }, { Param::output, 8.0f, 8.0 } };
+    std::vector<Case> cases { { Param::trimIn, -24.0f, -24.0 },
+                              { Param::trimIn, 12.0f, 12.0 },
+                              { Param::trimOut, -24.0f, -24.0 },
+                              { Param::trimOut, 12.0f, 12.0 } };
+    for (int step = 0; step <= 10; ++step) // Output from −12 to 8 dB in 2 dB steps
+        cases.push_back ({ Param::output, -12.0f + 2.0f * (float) step, -12.0 + 2.0 * step });
     for (int column = 0; column < 8; ++column)
         cases.push_back ({ Param::threshold, -25.0f + 5.0f * (float) column, 35.0 - 5.0 * column });
 
@@ -534,4 +538,32 @@ TEST (EngineSettings, TheNeutralEngineHasTheFixedToneOfTheCircuit)
                                     + rbj::peaking (180.0, 0.7, 0.3, r).magnitudeDb (hz, r);
             EXPECT_NEAR (measured, expected, 0.001);
         }
+}
+
+// Settings held steady, the host's block size changes nothing once the trims' first-block fade-in (here over
+// silence) is past: not at the base rate and not in the oversampled modes, transients included.
+TEST (EngineSettings, TheHostsBlockSizeChangesNothing)
+{
+    const int n = (int) (0.4 * rate), lead = 512;
+    auto input = noise (2, n, 0.3, 21);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        input.clear (ch, 0, lead);
+        input.setSample (ch, lead + 4800, 0.9); // an impulse on top
+    }
+    for (const int mode : { 0, 1, 2, 3 })
+    {
+        SCOPED_TRACE (testing::Message() << "OS " << mode);
+        auto render = [&] (int hostBlock) {
+            auto e = support::engine (rate, 512,
+                                      { { Param::ratio, 1.0f }, { Param::threshold, -15.0f }, { Param::oversampling, (float) mode } });
+            auto out = input;
+            support::run (*e, out, hostBlock);
+            return out;
+        };
+        const auto reference = render (512);
+        const double peak = reference.getMagnitude (0, n);
+        for (const int hostBlock : { 1, 64, 300, 1000 })
+            EXPECT_LT (largestDifference (render (hostBlock), reference, lead) / peak, 1.0e-12) << hostBlock << "-sample blocks";
+    }
 }

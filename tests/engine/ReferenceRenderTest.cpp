@@ -6,9 +6,10 @@
 // Tolerance: each output sample may differ from the stored one by 2^-23 of its own magnitude plus 2e-9 of the
 // peak of its signal's render. The stored samples are float32, rounded by at most 2^-24 of their magnitude;
 // the double-precision path differs between builds by far less than the floor: the 2-lane kernels (no FMA)
-// against the 4- and 8-lane ones (FMA, wider vectors) by up to 7e-11 of the peak, most of it the rounding
-// that the low-frequency filters at 8x oversampling amplify (README, "Reference renders", also for aarch64).
-// A change of 1e-6 of the signal (1e-5 dB) fails on every sample louder than 0.25 % of the peak.
+// against the 4- and 8-lane ones (FMA, wider vectors) by up to 7e-11 of the peak, the aarch64 build (FMA
+// everywhere, its own maths library) against x86-64 by up to 9e-11, most of it rounding that the
+// low-frequency filters amplify at 8x oversampling. A change of 1e-6 of the signal (1e-5 dB) fails on every
+// sample louder than 0.25 % of its render's peak.
 #include "engine/SubProcessor.h"
 #include "support/Engines.h"
 #include "support/KernelWidths.h"
