@@ -6,6 +6,7 @@
 #include "GainTable.h"
 #include "support/Engines.h"
 #include "support/Rbj.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
@@ -39,18 +40,19 @@ double dcForDetectorLevel (double levelDb, double thresholdDb)
 
 /** The input stage's own gain on a steady input (DC at hz = 0), measured on the stage alone: the passband of
     its 8x oversampler, with the shelf faded out for quiet tones and flat at DC. */
-double inputStageGain (double hz, double amplitude)
+double inputStageGain (double sampleRate, double hz, double amplitude)
 {
     t318::InputStage stage;
-    stage.prepare (rate, blockSize, 1);
-    auto signal = hz > 0.0 ? coretest::sine ((int) rate, hz, rate, amplitude, amplitude, 1) : juce::AudioBuffer<double> (1, (int) rate);
+    stage.prepare (sampleRate, blockSize, 1);
+    const int n = (int) sampleRate;
+    auto signal = coretest::sine (n, hz, sampleRate, amplitude, amplitude, 1);
     if (hz <= 0.0)
-        juce::FloatVectorOperations::fill (signal.getWritePointer (0), amplitude, signal.getNumSamples());
-    for (int start = 0; start < signal.getNumSamples(); start += blockSize)
-        stage.process (juce::dsp::AudioBlock<double> (signal).getSubBlock ((size_t) start, (size_t) blockSize));
-    const int window = (int) (0.5 * rate);
-    return hz > 0.0 ? std::abs (coretest::tone (signal.getReadPointer (0), signal.getNumSamples() - window, window, hz, rate)) / amplitude
-                    : signal.getSample (0, signal.getNumSamples() - 1) / amplitude;
+        juce::FloatVectorOperations::fill (signal.getWritePointer (0), amplitude, n);
+    for (int start = 0; start < n; start += blockSize)
+        stage.process (juce::dsp::AudioBlock<double> (signal).getSubBlock ((size_t) start, (size_t) std::min (blockSize, n - start)));
+    const int window = (int) (0.5 * sampleRate); // whole periods of every tone used here
+    return hz > 0.0 ? std::abs (coretest::tone (signal.getReadPointer (0), n - window, window, hz, sampleRate)) / amplitude
+                    : signal.getSample (0, n - 1) / amplitude;
 }
 
 juce::AudioBuffer<double> constant (int channels, int n, double left, double right)
@@ -58,16 +60,6 @@ juce::AudioBuffer<double> constant (int channels, int n, double left, double rig
     juce::AudioBuffer<double> b (channels, n);
     for (int ch = 0; ch < channels; ++ch)
         juce::FloatVectorOperations::fill (b.getWritePointer (ch), ch == 0 ? left : right, n);
-    return b;
-}
-
-juce::AudioBuffer<double> noise (int channels, int n, double amplitude, juce::int64 seed)
-{
-    juce::Random random (seed);
-    juce::AudioBuffer<double> b (channels, n);
-    for (int ch = 0; ch < channels; ++ch)
-        for (int i = 0; i < n; ++i)
-            b.setSample (ch, i, amplitude * (2.0 * random.nextDouble() - 1.0));
     return b;
 }
 
@@ -132,7 +124,7 @@ TEST (EngineSettings, EveryRatioAndThresholdColumnSettlesOnTheMeasuredCurve)
             rate, blockSize,
             { { Param::ratio, (float) p.ratio }, { Param::threshold, (float) threshold }, { Param::sidechainMode, 0.0f } });
         const double dc = dcForDetectorLevel (p.levelDb, threshold);
-        const double x = dc / inputStageGain (0.0, dc);
+        const double x = dc / inputStageGain (rate, 0.0, dc);
         auto signal = constant (2, (int) (0.3 * rate) + blockSize, x, x);
         support::run (*e, signal, blockSize, static_cast<const juce::AudioBuffer<double>*> (nullptr), 0, (int) (0.3 * rate));
         const auto g = reductionOverNextBlock (*e, signal, (int) (0.3 * rate));
@@ -157,7 +149,7 @@ TEST (EngineSettings, EveryMemoryTimeIsTheTimeConstantOfTheGainsDecay)
                                     { Param::threshold, -10.0f },
                                     { Param::sidechainMode, 0.0f },
                                     { Param::programWindow, (float) index } });
-        const double x = dcForDetectorLevel (-15.0, -10.0) / inputStageGain (0.0, dcForDetectorLevel (-15.0, -10.0));
+        const double dc = dcForDetectorLevel (-15.0, -10.0), x = dc / inputStageGain (rate, 0.0, dc);
         const int settle = (int) (0.5 * rate), from = (int) (0.25 * rate) / step, span = (int) std::lround (seconds * rate / step);
         auto signal = constant (2, settle + (from + span + 1) * step, x, x);
         support::run (*e, signal, step, static_cast<const juce::AudioBuffer<double>*> (nullptr), 0, settle);
@@ -216,7 +208,7 @@ TEST (EngineSettings, ATrimAtItsMinimumMutes)
     {
         SCOPED_TRACE (param == Param::trimIn ? "Trim In" : "Trim Out");
         auto e = support::engine (rate, blockSize, { { param, -100.0f }, { Param::ratio, 0.0f }, { Param::threshold, -25.0f } });
-        auto signal = noise (2, (int) (0.2 * rate), 0.5, 3);
+        auto signal = support::noise<double> (2, (int) (0.2 * rate), 3, 0.5);
         support::run (*e, signal, blockSize);
         EXPECT_LT (signal.getMagnitude (0, signal.getNumSamples()), 1.0e-12);
     }
@@ -226,7 +218,7 @@ TEST (EngineSettings, ATrimAtItsMinimumMutes)
 // (correlation −1), fully dry nothing changes, and half way the two renders add up to the delayed input.
 TEST (EngineSettings, PhaseFlipInvertsTheProcessedSignal)
 {
-    const auto input = noise (2, (int) (0.3 * rate), 0.25, 11);
+    const auto input = support::noise<double> (2, (int) (0.3 * rate), 11, 0.25);
     auto render = [&] (float dryPercent, bool flip, int& latency) {
         auto e = support::engine (rate, blockSize,
                                   { { Param::ratio, 0.0f },
@@ -269,7 +261,7 @@ TEST (EngineSettings, PhaseFlipInvertsTheProcessedSignal)
 // The dry share of Mix is the time-aligned input: out = (1 − d)·processed + d·input delayed by the latency.
 TEST (EngineSettings, MixBlendsTheDelayedInputIntoTheProcessedSignal)
 {
-    const auto input = noise (2, (int) (0.3 * rate), 0.25, 5);
+    const auto input = support::noise<double> (2, (int) (0.3 * rate), 5, 0.25);
     auto render = [&] (float dryPercent, int& latency) {
         auto e = support::engine (rate, blockSize, { { Param::ratio, 0.0f }, { Param::threshold, -15.0f }, { Param::dryMix, dryPercent } });
         latency = e->getLatencySamples();
@@ -298,7 +290,7 @@ TEST (EngineSettings, MixBlendsTheDelayedInputIntoTheProcessedSignal)
 // passes exactly that input.
 TEST (EngineSettings, BypassFadesToTheDelayedInputIn15Milliseconds)
 {
-    const auto input = noise (2, (int) (0.2 * rate), 0.25, 7);
+    const auto input = support::noise<double> (2, (int) (0.2 * rate), 7, 0.25);
     const int switchAt = 20 * blockSize, fadeLength = (int) std::floor (0.015 * rate);
     const std::initializer_list<support::Setting> settings { { Param::ratio, 0.0f }, { Param::threshold, -15.0f } };
 
@@ -520,14 +512,7 @@ TEST (EngineSettings, TheNeutralEngineHasTheFixedToneOfTheCircuit)
             const double measured = toDb (
                 std::abs (coretest::tone (signal.getReadPointer (1), signal.getNumSamples() - window, window, hz, sampleRate)) / amplitude);
 
-            t318::InputStage stage;
-            stage.prepare (sampleRate, blockSize, 1);
-            auto alone = coretest::sine ((int) sampleRate, hz, sampleRate, amplitude, amplitude, 1);
-            for (int start = 0; start < alone.getNumSamples(); start += blockSize)
-                stage.process (juce::dsp::AudioBlock<double> (alone).getSubBlock (
-                    (size_t) start, (size_t) std::min (blockSize, alone.getNumSamples() - start)));
-            const double inputStageDb = toDb (
-                std::abs (coretest::tone (alone.getReadPointer (0), alone.getNumSamples() - window, window, hz, sampleRate)) / amplitude);
+            const double inputStageDb = toDb (inputStageGain (sampleRate, hz, amplitude));
 
             const double r = sampleRate;
             const double expected = inputStageDb + toDb (cellGain) + rbj::firstOrderHighPass (21.5, r).magnitudeDb (hz, r)
@@ -545,7 +530,7 @@ TEST (EngineSettings, TheNeutralEngineHasTheFixedToneOfTheCircuit)
 TEST (EngineSettings, TheHostsBlockSizeChangesNothing)
 {
     const int n = (int) (0.4 * rate), lead = 512;
-    auto input = noise (2, n, 0.3, 21);
+    auto input = support::noise<double> (2, n, 21, 0.3);
     for (int ch = 0; ch < 2; ++ch)
     {
         input.clear (ch, 0, lead);
