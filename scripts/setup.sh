@@ -13,6 +13,7 @@ packages=(
     jackd2 xdotool imagemagick
     fonts-inter fonts-roboto-unhinted
     clang libclang-rt-14-dev clang-format-14
+    python3
 )
 
 missing=()
