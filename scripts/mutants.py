@@ -219,6 +219,8 @@ MUTANTS = [
       "the saturator's bias"),
     M(E + "HeftStage.cpp", "(1.0 - 0.5 * f * f * f) * blockedResidue", "(1.0 - 0.5 * f * f) * blockedResidue",
       "the harmonics fall with the square of the band level"),
+    M(E + "HeftStage.cpp", "y + (1.0 - 0.5 * f * f * f) * blockedResidue", "y - (1.0 - 0.5 * f * f * f) * blockedResidue",
+      "the harmonics' polarity inverted"),
 
     # Metering and gain match.
     M(E + "LevelMetering.h", "vuHeadroomDb = 3.0, vuSourceCeilingDb = 12.0;", "vuHeadroomDb = 3.0, vuSourceCeilingDb = 6.0;",
