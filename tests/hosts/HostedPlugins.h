@@ -29,7 +29,10 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (bool vst3, double rate =
     juce::OwnedArray<juce::PluginDescription> found;
     format->findAllTypesForFile (found, identifier);
     if (found.isEmpty())
+    {
+        ADD_FAILURE() << "JUCE's " << format->getName() << " hosting finds no plug-in at " << identifier;
         return {};
+    }
 
     juce::String error;
     auto instance = format->createInstanceFromDescription (*found[0], rate, block, error);
@@ -38,7 +41,8 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (bool vst3, double rate =
     return instance;
 }
 
-/** Parameter of a hosted instance by its ID (VST3 and LV2 hosting both report our IDs). */
+/** Parameter of a hosted instance by its ID (VST3 and LV2 hosting both report our IDs) or its display
+    name; one that is not there fails the test (and is null). */
 inline juce::AudioProcessorParameter* find (juce::AudioPluginInstance& instance, const juce::String& id)
 {
     for (auto* p : instance.getParameters())
@@ -48,6 +52,7 @@ inline juce::AudioProcessorParameter* find (juce::AudioPluginInstance& instance,
     for (auto* p : instance.getParameters())
         if (p->getName (128) == id)
             return p;
+    ADD_FAILURE() << "the hosted " << instance.getPluginDescription().pluginFormatName << " has no parameter " << id;
     return nullptr;
 }
 /** Prepares and runs one silent block: LV2 hosts deliver parameter changes and latency with a run. */
