@@ -10,6 +10,7 @@
 #include "processor/ParameterIDs.h"
 #include "processor/UserSettings.h"
 #include "support/Processors.h"
+#include "support/Signals.h"
 #include "support/TestHome.h"
 
 #include <atomic>
@@ -210,7 +211,8 @@ TEST (HelpBar, ShowsTheHoveredControlWithin100msAndKeepsItWhileDragging)
     // The pointer itself moves on the X server (the help bar reads where it is), then the window hears of it.
     juce::Desktop::setMousePosition (e.editor->localPointToGlobal (onKnob).roundToInt());
     e.mouse->moveTo (onKnob);
-    pump (250);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (support::tick (*e.editor, PluginEditor::helpTimer));
     EXPECT_EQ (e.editor->getHelpText(), "") << "nothing while the switch is off";
 
     t318::UserSettings::tooltipsOn = 1;
@@ -224,7 +226,8 @@ TEST (HelpBar, ShowsTheHoveredControlWithin100msAndKeepsItWhileDragging)
 
     e.mouse->press (onKnob);
     e.mouse->dragTo ({ 20.0f, 540.0f });
-    pump (300);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (support::tick (*e.editor, PluginEditor::helpTimer));
     EXPECT_EQ (e.editor->getHelpText(), releaseText) << "kept while the button is held";
     juce::Desktop::setMousePosition (e.editor->localPointToGlobal (juce::Point<int> (20, 540)));
     e.mouse->release();
@@ -281,12 +284,10 @@ TEST (Panel, ScaleValuesAndCaptionsSetTheirKnobs)
     for (int i = 0; i < 2; ++i)
     {
         e.mouse->click (driveCaption);
-        pump (20);
-        EXPECT_EQ (e.plain (ids::stockDrive), 1.0f) << "click " << i;
+        EXPECT_GE (pumpUntil ([&] { return e.plain (ids::stockDrive) == 1.0f; }), 0.0) << "click " << i;
     }
     e.mouse->click (e.mouse->at (stockDrive, { stockDrive.getWidth() * 0.5f, stockDrive.getHeight() * 0.35f }));
-    pump (20);
-    EXPECT_EQ (e.plain (ids::stockDrive), 0.0f);
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::stockDrive) == 0.0f; }), 0.0);
 }
 
 TEST (Panel, InOutSwitchMirrorsBypassEveryWay)
@@ -296,14 +297,11 @@ TEST (Panel, InOutSwitchMirrorsBypassEveryWay)
     EXPECT_FALSE (inOut.getToggleState()) << "bypassed before the editor opened: the switch shows out at once";
 
     e.mouse->click (e.centreOf (e.control (ids::bypass)));
-    pump (50);
-    EXPECT_EQ (e.plain (ids::bypass), 0.0f);
-    EXPECT_TRUE (inOut.getToggleState());
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::bypass) == 0.0f && inOut.getToggleState(); }), 0.0);
 
     e.mouse->click (e.centreOf (inOut));
-    pump (50);
-    EXPECT_FALSE (inOut.getToggleState());
-    EXPECT_EQ (e.plain (ids::bypass), 1.0f) << "the switch turned out, bypass on";
+    EXPECT_GE (pumpUntil ([&] { return ! inOut.getToggleState() && e.plain (ids::bypass) == 1.0f; }), 0.0)
+        << "the switch turned out, bypass on";
 
     // Host automation on the audio thread.
     std::thread host ([&] { e.set (ids::bypass, 0.0f); });
@@ -324,23 +322,25 @@ TEST (Panel, MatchOffCommitsTheOffsetIntoTrimOutClampedAtItsMaximum)
         OpenEditor e;
         e.set (ids::output, c.output); // the processed signal sits below the dry one: a positive offset
         e.set (ids::trimOut, c.trimOutBefore);
-        AudioThread audio (*e.processor, -18.0f);
-        pump (300);
+        // A -18 dBFS sine, played here as a host would between the editor's events: 2.8 s of it in all.
+        const auto tone = support::sine (2, 441, 1000.0, 44100.0, juce::Decibels::decibelsToGain (-18.0f));
+        const auto play = [&] (double seconds) {
+            for (int b = 0; b < (int) (seconds * 100.0); ++b)
+                support::render (*e.processor, tone, 441);
+        };
+        play (0.3);
 
         auto& match = e.control (ids::match);
         e.mouse->click (e.centreOf (match));
-        pump (2500);
-        EXPECT_EQ (e.plain (ids::match), 1.0f);
+        ASSERT_GE (pumpUntil ([&] { return e.plain (ids::match) == 1.0f; }), 0.0);
+        play (2.5);
         EXPECT_EQ (e.plain (ids::trimOut), c.trimOutBefore) << "turning Match on commits nothing";
 
-        audio.stop();
-        pump (100);
         const auto offset = e.processor->getEditorFace().getMatchOffsetDb();
         EXPECT_GT (offset, 1.5f);
         EXPECT_LT (offset, 6.0f);
         e.mouse->click (e.centreOf (match));
-        pump (50);
-        EXPECT_EQ (e.plain (ids::match), 0.0f);
+        ASSERT_GE (pumpUntil ([&] { return e.plain (ids::match) == 0.0f; }), 0.0);
         EXPECT_NEAR (e.plain (ids::trimOut), juce::jmin (12.0f, c.trimOutBefore + offset), 0.011f);
     }
 }
@@ -368,7 +368,7 @@ TEST (Panel, MonoLayout)
         OpenEditor e (channels);
         auto& panel = e.editor->getPanel();
         EXPECT_EQ (panel.isMono(), channels == 1);
-        pump (150);
+        ASSERT_TRUE (support::tick (panel, t318::PluginGUI::controlsTimer)); // the tick that shows or hides Link
         EXPECT_EQ (e.control (ids::link).isVisible(), channels == 2);
         EXPECT_EQ (panel.getGRMeter().getX(), channels == 1 ? 575 : 548);
         EXPECT_EQ (panel.getGRMeter().getDisplay().twoColumns, channels == 2);
@@ -391,11 +391,12 @@ TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
         hand.dragTo (mix, turned);
         hand.release();
     };
+    auto& panel = e.editor->getPanel();
+    const auto controlsTick = [&] { ASSERT_TRUE (support::tick (panel, t318::PluginGUI::controlsTimer)); };
     hand.moveTo (mix, grip);
-    pump (150);
 
     hand.setKey (RealPointer::Key::alt, true);
-    pump (300);
+    controlsTick();
     EXPECT_TRUE (mix.isEnabled()) << "Alt alone locks nothing";
     hand.setKey (RealPointer::Key::ctrl, true);
     EXPECT_GE (pumpUntil ([&] { return ! mix.isEnabled(); }, 500), 0.0) << "locked within a 100 ms tick";
@@ -404,11 +405,11 @@ TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
 
     const auto before = e.plain (ids::dryMix);
     drag();
-    pump (300);
+    controlsTick();
     EXPECT_EQ (e.plain (ids::dryMix), before) << "a locked knob does not turn";
 
     hand.setKey (RealPointer::Key::ctrl, false);
-    pump (300);
+    controlsTick();
     EXPECT_FALSE (mix.isEnabled()) << "still locked while Alt is held";
     hand.setKey (RealPointer::Key::alt, false);
     EXPECT_GE (pumpUntil ([&] { return mix.isEnabled(); }, 500), 0.0);
@@ -433,7 +434,11 @@ TEST (Panel, WithLabelsOffTheReadOutsComeWithShiftAndGoWithinHalfASecondOfItsRel
 
     const juce::Point<int> onKnob { trimIn.getWidth() / 2, trimIn.getHeight() * 3 / 4 };
     hand.moveTo (trimIn, onKnob);
-    pump (400);
+    for (int i = 0; i < 8; ++i) // whatever the look's fade and the panel's label sync would do meanwhile
+    {
+        support::tick (*look, t318::LAFs::SliderLAF::fadeInTimer);
+        support::tick (panel, t318::PluginGUI::syncTimer);
+    }
     EXPECT_EQ (look->getReadOutOpacity(), 0.0f) << "hovering shows no read-out without Shift";
 
     hand.setShift (true);
@@ -459,14 +464,21 @@ TEST (Panel, CompareSlotsKeepTheirSettingsAndPresetAndCopyGoesToTheOtherSlot)
     auto& browser = e.editor->getPresetBrowser();
     auto& ab = e.control ("tt_ab");
     auto& copy = e.control ("tt_abcopy");
-    const auto settle = [&] { pump (150); };
     const auto inSlot = [&] (const juce::String& preset, float ratioValue) {
         e.set (ids::ratio, ratioValue);
         face.setStoredValue (ids::presetName, preset);
     };
-    const auto expectShows = [&] (const char* slot, const juce::String& preset, float ratioValue) {
+    const auto shows = [&] (int slot, const juce::String& preset, float ratioValue) {
+        return face.getActiveCompareSlot() == slot && e.plain (ids::ratio) == ratioValue && ratio.getValue() == (double) ratioValue
+               && browser.getPresetNameButton().getButtonText() == preset;
+    };
+    // A click, then the panel and the bar once they show the slot.
+    const auto clickAndExpect = [&] (juce::Component& button, const char* slot, const juce::String& preset, float ratioValue) {
         SCOPED_TRACE (slot);
-        EXPECT_EQ (face.getActiveCompareSlot(), juce::String (slot) == "A" ? 0 : 1);
+        e.mouse->click (e.centreOf (button));
+        const int index = juce::String (slot) == "A" ? 0 : 1;
+        pumpUntil ([&] { return shows (index, preset, ratioValue); });
+        EXPECT_EQ (face.getActiveCompareSlot(), index);
         EXPECT_EQ (e.plain (ids::ratio), ratioValue);
         EXPECT_EQ (ratio.getValue(), (double) ratioValue) << "the knob follows";
         EXPECT_EQ (browser.getPresetNameButton().getButtonText(), preset) << "the bar names the slot's preset";
@@ -474,21 +486,12 @@ TEST (Panel, CompareSlotsKeepTheirSettingsAndPresetAndCopyGoesToTheOtherSlot)
 
     inSlot ("Kick", 1.0f);
     e.mouse->click (e.centreOf (ab)); // to B
-    settle();
+    ASSERT_GE (pumpUntil ([&] { return face.getActiveCompareSlot() == 1; }), 0.0);
     inSlot ("Snare", 3.0f);
-    e.mouse->click (e.centreOf (ab)); // back to A
-    settle();
-    expectShows ("A", "Kick", 1.0f);
-    e.mouse->click (e.centreOf (ab));
-    settle();
-    expectShows ("B", "Snare", 3.0f);
-
-    e.mouse->click (e.centreOf (copy)); // B's settings onto A
-    settle();
-    expectShows ("B", "Snare", 3.0f);
-    e.mouse->click (e.centreOf (ab));
-    settle();
-    expectShows ("A", "Snare", 3.0f);
+    clickAndExpect (ab, "A", "Kick", 1.0f); // back to A
+    clickAndExpect (ab, "B", "Snare", 3.0f);
+    clickAndExpect (copy, "B", "Snare", 3.0f); // B's settings onto A
+    clickAndExpect (ab, "A", "Snare", 3.0f);
 }
 
 //==============================================================================
@@ -538,13 +541,13 @@ TEST (SettingsMenu, LabelsSwitchRewritesEveryPresetAndShowsItOnThePanel)
         alertShown = alertShown || dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)) != nullptr;
     EXPECT_TRUE (alertShown);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pump (500);
+    EXPECT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == windowsBefore; }), 0.0) << "the box closed";
 
     e.chooseMenuItem (3); // Labels are OFF
     EXPECT_EQ (extraOf (kick, ids::labelsSetting), "2");
     EXPECT_GE (pumpUntil ([&] { return e.editor->getPanel().areReadOutsOn(); }, 600), 0.0);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pump (50);
+    pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == windowsBefore; });
 }
 
 TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItExists)
@@ -583,8 +586,14 @@ TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItEx
     presets.deleteRecursively();
     const auto before = opener.everything();
     e.chooseMenuItem (5);
-    pump (500);
-    EXPECT_EQ (opener.everything(), before) << "no folder, nothing opened";
+    // Whatever that opened would be noted before what the next choice opens: the quick guide, once more.
+    e.chooseMenuPath ({ 2, 1 }); // Manuals > Quick Guides
+    const auto lines = [&] { return juce::StringArray::fromLines (opener.everything().trim()).size(); };
+    const int linesBefore = juce::StringArray::fromLines (before.trim()).size();
+    EXPECT_GE (pumpUntil ([&] { return lines() > linesBefore; }), 0.0) << "the quick guide opened again";
+    EXPECT_EQ (opener.everything().substring (before.length()).trim(),
+               juce::String (JucePlugin_ManufacturerWebsite) + "/t318_sable_arc_quick_guide/")
+        << "no folder, nothing opened";
 }
 
 TEST (Panel, PresetBrowserOpensFromTheBarAndLoadsIntoThePanel)
@@ -598,7 +607,7 @@ TEST (Panel, PresetBrowserOpensFromTheBarAndLoadsIntoThePanel)
     const auto limit = root.getChildFile ("Limit.T318Preset");
     ASSERT_TRUE (t318::presets::writePresetData (limit, block));
     e.set (ids::ratio, 5.0f);
-    pump (100);
+    ASSERT_GE (pumpUntil ([&] { return dynamic_cast<juce::Slider&> (e.control (ids::ratio)).getValue() == 5.0; }), 0.0);
 
     auto& browser = e.editor->getPresetBrowser();
     EXPECT_FALSE (browser.isBrowserOpen());
@@ -635,9 +644,13 @@ TEST (Keyboard, UndoRedoOneGesturePerStepAndArrowKeysStepTheFocusedKnob)
     e.mouse->press (grip);
     e.mouse->dragTo (grip + juce::Point<float> (0.0f, -60.0f), 12);
     e.mouse->release();
-    pump (600); // the tree takes the value on its own timer
     const float after = e.plain (ids::release);
     ASSERT_GT (after, before + 10.0f);
+    // The undo step holds what the value tree took, which it takes from the parameter on its own timer.
+    const auto stored = [&] {
+        return (float) e.processor->getTreeState().state.getChildWithProperty ("id", ids::release).getProperty ("value");
+    };
+    ASSERT_GE (pumpUntil ([&] { return std::abs (stored() - after) < 1.0e-3f; }), 0.0) << stored();
 
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     e.key (juce::KeyPress ('z', juce::ModifierKeys (ctrl), 0));

@@ -10,6 +10,7 @@
 #include "presets/PresetLibrary.h"
 #include "presets/browser/MPresetManager.h"
 #include "processor/ParameterIDs.h"
+#include "support/MessageLoop.h"
 #include "support/Processors.h"
 #include "support/TestHome.h"
 
@@ -154,14 +155,14 @@ protected:
         window->addAndMakeVisible (*browser);
         top = window.get();
         mouse = std::make_unique<Mouse> (*top);
-        pump (30);
+        support::runPosted();
     }
 
     void TearDown() override
     {
         if (auto* alert = openAlert())
             alert->exitModalState (0);
-        pump (30);
+        pumpUntil ([] { return openAlert() == nullptr; });
         mouse.reset();
         editor.reset();
         ownBrowser.reset(); // the favourites store saves what is still waiting
@@ -182,7 +183,7 @@ protected:
     void click (juce::Component& c)
     {
         mouse->click (mouse->at (c, c.getLocalBounds().toFloat().getCentre()));
-        pump (20);
+        support::runPosted();
     }
 
     void openBrowser()
@@ -196,7 +197,7 @@ protected:
     {
         auto& tree = browser->getTree();
         mouse->click (mouse->at (tree, onNode (name).toFloat()));
-        pump (20);
+        support::runPosted();
     }
 
     juce::StringArray treeRows()
@@ -228,7 +229,7 @@ protected:
         const auto x = onStar ? area.getX() + (float) t318::presets::MListBoxModel::starArea ((int) area.getHeight()).getCentreX()
                               : area.getCentreX();
         mouse->click (mouse->at (list, { x, area.getCentreY() }));
-        pump (20);
+        support::runPosted();
     }
 
     /** A point on the text of a folder's node ("Presets" for the root), in the tree's coordinates. */
@@ -261,15 +262,19 @@ protected:
         pointer.dragTo (from, start + juce::Point<int> (0, 10), 4);
         pointer.setShift (shift);
         pointer.dragTo (tree, onTree);
-        pump (80);
+        support::runPosted();
         auto seen = tree.createComponentSnapshot (tree.getLocalBounds(), true, 1.0f);
         pointer.release();
         pointer.setShift (false);
         pointer.park();
-        pump (150); // the tree is read again after the drop
-        // The injected clicks that follow are stamped after the server's: an earlier stamp at the same
-        // place would make the next click a double click.
+        // A refused drop's image glides back to where the drag began; the next drag waits for that to end.
+        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&tree))
+            EXPECT_GE (pumpUntil ([container] { return ! container->isDragAndDropActive(); }), 0.0) << "the drag never ended";
+        support::runPosted(); // the tree is read again after the drop
+        // The injected clicks that follow are stamped after the server's, a hand's pause later: an earlier
+        // or a close stamp at the same place would make the next click a double click.
         mouse = std::make_unique<Mouse> (*top);
+        mouse->pause();
         return seen;
     }
 
@@ -291,7 +296,7 @@ protected:
     void key (const juce::KeyPress& k)
     {
         top->getPeer()->handleKeyPress (k);
-        pump (10);
+        support::runPosted();
     }
 
     void type (const juce::String& text)
@@ -528,7 +533,6 @@ TEST_F (PresetBrowser, TextFieldsExistOnlyWhileAPanelAsksForText)
     click (browser->getSaveAsButton());
     EXPECT_EQ (textEditors(), 2);
     click (browser->getSaveAsButton()); // closes it again
-    pump (20);
     EXPECT_EQ (textEditors(), 0);
 
     // Return in the field commits and closes the panel: the field goes once its own key handling is over.
@@ -539,7 +543,6 @@ TEST_F (PresetBrowser, TextFieldsExistOnlyWhileAPanelAsksForText)
     EXPECT_EQ (textEditors(), 2);
     type ("Bass drum");
     key (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (20);
     EXPECT_TRUE (root.getChildFile ("Drums/Bass drum" + ext).existsAsFile());
     EXPECT_EQ (textEditors(), 0);
     watch.userMoved (root.getChildFile ("Drums/Kick" + ext), root.getChildFile ("Drums/Bass drum" + ext));
@@ -637,7 +640,7 @@ TEST_F (PresetBrowser, AFailureShowsAWarningMessageBox)
     click (browser->getRenameButton());
     type ("Toms");
     key (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (50);
+    pumpUntil ([] { return openAlert() != nullptr; });
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Rename Preset");
@@ -660,23 +663,29 @@ TEST_F (PresetBrowser, RedDotAfterAnEditAndGoneAfterASave)
         return pixel.getRed() > 200 && pixel.getGreen() < 60 && pixel.getBlue() < 60;
     };
 
+    // The bar's dot follows the processor's marker on the browser's timer, ticked here.
+    const auto barTick = [this] { ASSERT_TRUE (support::tick (*browser, MPresetManager::redDotTimer)); };
+
     openBrowser();
     clickFolder ("Drums");
     clickRow (0);
     editorPaint();
-    pump (1300); // the change watch starts again one second after a load
+    // The change watch starts again one second after a load.
+    ASSERT_GE (pumpUntil ([&] { return ! presetState.isMarkerHoldRunning(); }), 0.0);
+    barTick();
     EXPECT_FALSE (dotShown());
 
     changeParameter();
-    ASSERT_GE (pumpUntil ([this] { return processor->isRedDotShown(); }, 3000), 0.0);
-    pump (600);
+    ASSERT_TRUE (support::tick (*processor, t318::PluginProcessor::redDotTimer));
+    ASSERT_TRUE (processor->isRedDotShown());
+    barTick();
     EXPECT_TRUE (dotShown());
 
     click (browser->getSaveButton());
     click (browser->getOverwritePanel().getConfirmButton());
     editorPaint();
-    pump (600);
     EXPECT_FALSE (processor->isRedDotShown());
+    barTick();
     EXPECT_FALSE (dotShown());
 }
 
@@ -704,7 +713,7 @@ TEST_F (PresetBrowser, DraggingPresetsOntoAFolderMovesThemAndShiftCopies)
     // Onto the folder that holds it: nothing moves, and the message says so.
     clickFolder ("Drums");
     drag (browser->getList(), onRow (1), onNode ("Drums"), false);
-    pump (50);
+    pumpUntil ([] { return openAlert() != nullptr; });
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Move Preset");
@@ -781,16 +790,15 @@ TEST_F (PresetBrowser, FilesFromOutsideAreImportedIntoTheFolderUnderThePointer)
         info.files = { file.getFullPathName() };
         info.position = window->getLocalPoint (&tree, at);
         window->getPeer()->handleDragMove (info);
-        pump (20);
+        support::runPosted();
         window->getPeer()->handleDragDrop (info);
+        support::runPosted();
     };
     dropFiles (incoming);
-    pump (100);
-    EXPECT_TRUE (root.getChildFile ("Vocals/Shared" + ext).existsAsFile());
+    EXPECT_GE (pumpUntil ([&] { return root.getChildFile ("Vocals/Shared" + ext).existsAsFile(); }), 0.0);
     EXPECT_TRUE (incoming.existsAsFile()); // always a copy
 
     dropFiles (foreign);
-    pump (100);
     EXPECT_FALSE (root.getChildFile ("Vocals/notes.txt").exists());
 }
 
@@ -878,15 +886,14 @@ TEST_F (PresetBrowser, Screenshots)
         editor.reset (processor->createEditorIfNeeded());
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
-        editor->setVisible (true);
+        showAndWaitForFirstPaint (*editor);
         top = editor.get();
         browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
         mouse = std::make_unique<Mouse> (*top);
-        pump (300);
 
         // The editor with the windows of its own that stand over it (a message box, a drag's image).
         auto shoot = [this, &suffix] (const juce::String& name) {
-            pump (120);
+            support::runPosted();
             auto image = top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f);
             juce::Graphics g (image);
             auto& desktop = juce::Desktop::getInstance();
@@ -948,8 +955,9 @@ TEST_F (PresetBrowser, Screenshots)
             pointer.moveTo (list, onRow (2)); // back where it started: the drop goes nowhere
             pointer.release();
             pointer.park();
-            pump (300);
+            support::runPosted();
             mouse = std::make_unique<Mouse> (*top);
+            mouse->pause();
         }
 
         // A failure: renaming onto a name that is taken.
@@ -958,11 +966,12 @@ TEST_F (PresetBrowser, Screenshots)
         click (browser->getRenameButton());
         type ("Glue");
         key (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (200);
+        pumpUntil ([] { return openAlert() != nullptr; });
         ASSERT_NE (openAlert(), nullptr);
+        ASSERT_TRUE (waitUntilViewable (*openAlert()));
         shoot ("failure-message");
         openAlert()->exitModalState (0);
-        pump (100);
+        pumpUntil ([] { return openAlert() == nullptr; });
 
         mouse.reset();
         editor->removeFromDesktop();

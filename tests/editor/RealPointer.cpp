@@ -21,10 +21,12 @@ RealPointer::RealPointer()
         d = nullptr;
     }
     display = d;
+    juce::Desktop::getInstance().addGlobalMouseListener (this);
 }
 
 RealPointer::~RealPointer()
 {
+    juce::Desktop::getInstance().removeGlobalMouseListener (this);
     if (display == nullptr)
         return;
     if (buttonDown)
@@ -39,21 +41,23 @@ void RealPointer::moveToScreen (juce::Point<int> screen)
 {
     XTestFakeMotionEvent (x (display), -1, screen.x, screen.y, CurrentTime);
     last = screen;
-    settle();
+    settleMove (screen);
 }
 
 void RealPointer::press()
 {
+    const int before = downs;
     XTestFakeButtonEvent (x (display), 1, True, CurrentTime);
     buttonDown = true;
-    settle();
+    settle ([&] { return downs > before; });
 }
 
 void RealPointer::release()
 {
+    const int before = ups;
     XTestFakeButtonEvent (x (display), 1, False, CurrentTime);
     buttonDown = false;
-    settle (60);
+    settle ([&] { return ups > before; });
 }
 
 void RealPointer::dragTo (juce::Component& c, juce::Point<int> local, int steps)
@@ -72,12 +76,24 @@ void RealPointer::setKey (Key key, bool down)
     const KeySym sym = key == Key::shift ? XK_Shift_L : key == Key::alt ? XK_Alt_L : XK_Control_L;
     XTestFakeKeyEvent (x (display), XKeysymToKeycode (x (display), sym), down ? True : False, CurrentTime);
     isDown = down;
-    settle();
+    // The server has it now (JUCE's live modifier query sees it at once); the pointer's next event carries
+    // it to JUCE's own state, and JUCE handles the server's events in order.
+    XSync (x (display), False);
 }
 
-void RealPointer::settle (int milliseconds)
+void RealPointer::settleMove (juce::Point<int> screen)
+{
+    // A point on none of JUCE's windows sends JUCE no motion, only the exit from where the pointer was; a
+    // drag goes on sending motion to the window it started in.
+    if (! buttonDown && juce::Desktop::getInstance().findComponentAt (screen) == nullptr)
+        settle ([] { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == nullptr; });
+    else
+        settle ([&] { return lastSeen == screen; });
+}
+
+void RealPointer::settle (const std::function<bool()>& handled)
 {
     XSync (x (display), False);
-    pump (milliseconds);
+    pumpUntil (handled, 1000);
 }
 } // namespace editortest

@@ -9,7 +9,7 @@
 
 namespace editortest
 {
-class RealPointer
+class RealPointer : private juce::MouseListener
 {
 public:
     RealPointer();
@@ -42,11 +42,24 @@ public:
     void park() { moveToScreen (parkingSpot()); }
 
 private:
-    void settle (int milliseconds = 25);
+    /** Waits (up to a second, then goes on) until JUCE has handled a mouse event that the condition accepts:
+        what the server sends a window reaches JUCE on its own connection, in its own time. */
+    void settle (const std::function<bool()>& handled);
+    void settleMove (juce::Point<int> screen);
+
+    // Every mouse event JUCE hands to a component reaches a global listener too.
+    void mouseMove (const juce::MouseEvent& e) override { seen (e); }
+    void mouseDrag (const juce::MouseEvent& e) override { seen (e); }
+    void mouseEnter (const juce::MouseEvent& e) override { seen (e); }
+    void mouseDown (const juce::MouseEvent& e) override { seen (e), ++downs; }
+    void mouseUp (const juce::MouseEvent& e) override { seen (e), ++ups; }
+    void seen (const juce::MouseEvent& e) { lastSeen = e.getScreenPosition(); }
 
     void* display = nullptr; // the X connection of its own, kept out of JUCE's headers' way
     bool buttonDown = false;
     bool held[3] {};
     juce::Point<int> last = parkingSpot();
+    juce::Point<int> lastSeen;
+    int downs = 0, ups = 0;
 };
 } // namespace editortest

@@ -85,6 +85,14 @@ struct Music
     std::thread thread;
 };
 
+/** Waits until a window beyond the given count opens and the X server shows it (a menu, a message box). */
+void waitForTopWindow (int windowsBefore)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_GE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore; }), 0.0);
+    ASSERT_TRUE (waitUntilViewable (*desktop.getComponent (desktop.getNumComponents() - 1)));
+}
+
 struct Shot
 {
     Shot (int channels, int width, int height, int meterMode) : processor (support::prepared (44100.0, 441, channels, channels))
@@ -101,9 +109,15 @@ struct Shot
         editor.reset (dynamic_cast<t318::PluginEditor*> (processor->createEditorIfNeeded()));
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
-        editor->setVisible (true);
+        showAndWaitForFirstPaint (*editor);
         music = std::make_unique<Music> (*processor);
-        pump (2500);
+        // Until the music shows: the needles up the scale and the reduction LEDs lit.
+        auto& panel = editor->getPanel();
+        EXPECT_GE (
+            pumpUntil ([&] { return panel.getIOMeter().getDisplay().blackNeedle > 40 && panel.getGRMeter().getDisplay().frame1 > 0; },
+                       10000),
+            0.0)
+            << "the meters never showed the music";
     }
 
     ~Shot()
@@ -176,7 +190,7 @@ TEST (Screenshots, EditorWithMusic)
         const auto onRatio = mouse.at (*ratio, { ratio->getWidth() * 0.5f, ratio->getHeight() * 0.4f });
         juce::Desktop::setMousePosition (shot.editor->localPointToGlobal (onRatio).roundToInt());
         mouse.moveTo (onRatio);
-        pump (400);
+        pumpUntil ([&] { return shot.editor->getHelpText() == shot.processor->getTooltipForParamID (t318::ids::ratio); });
         save (shot.take(), "help-bar-765x562.png");
         t318::UserSettings::tooltipsOn = 0;
     }
@@ -186,14 +200,13 @@ TEST (Screenshots, EditorWithMusic)
         const int before = juce::Desktop::getInstance().getNumComponents();
         auto& settings = shot.editor->getSettingsButton();
         mouse.click (mouse.at (settings, settings.getLocalBounds().getCentre().toFloat()));
-        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
-        pump (300);
+        waitForTopWindow (before);
         save (shot.takeWithTopWindow(), "settings-menu-1148x843.png");
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (100);
+        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == before; });
 
         shot.editor->handleMenuResult (t318::PluginEditor::aboutItem);
-        pump (400);
+        pumpUntil ([&] { return shot.editor->getAboutBox().isVisible(); });
         save (shot.take(), "about-1148x843.png");
     }
     for (const auto size : { juce::Point<int> (765, 562), juce::Point<int> (1148, 843) })
@@ -204,12 +217,11 @@ TEST (Screenshots, EditorWithMusic)
         root.getChildFile ("Broken.T318Preset").replaceWithText ("not a preset");
         const int before = juce::Desktop::getInstance().getNumComponents();
         shot.editor->handleMenuResult (t318::PluginEditor::labelsItem);
-        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
-        pump (300);
+        waitForTopWindow (before);
         save (shot.takeWithTopWindow(), "failure-message-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         root.getChildFile ("Broken.T318Preset").deleteFile();
-        pump (100);
+        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == before; });
     }
     {
         // The preset browser opened from the bar's name plate, over the panel.
@@ -218,7 +230,7 @@ TEST (Screenshots, EditorWithMusic)
         auto& name = shot.editor->getPresetBrowser().getPresetNameButton();
         mouse.click (mouse.at (name, name.getLocalBounds().getCentre().toFloat()));
         pumpUntil ([&] { return shot.editor->getPresetBrowser().isBrowserOpen(); });
-        pump (300);
+        support::runPosted();
         save (shot.take(), "browser-in-panel-1148x843.png");
     }
 }

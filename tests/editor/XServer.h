@@ -42,6 +42,13 @@ public:
 
     bool canWatch() const { return damage != 0; }
 
+    /** Whether the server maps the window and all its ancestors, so that it can be seen and clicked. */
+    bool isViewable()
+    {
+        XWindowAttributes attributes;
+        return display != nullptr && XGetWindowAttributes (display, handle, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
     /** The rectangles the window's content changed in since the last call, in window pixels. */
     juce::RectangleList<int> takeDamage()
     {
