@@ -138,8 +138,8 @@ screenshots: configure
 	tests/standalone/screenshots.sh $(BUILD_DIR) out/screenshots/standalone
 	mkdir -p out/screenshots/in-process
 	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots/in-process T318_XVFB_SCREEN=1920x1440x24 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
-	@# The preset browser open, with each inline panel and a failure message.
-	T318_REVIEW_DIR=out/screenshots/in-process tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
+	@# The preset browser open, with each inline panel and a failure message; the read-outs, text buttons and menu.
+	T318_REVIEW_DIR=out/screenshots/in-process tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots:ReviewImages.*'
 
 # The editor opened and closed 50 times while audio plays: in-process, and through JUCE's VST3 and LV2
 # hosting of the built plug-ins (make test runs a few rounds).

@@ -269,7 +269,9 @@ protected:
         pointer.park();
         // A refused drop's image glides back to where the drag began; the next drag waits for that to end.
         if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&tree))
+        {
             EXPECT_GE (pumpUntil ([container] { return ! container->isDragAndDropActive(); }), 0.0) << "the drag never ended";
+        }
         support::runPosted(); // the tree is read again after the drop
         // The injected clicks that follow are stamped after the server's, a hand's pause later: an earlier
         // or a close stamp at the same place would make the next click a double click.
@@ -855,7 +857,7 @@ TEST_F (PresetBrowser, ConfirmAndCancelShowTheirMarks)
 TEST_F (PresetBrowser, Screenshots)
 {
     if (reviewFolder() == juce::File())
-        GTEST_SKIP() << "T318_REVIEW_DIR not set";
+        GTEST_SKIP() << "writes its PNGs only when T318_REVIEW_DIR names a folder (make screenshots)";
     reviewFolder().createDirectory();
 
     mouse.reset();

@@ -64,7 +64,7 @@ struct Panel : Window
 TEST (ReviewImages, ReadOutTextButtonsAndMenu)
 {
     if (reviewFolder() == juce::File())
-        GTEST_SKIP() << "T318_REVIEW_DIR not set";
+        GTEST_SKIP() << "writes its PNGs only when T318_REVIEW_DIR names a folder (make screenshots)";
     reviewFolder().createDirectory();
 
     Panel panel;
