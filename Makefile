@@ -94,10 +94,11 @@ fuzz-seeds: configure
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Sanitizer builds of the whole suite, each in its own folder.
+# Sanitizer builds of the whole suite, each in its own folder: everything the tests run is built (the
+# default target without the benchmarks), so no test meets a tool that is missing.
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
-	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke T318_Standalone
+	cmake --build build-asan -j $(JOBS)
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 

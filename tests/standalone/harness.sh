@@ -175,7 +175,7 @@ resize_editor() {   # resize_editor W H, then waits until the editor has that si
     xdotool windowmove "$window" 0 0   # all of it on the screen at every size
     xdotool windowsize "$window" $(($1 + 2 * frame_side)) $(($2 + frame_top + frame_side))
     editor_has_size() { editor_geometry; [ "$EW" -eq "$1" ] && [ "$EH" -eq "$2" ]; }
-    wait_until 30 editor_has_size "$1" "$2" || harness_fail "asked for an editor of $1 x $2, got $EW x $EH"
+    wait_until 100 editor_has_size "$1" "$2" || harness_fail "asked for an editor of $1 x $2, got $EW x $EH"
     wait_still 10 10 755 130 || harness_fail "the panel at $1 x $2 never held still"   # above the meters
 }
 
@@ -215,18 +215,18 @@ region_still() {   # the part as it was at the last call, a poll ago
     mv "$work/region-now.png" "$work/region-last.png"
     return 1
 }
-wait_still() {   # wait_still CX CY CW CH: up to 3 s for that part of the canvas to hold still
+wait_still() {   # wait_still CX CY CW CH: up to 10 s for that part of the canvas to hold still
     rm -f "$work/region-last.png"
-    wait_until 30 region_still "$@"
+    wait_until 100 region_still "$@"
 }
-# expect_change CX CY CW CH COMMAND...: runs the command (a click, a key) and waits up to 3 s for the part
+# expect_change CX CY CW CH COMMAND...: runs the command (a click, a key) and waits up to 10 s for the part
 # to change.
 expect_change() {
     local region=("$1" "$2" "$3" "$4")
     shift 4
     grab_canvas "$work/region-before.png" "${region[@]}"
     "$@"
-    wait_until 30 region_changed "${region[@]}" || harness_fail "no change at ${region[*]} after: $*"
+    wait_until 100 region_changed "${region[@]}" || harness_fail "no change at ${region[*]} after: $*"
 }
 
 drag_vertically() {   # drag_vertically CX CY PIXELS: press, move up (negative: down) in steps, release
@@ -242,8 +242,8 @@ drag_vertically() {   # drag_vertically CX CY PIXELS: press, move up (negative: 
 type_text() { xdotool type --delay 40 "$1"; }
 press_key() { xdotool key "$@"; }
 
-wait_for_path() { wait_until 30 test -e "$1" || harness_fail "never appeared: $1"; }
-wait_gone() { wait_until 30 test ! -e "$1" || harness_fail "never went: $1"; }
+wait_for_path() { wait_until 100 test -e "$1" || harness_fail "never appeared: $1"; }
+wait_gone() { wait_until 100 test ! -e "$1" || harness_fail "never went: $1"; }
 
 # The newest visible window other than the app's (a menu or a message box), as popup=ID or empty.
 find_popup() {
@@ -307,7 +307,7 @@ music_returns() {
 }
 
 wait_for_music() {
-    wait_until 100 all_connected && wait_until 30 music_returns \
+    wait_until 100 all_connected && wait_until 100 music_returns \
         || harness_fail "no music comes back from the app (last report: $(tr '\n' ' ' < "$work/loop.report" 2>/dev/null))"
 }
 

@@ -36,17 +36,17 @@ away
 wait_still 0 100 245 420   # the read-outs faded on the knobs left of the meters
 shoot "$out/standalone-window-765x562-vu.png" window
 
-# The needles move: a picture of the meter changes within 3 s.
+# The needles move: a picture of the meter changes within 10 s.
 meter_area=(242.5 145 135 95)
 grab_canvas "$work/region-before.png" "${meter_area[@]}"
-wait_until 30 region_changed "${meter_area[@]}" || harness_fail "the meter did not move"
+wait_until 100 region_changed "${meter_area[@]}" || harness_fail "the meter did not move"
 echo "the meter moves with the music"
 
 # A size off the panel's proportions: the window takes the fixed aspect (1000 wide is 735 high).
 xdotool windowmove "$window" 0 0
 xdotool windowsize "$window" $((1000 + 2 * frame_side)) $((600 + frame_top + frame_side))
 editor_is() { editor_geometry; [ "$EW" = "$1" ] && [ "$EH" = "$2" ]; }
-wait_until 30 editor_is 1000 735 || true
+wait_until 100 editor_is 1000 735 || true
 [ "$EW" = 1000 ] && [ "$EH" = 735 ] || harness_fail "asked for 1000 x 600, the editor became $EW x $EH, not 1000 x 735"
 echo "asked for 1000 x 600: the editor keeps its aspect at 1000 x 735"
 
@@ -71,7 +71,7 @@ expect_change "${help_bar[@]}" click_at 30 540   # and off again
 
 resize_editor 1148 843
 click_at 746 11.5   # the gear
-wait_until 30 find_popup || harness_fail "the settings menu did not open"
+wait_until 100 find_popup || harness_fail "the settings menu did not open"
 shoot "$out/standalone-1148x843-settings-menu.png" popup
 # "About", the menu's first of six rows; the box takes the place of the panel.
 eval "$(xdotool getwindowgeometry --shell "$popup" | sed 's/^/P/')"

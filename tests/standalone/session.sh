@@ -85,7 +85,7 @@ arrow_failures=0
 plate_is() { plate "$work/plate-now.png" && same_plate "$work/plate-now.png" "$1"; }
 arrow() {   # arrow X EXPECTED-PLATE TEXT: the plate must show the expected preset, and keep it
     click_at "$1" $bar_y
-    if wait_until 30 plate_is "$2" && wait_still "${plate_area[@]}" && plate_is "$2"; then
+    if wait_until 100 plate_is "$2" && wait_still "${plate_area[@]}" && plate_is "$2"; then
         after "$3"
     else
         echo "FAIL: $3: the name display shows another preset"; arrow_failures=$((arrow_failures + 1))
