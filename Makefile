@@ -104,12 +104,12 @@ test-asan: setup
 
 test-tsan: setup
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DT318_SANITIZE=thread -DT318_BUILD_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke
-	@# The in-process hosting tests are left out: a hosted JUCE plug-in runs its own message thread beside
-	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
-	@# parameter listeners), which ThreadSanitizer reports inside JUCE. So is the Standalone app (not built here).
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Standalone)\.'
+	cmake --build build-tsan -j $(JOBS)
+	@# Every test runs, the hosted plug-ins and the Standalone app among them; the races inside JUCE's own
+	@# code (its wrappers', its LV2 hosting's, its JACK device's) are suppressed by name, each explained in
+	@# tests/tsan.supp.
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
+		ctest --output-on-failure -j $(JOBS)
 
 # The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.
 .PHONY: stress

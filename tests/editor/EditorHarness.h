@@ -19,8 +19,12 @@ namespace editortest
 inline double pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000) { return support::runUntil (condition, timeoutMs); }
 
 /** Makes a top-level component (on the desktop, not yet visible) visible and waits until the X server shows
-    it and JUCE has drawn into it (FirstPaint.cpp). */
+    it and JUCE has painted all of it (FirstPaint.cpp). */
 void showAndWaitForFirstPaint (juce::Component& window);
+
+/** Waits until JUCE has handled every X event the window has been sent so far (a raise, the focus) and the
+    screen shows its paint of all of it (FirstPaint.cpp). */
+void waitUntilSettled (juce::Component& window);
 
 /** Waits until the X server maps a window JUCE has shown (a menu, a message box); false if it never does. */
 bool waitUntilViewable (juce::Component& window);

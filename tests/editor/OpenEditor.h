@@ -28,6 +28,8 @@ struct OpenEditor
         editor->addToDesktop (0);
         showAndWaitForFirstPaint (*editor);
         editor->toFront (true);
+        support::runPosted();
+        waitUntilSettled (*editor); // the raise and the focus handled
         mouse = std::make_unique<Mouse> (*editor);
     }
 

@@ -21,10 +21,11 @@ juce::int64 pixelsIn (const juce::RectangleList<int>& areas)
 }
 
 /** Everything the window has painted onto the server since the last call, once it has nothing more to paint.
-    A one-pixel repaint is asked for and waited for, again and again, until one arrives alone: JUCE paints all
-    that waits in one go and starts its next paint only once the server has taken the last, so what a paint
-    set going (a window it had to draw afresh, say) has arrived by then too. The areas returned leave the
-    pixel out. */
+    A one-pixel repaint is asked for and waited for, again and again, until one after the first arrives
+    alone: JUCE paints all that waits in one go, rectangle by rectangle, and starts its next paint only once
+    the server has taken the last, so by the second pixel's arrival the first paint has arrived whole, and
+    whatever a paint set going (a window it had to draw afresh, say) has arrived by the quiet one. The areas
+    returned leave the pixel out. */
 juce::RectangleList<int> paintedSoFar (juce::Component& window, ServerView& server)
 {
     const juce::Rectangle<int> marker (0, 0, 1, 1);
@@ -41,7 +42,7 @@ juce::RectangleList<int> paintedSoFar (juce::Component& window, ServerView& serv
         });
         EXPECT_GE (arrived, 0.0) << "a repaint never reached the screen";
         painted.subtract (marker);
-        if (painted.isEmpty())
+        if (painted.isEmpty() && round > 0)
             break;
         areas.add (painted);
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace hosts
 {
 inline juce::File vst3Bundle() { return juce::File (T318_VST3_BUNDLE); }
@@ -12,6 +14,18 @@ inline juce::File lv2Bundle() { return juce::File (T318_LV2_BUNDLE); }
 /** Loads the built plug-in through JUCE's own hosting, as a host would. */
 inline std::unique_ptr<juce::AudioPluginInstance> load (bool vst3, double rate = 48000.0, int block = 512)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer names a library's functions by the place it was loaded at first, and a binary unloaded
+    // with its last instance makes room for the next one there: under it both binaries stay loaded for the
+    // whole test process.
+    static const bool pinned = [] {
+        for (const auto& bundle : { vst3Bundle(), lv2Bundle() })
+            for (const auto& binary : bundle.findChildFiles (juce::File::findFiles, true, "*.so"))
+                dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NODELETE);
+        return true;
+    }();
+    juce::ignoreUnused (pinned);
+#endif
     std::unique_ptr<juce::AudioPluginFormat> format;
     juce::String identifier;
     if (vst3)

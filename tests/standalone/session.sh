@@ -65,19 +65,23 @@ click_changes "${ratio_5_to_1[@]}" "${ratio_area[@]}"
 expect_change "${threshold_area[@]}" drag_vertically "${threshold_knob[@]}" 60; after "ratio and threshold turned"
 click_changes $name_x $bar_y "${buttons_row[@]}"
 click_changes $save_as_x $buttons_y "${inside[@]}"
-xdotool key ctrl+a; type_text "Chorus"; press_key Return
+xdotool key ctrl+a; type_text "Chorus"
+expect_change "${plate_area[@]}" press_key Return   # the bar names the saved preset
 wait_for_path "$presets/Mix Bus/Chorus.T318Preset"
 after "Chorus saved"
+wait_still "${plate_area[@]}"
 plate "$work/plate-chorus.png"
 
 click_changes $name_x $bar_y "${buttons_row[@]}";            after "browser open at Chorus"
 click_changes $star_x "$(row_y 1)" "${inside[@]}";           after "Verse favourited"
 click_changes $row_name_x "$(row_y 1)" "${plate_area[@]}";    after "Verse loaded"
 click_changes $rename_x $buttons_y "${inside[@]}"
-xdotool key ctrl+a; type_text "Verse Tight"; press_key Return
+xdotool key ctrl+a; type_text "Verse Tight"
+expect_change "${plate_area[@]}" press_key Return   # the bar names the renamed preset
 wait_for_path "$presets/Mix Bus/Verse Tight.T318Preset"
 wait_gone "$presets/Mix Bus/Verse.T318Preset";               after "Verse renamed"
 click_changes $close_x $buttons_y "${buttons_row[@]}";        after "browser closed"
+wait_still "${plate_area[@]}"
 plate "$work/plate-verse-tight.png"
 
 # In the folder's list order, Chorus then Verse Tight: the arrows step between them and stop at the ends.

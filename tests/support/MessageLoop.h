@@ -52,17 +52,14 @@ inline bool tick (juce::MultiTimer& owner, int timerId)
     return true;
 }
 
-/** Chosen timers ticked on a clock of the test's own instead of the wall clock, in time order, on the calling
-    thread; the test's own work (an audio block, a look at what is shown) runs at given moments between them.
-    drive() follows a timer's own starts and stops: from the moment the clock first sees it running it ticks
-    once per period (a restart while it runs keeps its first phase), and JUCE's own ticks of it wait as long
-    as the message loop does not run. take() stops a timer on JUCE's clock for good and ticks it here at the
-    period it had, so that it keeps still while the test runs the message loop for something else. */
+/** Chosen timers taken off JUCE's clock and ticked on one of the test's own, in time order, on the calling
+    thread, with the test's own work (an audio block, a look at what is shown) at given moments between
+    them: every run sees the same ticks, and the timers keep still while the test runs the message loop for
+    something else. */
 class ManualClock
 {
 public:
-    void drive (juce::MultiTimer& owner, int timerId) { timers.push_back ({ &owner, timerId, -1, 0 }); }
-
+    /** Stops the timer on JUCE's clock for good; from now on it ticks here at the period it had. */
     void take (juce::MultiTimer& owner, int timerId)
     {
         const int period = owner.getTimerInterval (timerId);
@@ -80,29 +77,13 @@ public:
             if (work)
                 work (time);
             for (auto& t : timers)
-            {
-                if (t.takenPeriod > 0)
-                {
-                    if (time >= t.due)
-                    {
-                        t.owner->timerCallback (t.id);
-                        t.due += t.takenPeriod;
-                    }
-                }
-                else if (! t.owner->isTimerRunning (t.id))
-                    t.due = -1;
-                else if (t.due < 0)
-                    t.due = time + t.owner->getTimerInterval (t.id);
-                else if (time >= t.due)
+                if (time >= t.due)
                 {
                     t.owner->timerCallback (t.id);
-                    t.due = t.owner->isTimerRunning (t.id) ? time + t.owner->getTimerInterval (t.id) : -1;
+                    t.due += t.period;
                 }
-            }
         }
     }
-
-    int now() const noexcept { return time; }
 
 private:
     struct Timer
@@ -110,7 +91,7 @@ private:
         juce::MultiTimer* owner;
         int id;
         int due;
-        int takenPeriod; /**< 0 for a driven timer */
+        int period;
     };
     std::vector<Timer> timers;
     int time = 0;
