@@ -77,6 +77,46 @@ _t318_patch_juce_file (juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp
     "static thread_local bool inParameterChangedCallback = false;"
     "static thread_local bool inParameterChangedCallback [[gnu::tls_model (\"initial-exec\")]] = false;")
 
+# Read-only meter parameters reach the host as output parameter changes of process(), from the value
+# the processor stores without notifying: an edit from the controller (performEdit) is a change of the
+# host's project, and Ardour marks its session modified on every one.
+set (_t318_vst3_wrapper juce_audio_plugin_client/VST3/juce_VST3_Wrapper.cpp)
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "    void setParameterValue (Steinberg::int32 paramIndex, float value)
+    {
+        cachedParamValues.set (paramIndex, value);
+    }"
+    "    void setParameterValue (Steinberg::int32 paramIndex, float value)
+    {
+        cachedParamValues.set (paramIndex, value);
+    }
+
+    void queueChangedMeterValues() noexcept
+    {
+        for (const auto index : meterParameterIndices)
+            if (auto* param = juceParameters.getParamForIndex (index))
+                if (const auto value = param->getValue(); value != cachedParamValues.get (index))
+                    cachedParamValues.set (index, value);
+    }")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "        cachedParamValues = CachedParamValues { { vstParamIDs.begin(), vstParamIDs.end() } };"
+    "        cachedParamValues = CachedParamValues { { vstParamIDs.begin(), vstParamIDs.end() } };
+
+        for (int index = 0; index < juceParameters.getNumParameters(); ++index)
+            if ((((unsigned int) juceParameters.getParamForIndex (index)->getCategory() & 0xffff0000) >> 16) == 2)
+                meterParameterIndices.push_back (index);")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "    CachedParamValues cachedParamValues;"
+    "    CachedParamValues cachedParamValues;
+    std::vector<Steinberg::int32> meterParameterIndices;")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "        if (auto* changes = data.outputParameterChanges)
+        {"
+    "        comPluginInstance->queueChangedMeterValues();
+
+        if (auto* changes = data.outputParameterChanges)
+        {")
+
 # The LV2 client reports every parameter's value when a host can first listen (the first run()
 # after instantiation or activation), after a state restore and when asked with patch:Get. The
 # values go out through the client's own lock-free flag cache.
@@ -136,6 +176,292 @@ _t318_patch_juce_file (${_t318_lv2_client}
                 audio.copyFrom (i, 0, input, audio.getNumSamples());
             else
                 audio.clear (i, 0, audio.getNumSamples());")
+# Each value goes out in the type its parameter's rdfs:range states (tools/lv2ttl: booleans, whole-number
+# steps as integers, the rest floats): Qtractor drops a patch:Set whose value has another type.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__value);
+                lv2_atom_forge_float (forge, [&]
+                {
+                    if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                        return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+                    return param.getValue();
+                }());"
+    "                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__value);
+                const auto plainValue = [&]
+                {
+                    if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                        return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+                    return param.getValue();
+                }();
+
+                const auto* ranged = dynamic_cast<const RangedAudioParameter*> (&param);
+                const auto isWhole = [] (float v) { return v == std::round (v); };
+
+                if (param.isBoolean())
+                    lv2_atom_forge_bool (forge, plainValue > 0.5f);
+                else if (ranged != nullptr && ranged->getNormalisableRange().interval >= 1.0f
+                         && isWhole (ranged->getNormalisableRange().interval) && isWhole (ranged->getNormalisableRange().start)
+                         && isWhole (ranged->getNormalisableRange().end))
+                    lv2_atom_forge_int (forge, roundToInt (plainValue));
+                else
+                    lv2_atom_forge_float (forge, plainValue);")
+# The latency port holds the latency as soon as the host connects it, at activation and whenever it
+# changes on the message thread (an OS change): hosts that run a plug-in only while playing (Qtractor)
+# read it before the first run().
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    void connect (uint32_t port, void* data)
+    {
+        ports.connect ((int) port, data);
+    }"
+    "    void connect (uint32_t port, void* data)
+    {
+        ports.connect ((int) port, data);
+        ports.writeLatency (processor->getLatencySamples());
+    }")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "        if (details.nonParameterStateChanged)
+            shouldSendStateChange = true;"
+    "        if (details.nonParameterStateChanged)
+            shouldSendStateChange = true;
+
+        if (details.latencyChanged)
+            ports.writeLatency (processor->getLatencySamples());")
+# The host's frame sizes the window: the editor's constrainer fits the panel inside what the host gives
+# at its fixed aspect ratio, and the panel is centred in it. LV2 UIs follow the host through their own
+# X window (the host resizes it, as native window hints ask), so the deprecated ui:resize interface is
+# no longer offered; a host that hands the UI the resize feature still hears its own size changes.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            const auto localArea = editor->getLocalArea (this, getLocalBounds());
+            editor->setBoundsConstrained ({ localArea.getWidth(), localArea.getHeight() });"
+    "            const auto localArea = editor->getLocalArea (this, getLocalBounds());
+            editor->setBoundsConstrained ({ localArea.getWidth(), localArea.getHeight() });
+            editor->setTopLeftPosition (jmax (0, (localArea.getWidth() - editor->getWidth()) / 2),
+                                        jmax (0, (localArea.getHeight() - editor->getHeight()) / 2));")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            static LV2UI_Resize resize { nullptr, [] (LV2UI_Feature_Handle handle, int width, int height) -> int
+            {
+                JUCE_ASSERT_MESSAGE_THREAD
+                return static_cast<LV2UIInstance*> (handle)->resize (width, height);
+            } };
+"
+    "")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            static const LV2_Feature features[] { { LV2_UI__resize, &resize },
+                                                  { LV2_UI__noUserResize, nullptr },"
+    "            static const LV2_Feature features[] { { LV2_UI__noUserResize, nullptr },")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "                            pluginEditor->setBounds (pluginEditor->getLocalArea (this, newBounds).withPosition (0, 0));"
+    "                            const auto area = pluginEditor->getLocalArea (this, newBounds).withPosition (0, 0);
+                            pluginEditor->setBoundsConstrained (area);
+                            pluginEditor->setTopLeftPosition (jmax (0, (area.getWidth() - pluginEditor->getWidth()) / 2),
+                                                              jmax (0, (area.getHeight() - pluginEditor->getHeight()) / 2));")
+# Keys inside a host's window. The click on a text field or the panel takes the X focus for the plug-in's
+# window, and the component clicked keeps the keyboard focus when the window's focus event arrives after
+# the click (JUCE handed it to the component focused before the window last lost it, so typing went to the
+# preset list). Leaving a text field gives the X focus back to the host's window, whose shortcuts then
+# work again. VST3 hosts that keep the keyboard forward keys through the view's onKeyDown and onKeyUp,
+# which the wrapper of JUCE 7.0.5 leaves unanswered.
+_t318_patch_juce_file (juce_gui_basics/windows/juce_ComponentPeer.cpp
+    "void ComponentPeer::handleFocusGain()
+{"
+    "void ComponentPeer::handleFocusGain()
+{
+    if (auto* focused = Component::currentlyFocusedComponent; focused != nullptr && component.isParentOf (focused))
+        return;
+")
+_t318_patch_juce_file (juce_audio_plugin_client/utility/juce_LinuxMessageThread.h
+    "private:
+    SharedResourcePointer<MessageThread> messageThread;
+};
+
+} // namespace juce"
+    "private:
+    SharedResourcePointer<MessageThread> messageThread;
+};
+
+//==============================================================================
+/*  The keyboard of a plug-in window held in a host's X window: a click on a component that takes the
+    keyboard keeps it even when the window manager or the host focuses its own window just after the
+    click (the X focus is taken again for 600 ms after it), and leaving a text field gives the keyboard
+    back to the host's window.
+*/
+class HostKeyboardFocus : private FocusChangeListener,
+                          private MouseListener,
+                          private Timer
+{
+public:
+    HostKeyboardFocus (Component& embeddedIn, ::Window hostWindowIn)
+        : embedded (embeddedIn), hostWindow (hostWindowIn)
+    {
+        Desktop::getInstance().addFocusChangeListener (this);
+        embedded.addMouseListener (this, true);
+    }
+
+    ~HostKeyboardFocus() override
+    {
+        embedded.removeMouseListener (this);
+        Desktop::getInstance().removeFocusChangeListener (this);
+    }
+
+private:
+    void mouseDown (const MouseEvent& e) override
+    {
+        for (auto* c = e.originalComponent; c != nullptr && c != &embedded; c = c->getParentComponent())
+        {
+            if (c->getWantsKeyboardFocus() && c->getMouseClickGrabsKeyboardFocus())
+            {
+                clickTime = Time::getMillisecondCounter();
+                startTimer (100);
+                return;
+            }
+        }
+    }
+
+    void timerCallback() override
+    {
+        if (Time::getMillisecondCounter() - clickTime > 600)
+        {
+            stopTimer();
+            return;
+        }
+
+        if (auto* peer = embedded.getPeer(); peer != nullptr && ! peer->isFocused())
+            peer->grabFocus();
+    }
+
+    void globalFocusChanged (Component* focused) override
+    {
+        const auto inside = focused != nullptr && embedded.isParentOf (focused);
+        const auto inField = inside && dynamic_cast<TextEditor*> (focused) != nullptr;
+
+        if (wasInField && ! inField && (inside || focused == nullptr) && hostWindow != 0)
+        {
+            if (auto* peer = embedded.getPeer(); peer != nullptr && peer->isFocused())
+            {
+                stopTimer();
+                XWindowSystemUtilities::ScopedXLock xLock;
+                X11Symbols::getInstance()->xSetInputFocus (XWindowSystem::getInstance()->getDisplay(),
+                                                           hostWindow, RevertToParent, CurrentTime);
+            }
+        }
+
+        wasInField = inField;
+    }
+
+    Component& embedded;
+    const ::Window hostWindow;
+    bool wasInField = false;
+    uint32 clickTime = 0;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (HostKeyboardFocus)
+};
+
+} // namespace juce")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "        addToDesktop (0, parent);
+        editor->addComponentListener (this);"
+    "        addToDesktop (0, parent);
+        editor->addComponentListener (this);
+        hostFocus.reset (new HostKeyboardFocus (*this, (::Window) parent)); // Component is a private base")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    bool hostRequestedResize = false;
+
+    JUCE_LEAK_DETECTOR (LV2UIInstance)"
+    "    bool hostRequestedResize = false;
+    std::unique_ptr<HostKeyboardFocus> hostFocus;
+
+    JUCE_LEAK_DETECTOR (LV2UIInstance)")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "            component->addToDesktop (0, (void*) systemWindow);"
+    "            component->addToDesktop (0, (void*) systemWindow);
+            #if JUCE_LINUX || JUCE_BSD
+             hostFocus = std::make_unique<HostKeyboardFocus> (*component, (::Window) systemWindow);
+            #endif")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "               #endif
+
+                component = nullptr;
+            }"
+    "               #endif
+
+               #if JUCE_LINUX || JUCE_BSD
+                hostFocus = nullptr;
+               #endif
+                component = nullptr;
+            }")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "        friend struct ContentWrapperComponent;"
+    "        friend struct ContentWrapperComponent;
+
+       #if JUCE_LINUX || JUCE_BSD
+        std::unique_ptr<HostKeyboardFocus> hostFocus;
+       #endif")
+_t318_patch_juce_file (${_t318_vst3_wrapper}
+    "        tresult PLUGIN_API canResize() override
+        {"
+    "        tresult PLUGIN_API onKeyDown (char16 key, int16 keyCode, int16 modifiers) override
+        {
+            return forwardKey (key, keyCode, modifiers, true);
+        }
+
+        tresult PLUGIN_API onKeyUp (char16 key, int16 keyCode, int16 modifiers) override
+        {
+            return forwardKey (key, keyCode, modifiers, false);
+        }
+
+        // Only while a component of the plug-in holds the keyboard focus: other keys stay the host's.
+        tresult forwardKey (char16 key, int16 keyCode, int16 modifiers, bool isDown)
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            const MessageManagerLock mmLock;
+           #endif
+
+            auto* peer = component != nullptr ? component->getPeer() : nullptr;
+            auto* focused = Component::getCurrentlyFocusedComponent();
+
+            if (peer == nullptr || focused == nullptr || ! component->isParentOf (focused))
+                return kResultFalse;
+
+            // Steinberg::VirtualKeyCodes and KeyModifier (pluginterfaces/base/keycodes.h)
+            static const std::pair<int16, int> virtualKeys[] {
+                { 1, KeyPress::backspaceKey }, { 2, KeyPress::tabKey }, { 4, KeyPress::returnKey },
+                { 6, KeyPress::escapeKey }, { 7, KeyPress::spaceKey }, { 9, KeyPress::endKey },
+                { 10, KeyPress::homeKey }, { 11, KeyPress::leftKey }, { 12, KeyPress::upKey },
+                { 13, KeyPress::rightKey }, { 14, KeyPress::downKey }, { 15, KeyPress::pageUpKey },
+                { 16, KeyPress::pageDownKey }, { 19, KeyPress::returnKey }, { 21, KeyPress::insertKey },
+                { 22, KeyPress::deleteKey }
+            };
+
+            int code = key != 0 ? (int) key : 0;
+
+            for (const auto& [vst3, juceKey] : virtualKeys)
+                if (keyCode == vst3)
+                    code = juceKey;
+
+            if (keyCode >= 40 && keyCode <= 51)
+                code = KeyPress::F1Key + (keyCode - 40);
+
+            if (code == 0)
+                return kResultFalse;
+
+            int flags = 0;
+            if ((modifiers & (1 << 0)) != 0)  flags |= ModifierKeys::shiftModifier;
+            if ((modifiers & (1 << 1)) != 0)  flags |= ModifierKeys::altModifier;
+            if ((modifiers & (1 << 2)) != 0)  flags |= ModifierKeys::commandModifier;
+            if ((modifiers & (1 << 3)) != 0)  flags |= ModifierKeys::ctrlModifier;
+
+            if (! isDown)
+                return peer->handleKeyUpOrDown (false) ? kResultTrue : kResultFalse;
+
+            const juce_wchar text = key >= 0x20 && (flags & (ModifierKeys::commandModifier | ModifierKeys::ctrlModifier)) == 0 ? (juce_wchar) key : 0;
+            return peer->handleKeyPress (KeyPress (code, ModifierKeys (flags), text)) ? kResultTrue : kResultFalse;
+        }
+
+        tresult PLUGIN_API canResize() override
+        {")
+
 # JUCE's JACK client mirrors the capture ports of the chosen source, usually two: the Standalone's
 # sidechain bus would get no ports of its own. It gets at least four inputs to connect.
 _t318_patch_juce_file (juce_audio_devices/native/juce_linux_JackAudio.cpp
@@ -163,6 +489,7 @@ _t318_take_sources_from_copy (juce_audio_plugin_client_VST3 juce_audio_plugin_cl
 _t318_take_sources_from_copy (juce_audio_plugin_client_LV2 juce_audio_plugin_client/juce_audio_plugin_client_LV2.cpp
                               "the LV2 client source")
 _t318_take_sources_from_copy (juce_audio_devices juce_audio_devices/juce_audio_devices.cpp "the audio devices module source")
+_t318_take_sources_from_copy (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp "the GUI basics module source")
 
 # ...and so do its module headers: the copy comes first on the include path of the plug-in target
 # (the wrapper includes juce_VST3Common.h as <juce_audio_processors/...>).

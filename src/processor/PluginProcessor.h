@@ -140,6 +140,10 @@ public:
 
     static constexpr const char* versionString = "1.0.12";
 
+    /** Any thread. The version the last restored state or preset was saved with (its `cv_t318_version`),
+        empty when it named none. */
+    juce::String getSavedWithVersion() const;
+
     /** What the editor may see and do of this processor. */
     EditorFace& getEditorFace() noexcept { return editorFace; }
 
@@ -179,6 +183,8 @@ private:
     juce::AudioProcessorParameter* bypassParameter = nullptr; // wrappers ask for it every block
     juce::String systemDescription;
     std::atomic<int> ioMeterMode { 1 }, vuSpeed { 0 };
+    juce::String savedWithVersion; // hosts may restore a state on any thread
+    juce::SpinLock savedWithVersionLock;
 
     // Kept for the editor, which comes and goes (EditorFace).
     friend class EditorFace;

@@ -44,10 +44,11 @@ void RealPointer::moveToScreen (juce::Point<int> screen)
     settleMove (screen);
 }
 
-void RealPointer::press()
+void RealPointer::press (int button)
 {
     const int before = downs;
-    XTestFakeButtonEvent (x (display), 1, True, CurrentTime);
+    heldButton = button;
+    XTestFakeButtonEvent (x (display), (unsigned) button, True, CurrentTime);
     buttonDown = true;
     settle ([&] { return downs > before; });
 }
@@ -55,7 +56,7 @@ void RealPointer::press()
 void RealPointer::release()
 {
     const int before = ups;
-    XTestFakeButtonEvent (x (display), 1, False, CurrentTime);
+    XTestFakeButtonEvent (x (display), (unsigned) heldButton, False, CurrentTime);
     buttonDown = false;
     settle ([&] { return ups > before; });
 }
@@ -79,6 +80,42 @@ void RealPointer::setKey (Key key, bool down)
     // The server has it now (JUCE's live modifier query sees it at once); the pointer's next event carries
     // it to JUCE's own state, and JUCE handles the server's events in order.
     XSync (x (display), False);
+}
+
+void RealPointer::sendKey (const char* keySymbol)
+{
+    const auto code = XKeysymToKeycode (x (display), XStringToKeysym (keySymbol));
+    XTestFakeKeyEvent (x (display), code, True, CurrentTime);
+    XTestFakeKeyEvent (x (display), code, False, CurrentTime);
+}
+
+void RealPointer::tap (const char* keySymbol)
+{
+    sendKey (keySymbol);
+    settleKeys();
+}
+
+void RealPointer::type (const juce::String& text)
+{
+    for (auto c : text)
+    {
+        const char name[] { (char) c, 0 };
+        sendKey (c == '-' ? "minus" : c == '.' ? "period" : c == ' ' ? "space" : c == ',' ? "comma" : c == ';' ? "semicolon" : name);
+    }
+    settleKeys();
+}
+
+void RealPointer::settleKeys()
+{
+    // Keys reach the window with the X focus. JUCE's windows share one connection to the server, so an
+    // exposure of any of them asked for after the keys reaches JUCE after the keys.
+    XSync (x (display), False);
+    auto& desktop = juce::Desktop::getInstance();
+    auto* window = juce::Component::getCurrentlyFocusedComponent() != nullptr
+                       ? juce::Component::getCurrentlyFocusedComponent()->getTopLevelComponent()
+                       : (desktop.getNumComponents() > 0 ? desktop.getComponent (0) : nullptr);
+    if (window != nullptr && window->getPeer() != nullptr)
+        waitUntilSettled (*window);
 }
 
 void RealPointer::settleMove (juce::Point<int> screen)

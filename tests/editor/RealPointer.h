@@ -21,7 +21,8 @@ public:
     void moveTo (juce::Component& c, juce::Point<int> local) { moveToScreen (c.localPointToGlobal (local)); }
     void moveToScreen (juce::Point<int> screen);
 
-    void press();
+    /** The left button, or another (1 left, 2 middle, 3 right). */
+    void press (int button = 1);
     void release();
 
     /** Moves with the button held in small steps, as a hand would. */
@@ -36,6 +37,11 @@ public:
 
     /** Holds a modifier key down or lets it go; the destructor lets go of any still held. */
     void setKey (Key, bool down);
+
+    /** Presses and lets go of a key, given by its X key symbol name ("Tab", "Up", "Return", "3"), or of a
+        key for each character; then waits until the window with the keyboard focus has handled them. */
+    void tap (const char* keySymbol);
+    void type (const juce::String& text);
     void setShift (bool down) { setKey (Key::shift, down); }
 
     /** Back to the bottom right corner, away from every window, as the harness's windows expect. */
@@ -46,6 +52,8 @@ private:
         what the server sends a window reaches JUCE on its own connection, in its own time. */
     void settle (const std::function<bool()>& handled);
     void settleMove (juce::Point<int> screen);
+    void sendKey (const char* keySymbol);
+    void settleKeys();
 
     // Every mouse event JUCE hands to a component reaches a global listener too.
     void mouseMove (const juce::MouseEvent& e) override { seen (e); }
@@ -57,6 +65,7 @@ private:
 
     void* display = nullptr; // the X connection of its own, kept out of JUCE's headers' way
     bool buttonDown = false;
+    int heldButton = 1;
     bool held[3] {};
     juce::Point<int> last = parkingSpot();
     juce::Point<int> lastSeen;

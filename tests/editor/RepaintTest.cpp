@@ -79,6 +79,7 @@ TEST (Repaint, NothingAtRestOnlyTheMetersMovingPartsWithMusicAndTheScreenMatches
     auto& ioMeter = panel.getIOMeter();
     auto& grMeter = panel.getGRMeter();
     const auto io = ioMeter.getBoundsInParent(), gr = grMeter.getBoundsInParent();
+    const auto gainMatch = panel.getGainMatchDisplayBounds(); // a meter of its own: it follows the music too
     const auto barTick = [&] { ASSERT_TRUE (support::tick (browser, t318::presets::MPresetManager::redDotTimer)); };
 
     // The preset bar's modified dot shows and the meters settle from where they started (half a second of
@@ -124,11 +125,12 @@ TEST (Repaint, NothingAtRestOnlyTheMetersMovingPartsWithMusicAndTheScreenMatches
             ASSERT_EQ (dotOnScreen.getPixelAt (x, y).getRed(), dotPainted.getPixelAt (x, y).getRed())
                 << "a trace of the dot at " << x << ", " << y;
 
-    // Three seconds of music in 10 ms blocks, the meters polling every 30 ms and the processor's meter falls
-    // every 50 ms on the test's clock; what each poll painted is read after it.
+    // Three seconds of music in 10 ms blocks, the meters and the gain-match display polling every 30 ms and
+    // the processor's meter falls every 50 ms on the test's clock; what each poll painted is read after it.
     support::ManualClock clock;
     clock.take (ioMeter, t318::IOMeter::pollTimer);
     clock.take (grMeter, t318::GRMeter::pollTimer);
+    clock.take (panel, t318::PluginGUI::matchTimer);
     clock.take (*e.processor, t318::PluginProcessor::meterTimer);
     juce::AudioBuffer<float> block (4, 441);
     juce::MidiBuffer midi;
@@ -154,12 +156,14 @@ TEST (Repaint, NothingAtRestOnlyTheMetersMovingPartsWithMusicAndTheScreenMatches
         damaged += pixelsIn (areas);
         pollsWithDamage += areas.isEmpty() ? 0 : 1;
         for (const auto& r : areas)
-            if (! io.contains (r) && ! gr.contains (r))
+            if (! io.contains (r) && ! gr.contains (r) && ! gainMatch.contains (r))
                 outsideMeters.add (r);
     }
     EXPECT_GT (pollsWithDamage, polls / 2) << "the meters moved with the music";
     // Whole-meter repaints would put both meters' areas on the screen at every poll that moved them.
-    const auto wholeMeters = (double) pollsWithDamage * (double) (io.getWidth() * io.getHeight() + gr.getWidth() * gr.getHeight());
+    const auto wholeMeters = (double) pollsWithDamage
+                             * (double) (io.getWidth() * io.getHeight() + gr.getWidth() * gr.getHeight()
+                                         + gainMatch.getWidth() * gainMatch.getHeight());
     EXPECT_LT ((double) damaged, 0.2 * wholeMeters) << "repainted " << damaged << " pixels in " << pollsWithDamage << " polls";
     EXPECT_LT (pixelsIn (outsideMeters), 2000) << "only the meters move: " << outsideMeters.getBounds().toString();
 

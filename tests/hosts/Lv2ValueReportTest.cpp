@@ -60,6 +60,7 @@ public:
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "in"), input.data());
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "out"), output.data());
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "latency"), &latency);
+        latencyAtConnect = latency;
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "freeWheeling"), &freeWheeling);
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "enabled"), &enabled);
         lv2_atom_forge_init (&forge, &mapFeature);
@@ -111,11 +112,23 @@ public:
             const LV2_Atom* property = nullptr;
             const LV2_Atom* value = nullptr;
             lv2_atom_object_get (object, map (LV2_PATCH__property), &property, map (LV2_PATCH__value), &value, 0);
-            if (property != nullptr && value != nullptr && value->type == map (LV2_ATOM__Float))
-                values[reinterpret_cast<const LV2_Atom_URID*> (property)->body] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+            if (property == nullptr || value == nullptr)
+                continue;
+            const auto key = reinterpret_cast<const LV2_Atom_URID*> (property)->body;
+            valueTypes[key] = value->type;
+            if (value->type == map (LV2_ATOM__Float))
+                values[key] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
+            else if (value->type == map (LV2_ATOM__Int) || value->type == map (LV2_ATOM__Bool))
+                values[key] = (float) reinterpret_cast<const LV2_Atom_Int*> (value)->body;
         }
         return values;
     }
+
+    /** The atom type of the last value the plug-in sent for each parameter. */
+    std::map<LV2_URID, LV2_URID> valueTypes;
+
+    /** What the latency port holds now, read as a host reads it between runs. */
+    float latencyPort() const { return latency; }
 
     /** Queues a patch message (patch:Get, or patch:Set of a parameter) for the next run. */
     void send (const char* messageType, LV2_URID property = 0, float value = 0.0f)
@@ -168,6 +181,7 @@ public:
     }
 
     float enabled = 1.0f;
+    float latencyAtConnect = 0.0f;
 
 private:
     static int portIndex (const juce::String& dsp, const juce::String& symbol)
@@ -271,4 +285,63 @@ TEST (Lv2ValueReport, ReportingEveryValueAllocatesNothing)
     const auto counts = counter.stop();
     EXPECT_EQ ((int) values.size(), lv2ParameterCount);
     EXPECT_EQ (counts.pluginAllocations, 0u) << counter.firstAllocation (true);
+}
+
+TEST (Lv2ValueReport, ValuesTravelInTheTypeTheirRangeStates)
+{
+    // Qtractor drops a patch:Set whose value is not of the parameter's rdfs:range type.
+    BareLv2Host host;
+    ASSERT_TRUE (host.isLoaded());
+    host.run();
+    const auto dsp = hosts::lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
+    const std::pair<const char*, const char*> ranges[] { { "atom:Bool", LV2_ATOM__Bool },
+                                                         { "atom:Int", LV2_ATOM__Int },
+                                                         { "atom:Float", LV2_ATOM__Float } };
+    int checked = 0;
+    for (const auto& [key, type] : host.valueTypes)
+        for (const auto* id : { "cv_t318_ratio_s", "cv_t318_vth_s", "cv_t318_mix_s", "cv_t318_rls_s", "cv_t318_bypass_b",
+                                "cv_t318_gmmode_b", "cv_t318_scext_b", "cv_t318_trimout_s", "cv_t318_os_s" })
+            if (key == host.parameter (id))
+            {
+                const auto block = dsp.fromFirstOccurrenceOf ("plug:" + juce::String (id) + "\n", false, false)
+                                       .upToFirstOccurrenceOf (" .\n", false, false);
+                const auto range = block.fromFirstOccurrenceOf ("rdfs:range ", false, false).upToFirstOccurrenceOf (" ;", false, false);
+                for (const auto& [name, uri] : ranges)
+                    if (range == name)
+                    {
+                        EXPECT_EQ (type, host.map (uri)) << id << " is " << name;
+                        ++checked;
+                    }
+            }
+    EXPECT_EQ (checked, 9);
+
+    // A host's integer lands on its step; a value between two steps plays the nearest, as reported back.
+    const auto ratio = host.parameter ("cv_t318_ratio_s");
+    host.send (LV2_PATCH__Set, ratio, 2.0f);
+    host.run();
+    host.send (LV2_PATCH__Get);
+    EXPECT_FLOAT_EQ (host.run()[ratio], 2.0f);
+    host.send (LV2_PATCH__Set, ratio, 3.6f);
+    host.run();
+    host.send (LV2_PATCH__Get);
+    EXPECT_FLOAT_EQ (host.run()[ratio], 4.0f);
+}
+
+TEST (Lv2ValueReport, LatencyPortHoldsTheLatencyBeforeTheFirstRunAndAfterAnOsChange)
+{
+    // Qtractor reads the port without running the plug-in until playback starts.
+    BareLv2Host host;
+    ASSERT_TRUE (host.isLoaded());
+    EXPECT_EQ (host.latencyAtConnect, 65.0f);
+    EXPECT_EQ (host.latencyPort(), 65.0f);
+    host.run();
+    EXPECT_EQ (host.latencyPort(), 65.0f);
+
+    // OS 2 at 48 kHz: the core's oversampling adds its own latency, reported on the message thread.
+    host.send (LV2_PATCH__Set, host.parameter ("cv_t318_os_s"), 2.0f);
+    host.run();
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (host.latencyPort() == 65.0f && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+    EXPECT_GT (host.latencyPort(), 65.0f) << "no run() since the change: the port took it on the message thread";
 }

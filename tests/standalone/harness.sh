@@ -176,7 +176,7 @@ resize_editor() {   # resize_editor W H, then waits until the editor has that si
     xdotool windowsize "$window" $(($1 + 2 * frame_side)) $(($2 + frame_top + frame_side))
     editor_has_size() { editor_geometry; [ "$EW" -eq "$1" ] && [ "$EH" -eq "$2" ]; }
     wait_until 100 editor_has_size "$1" "$2" || harness_fail "asked for an editor of $1 x $2, got $EW x $EH"
-    wait_still 10 10 755 130 || harness_fail "the panel at $1 x $2 never held still"   # above the meters
+    wait_still 10 120 230 420 || harness_fail "the panel at $1 x $2 never held still"   # left of the meters
 }
 
 canvas_to_screen() {   # canvas_to_screen CX CY -> sets SX SY

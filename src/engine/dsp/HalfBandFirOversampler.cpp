@@ -70,7 +70,7 @@ void HalfBandFirOversampler::Line::allocate (int channels, int historyLength, in
 {
     history = historyLength;
     stride = historyLength + maxBlockLength + channelPadding;
-    samples.assign ((size_t) channels * (size_t) stride, 0.0);
+    samples = std::vector<double> ((size_t) channels * (size_t) stride, 0.0); // not assign: a shorter block frees the rest
 }
 
 void HalfBandFirOversampler::Line::advance (int channels, int count) noexcept
@@ -147,7 +147,7 @@ void HalfBandFirOversampler::prepare (int channels, int maxBlockSize)
     }
 
     topStride = maxBlock * getFactor() + channelPadding;
-    top.assign ((size_t) numChannels * (size_t) topStride, 0.0);
+    top = std::vector<double> ((size_t) numChannels * (size_t) topStride, 0.0);
     topChannels.resize ((size_t) numChannels);
     for (int ch = 0; ch < numChannels; ++ch)
         topChannels[(size_t) ch] = top.data() + (size_t) ch * (size_t) topStride;
