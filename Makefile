@@ -100,7 +100,9 @@ clean:
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
 	cmake --build build-asan -j $(JOBS)
-	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	@# Undefined behaviour inside JUCE's own code is suppressed by its file, each explained in tests/fuzz/ubsan.supp.
+	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/fuzz/ubsan.supp \
 		ctest --output-on-failure -j $(JOBS)
 
 test-tsan: setup
@@ -162,7 +164,7 @@ editor-rounds: configure
 editor-leaks: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
 	cmake --build build-asan -j $(JOBS) --target t318_editor_tests t318_host_tests
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/fuzz/ubsan.supp \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/editor/lsan.supp:print_suppressions=0 $(MAKE) editor-rounds BUILD_DIR=build-asan
 
 # CPU of the open editor over 20 s idle and with music, and the memory it adds (in-process, on its own Xvfb
