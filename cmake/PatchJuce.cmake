@@ -55,6 +55,21 @@ function (_t318_write_patched_juce_files)
         file (REMOVE "${patched}")   # the link, never its target
         file (WRITE "${patched}" "${text}")
     endforeach()
+
+    # A file an earlier configure patched and no patch names now becomes the original again, as a fresh
+    # copy (a link would carry the original's old time, and the build would keep the patched objects).
+    set (record "${T318_PATCHED_JUCE_MODULES}.patched")
+    if (EXISTS "${record}")
+        file (STRINGS "${record}" previously)
+        foreach (relative_path IN LISTS previously)
+            if (NOT relative_path IN_LIST files)
+                file (REMOVE "${T318_PATCHED_JUCE_MODULES}/${relative_path}")
+                configure_file ("${JUCE_MODULES_DIR}/${relative_path}" "${T318_PATCHED_JUCE_MODULES}/${relative_path}" COPYONLY)
+            endif()
+        endforeach()
+    endif()
+    list (JOIN files "\n" lines)
+    file (WRITE "${record}" "${lines}\n")
 endfunction()
 
 set (_t318_copied_from "")
@@ -132,7 +147,13 @@ _t318_patch_juce_file (${_t318_lv2_client}
     void setValueFromHost (LV2_URID urid, float value) noexcept")
 _t318_patch_juce_file (${_t318_lv2_client}
     "    void activate() {}"
-    "    void activate() { reportAllParameters = true; }")
+    "    void activate()
+    {
+        reportAllParameters = true;
+
+        if (auto* param = processor->getBypassParameter())
+            followEnabledPort (*param, true);
+    }")
 _t318_patch_juce_file (${_t318_lv2_client}
     "            patchSetHelper.processPatchSet (event, Callback { *this });"
     "            patchSetHelper.processPatchSet (event, Callback { *this });
@@ -149,26 +170,146 @@ _t318_patch_juce_file (${_t318_lv2_client}
 _t318_patch_juce_file (${_t318_lv2_client}
     "        processor->setStateInformation (block.getData(), (int) block.getSize());"
     "        processor->setStateInformation (block.getData(), (int) block.getSize());
-        reportAllParameters = true;")
+        reportAllParameters = true;
+        enabledPortRebaseline = true;")
 _t318_patch_juce_file (${_t318_lv2_client}
     "    std::atomic<bool> shouldSendStateChange { false };"
     "    std::atomic<bool> shouldSendStateChange { false };
-    std::atomic<bool> reportAllParameters { true };
-    int lastEnabledPort = -1;")
+    std::atomic<bool> reportAllParameters { true };")
 _t318_patch_juce_file (${_t318_lv2_client}
     "    X (LV2_PATCH__Set)"
     "    X (LV2_PATCH__Set)
     X (LV2_PATCH__Get)
     X (LV2_ATOM__Object)")
-# The bypass parameter follows the enable port only when the port changes: setting it on every run()
-# takes the parameter's listener lock and overrides a Bypass the host set as a parameter.
+# run() takes no lock. JUCE wraps the block in the processor's callback lock, whose only other taker
+# is AudioProcessor::suspendProcessing(); this processor never suspends, and LV2's threading classes
+# already keep instantiate, restore, activate and deactivate away from run(). The lock excluded
+# nothing and cost a pthread mutex per block in a plug-in that declares lv2:hardRTCapable.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            const ScopedLock lock { processor->getCallbackLock() };
+
+"
+    "")
+# The bypass parameter follows the host's enable port only when the host changes the port. JUCE set
+# the parameter from the port on every run(), an unconnected port reading as enabled, so a restored
+# Bypass was lost on the next block. Now the port's value after a state restore is where it starts,
+# not a change, so a restored Bypass holds; an unconnected port never moves it. A port that reads
+# disabled when a new instance is activated (before any restore) bypasses it: that host asked for it,
+# and activate() may lock, while run() then sees no change and takes no lock.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    bool isEnabled() const noexcept"
+    "    bool hasEnabledPort() const noexcept { return enabled != nullptr; }
+
+    bool isEnabled() const noexcept")
 _t318_patch_juce_file (${_t318_lv2_client}
     "                    param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);"
-    "                    if ((int) isEnabled != lastEnabledPort)
-                    {
-                        lastEnabledPort = (int) isEnabled;
-                        param->setValueNotifyingHost (isEnabled ? 0.0f : 1.0f);
-                    }")
+    "                    followEnabledPort (*param, false);")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    void deactivate() {}"
+    "    void deactivate() {}
+
+    void followEnabledPort (AudioProcessorParameter& bypass, bool activating) noexcept
+    {
+        if (! ports.hasEnabledPort())
+            return;
+
+        const auto enabled = ports.isEnabled() ? 1 : 0;
+        const auto previous = std::exchange (lastEnabledPort, enabled);
+
+        if (enabledPortRebaseline.exchange (false) || previous == enabled)
+            return;
+
+        if (previous == unknownEnabledPort && ! (activating && enabled == 0))
+            return;
+
+        bypass.setValueNotifyingHost (enabled == 1 ? 0.0f : 1.0f);
+    }")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    MidiBuffer midi;
+    AudioBuffer<float> audio;"
+    "    MidiBuffer midi;
+    AudioBuffer<float> audio;
+    static constexpr int unknownEnabledPort = -1;
+    int lastEnabledPort = unknownEnabledPort; // run() and activate(), never at once
+    std::atomic<bool> enabledPortRebaseline { false }; // set by a state restore")
+# An instance goes while its timers cannot run. LV2 hosts free an instance on a thread of their own,
+# while JUCE's message thread calls the processor's timers (and its parameter tree's) with no lock
+# held: freed mid-callback, the host crashed ("pure virtual method called", or a fault in the
+# parameter tree's flush), in about 1 of 300 of lv2lint's create-and-free rounds. The processor and
+# what refers to it are destroyed holding the message manager's lock, which waits for the callback
+# under way and keeps the next from starting; on the message thread itself it is taken at once.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    void connect (uint32_t port, void* data)"
+    "    ~LV2PluginInstance() { destructionLock.emplace(); }
+
+    void connect (uint32_t port, void* data)")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();"
+    "    std::optional<MessageManagerLock> destructionLock; // released after every member below is gone
+    std::unique_ptr<AudioProcessor> processor = createProcessorInstance();")
+# The plug-ins' message thread sleeps in poll() on the event loop's descriptors (and a wake-up
+# descriptor for stop()) instead of waking every millisecond to look. JUCE's thread took two locks
+# and a nanosleep a thousand times a second in every host process, idle or not, and so inside almost
+# any short window a host (or lv2lint, which counts every thread while run() runs) looks at. A
+# descriptor registered from another thread meanwhile is picked up within 100 ms.
+set (_t318_message_thread juce_audio_plugin_client/utility/juce_LinuxMessageThread.h)
+# (The VST3 wrapper includes the event loop's internal header too, which has no include guard.)
+_t318_patch_juce_file (juce_events/native/juce_linux_EventLoopInternal.h
+    "namespace juce
+{"
+    "#pragma once
+
+namespace juce
+{")
+_t318_patch_juce_file (${_t318_message_thread}
+    "namespace juce
+{"
+    "#include <juce_events/native/juce_linux_EventLoopInternal.h>
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+namespace juce
+{")
+_t318_patch_juce_file (${_t318_message_thread}
+    "        MessageManager::getInstance()->stopDispatchLoop();
+        stop();"
+    "        MessageManager::getInstance()->stopDispatchLoop();
+        stop();
+        close (wakeUpFd);")
+_t318_patch_juce_file (${_t318_message_thread}
+    "        signalThreadShouldExit();
+        stopThread (-1);"
+    "        signalThreadShouldExit();
+        const uint64_t one = 1;
+        [[maybe_unused]] const auto written = write (wakeUpFd, &one, sizeof (one));
+        stopThread (-1);")
+_t318_patch_juce_file (${_t318_message_thread}
+    "            if (! dispatchNextMessageOnSystemQueue (true))
+                Thread::sleep (1);"
+    "            if (! dispatchNextMessageOnSystemQueue (true))
+                waitForEvents();")
+_t318_patch_juce_file (${_t318_message_thread}
+    "private:
+    WaitableEvent threadInitialised;"
+    "private:
+    void waitForEvents()
+    {
+        std::vector<pollfd> descriptors { { wakeUpFd, POLLIN, 0 } };
+
+        for (const auto fd : LinuxEventLoopInternal::getRegisteredFds())
+            descriptors.push_back ({ fd, POLLIN, 0 });
+
+        if (poll (descriptors.data(), (nfds_t) descriptors.size(), 100) > 0 && (descriptors[0].revents & POLLIN) != 0)
+        {
+            uint64_t count = 0;
+            [[maybe_unused]] const auto read = ::read (wakeUpFd, &count, sizeof (count));
+        }
+    }
+
+    const int wakeUpFd = eventfd (0, EFD_NONBLOCK | EFD_CLOEXEC);
+    WaitableEvent threadInitialised;")
 # The sidechain ports are declared connection-optional: an unconnected input reads as silence.
 _t318_patch_juce_file (${_t318_lv2_client}
     "            audio.copyFrom (i, 0, ports.getBufferForAudioInput (i), audio.getNumSamples());"
