@@ -754,7 +754,8 @@ TEST_F (PresetBrowser, ADamagedFavouritesStoreIsSetAsideAndTheUserIsToldOnce)
     EXPECT_EQ (t318::presets::Favourites().getPaths(), juce::StringArray (root.getChildFile ("Vocals/Airy" + ext).getFullPathName()));
 
     clickRow (0, true); // and unstar: the store is fine now, nothing more to say
-    pump (700);         // longer than the browser's 500 ms check
+    ASSERT_TRUE (support::tick (*browser, MPresetManager::redDotTimer)); // the check that would tell the user
+    ASSERT_TRUE (support::runPosted());
     EXPECT_EQ (openAlert(), nullptr);
     EXPECT_TRUE (t318::presets::Favourites().getPaths().isEmpty());
 }
