@@ -631,6 +631,12 @@ _t318_patch_juce_file (juce_audio_devices/native/juce_linux_JackAudio.cpp
             names.add (\"in_\" + String (i + 1));
         return names;
     }")
+# JUCE's embedding of a hosted plug-in's X window answers a ConfigureNotify with a call posted for later
+# that holds a plain `this`: an editor closed before that call runs leaves it pointing at freed memory
+# (the tests' hosts crashed on it when they closed an editor soon after it opened).
+_t318_patch_juce_file (juce_gui_extra/native/juce_linux_XEmbedComponent.cpp
+    "MessageManager::callAsync ([this] {componentMovedOrResized (owner, true, true);});"
+    "MessageManager::callAsync ([this, alive = Component::SafePointer<Component> (&owner)] { if (alive != nullptr) componentMovedOrResized (owner, true, true); });")
 _t318_write_patched_juce_files()
 
 # The wrappers' sources come from the copy...
@@ -648,6 +654,7 @@ _t318_take_sources_from_copy (juce_audio_plugin_client_LV2 juce_audio_plugin_cli
                               "the LV2 client source")
 _t318_take_sources_from_copy (juce_audio_devices juce_audio_devices/juce_audio_devices.cpp "the audio devices module source")
 _t318_take_sources_from_copy (juce_gui_basics juce_gui_basics/juce_gui_basics.cpp "the GUI basics module source")
+_t318_take_sources_from_copy (juce_gui_extra juce_gui_extra/juce_gui_extra.cpp "the GUI extra module source")
 
 # ...and so do its module headers: the copy comes first on the include path of the plug-in target
 # (the wrapper includes juce_VST3Common.h as <juce_audio_processors/...>).

@@ -327,6 +327,23 @@ TEST (GainMatchDisplay, ShowsTheOffsetWhileMatchRunsAndTheCommitWhenMatchGoesOff
     EXPECT_TRUE (offset.getText().endsWith (" dB")) << offset.getText();
     EXPECT_NEAR (shownDb(), e.processor->getEditorFace().getMatchOffsetDb(), 0.3f) << "one decimal of the engine's offset, 30 ms ago";
 
+    // The click commits the offset of its moment: wait until the offset stands still (a steady sine), so that
+    // the value read here is the one committed however slowly the machine runs (a sanitizer build, a load).
+    auto lastMove = juce::Time::getMillisecondCounterHiRes();
+    auto lastOffset = e.processor->getEditorFace().getMatchOffsetDb();
+    EXPECT_GE (pumpUntil (
+                   [&] {
+                       const auto now = juce::Time::getMillisecondCounterHiRes();
+                       if (std::abs (e.processor->getEditorFace().getMatchOffsetDb() - lastOffset) > 0.01f)
+                       {
+                           lastOffset = e.processor->getEditorFace().getMatchOffsetDb();
+                           lastMove = now;
+                       }
+                       return now - lastMove > 300.0;
+                   },
+                   15000),
+               0.0)
+        << "the offset settles";
     const auto trimBefore = e.plain (ids::trimOut);
     const auto committed = e.processor->getEditorFace().getMatchOffsetDb();
     hand.press();

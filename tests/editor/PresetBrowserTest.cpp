@@ -753,7 +753,7 @@ TEST_F (PresetBrowser, ADamagedFavouritesStoreIsSetAsideAndTheUserIsToldOnce)
     EXPECT_EQ (store.getSiblingFile (store.getFileName() + ".unreadable").loadFileAsString(), damaged) << "set aside whole";
     EXPECT_EQ (t318::presets::Favourites().getPaths(), juce::StringArray (root.getChildFile ("Vocals/Airy" + ext).getFullPathName()));
 
-    clickRow (0, true); // and unstar: the store is fine now, nothing more to say
+    clickRow (0, true);                                                  // and unstar: the store is fine now, nothing more to say
     ASSERT_TRUE (support::tick (*browser, MPresetManager::redDotTimer)); // the check that would tell the user
     ASSERT_TRUE (support::runPosted());
     EXPECT_EQ (openAlert(), nullptr);

@@ -94,7 +94,8 @@ std::map<std::string, Hidden> illFormedEntries (const std::string& root)
 {
     std::map<std::string, Hidden> found;
     std::error_code error;
-    for (auto it = fs::recursive_directory_iterator (root, error); ! error && it != fs::recursive_directory_iterator(); it.increment (error))
+    for (auto it = fs::recursive_directory_iterator (root, error); ! error && it != fs::recursive_directory_iterator();
+         it.increment (error))
     {
         const auto name = it->path().filename().string();
         if (t318::utf8::isValid (name.data(), name.size()))

@@ -95,15 +95,19 @@ TEST (HostedEditor, OpensOverAHostileLibrary)
         ASSERT_NE (editor, nullptr);
         editor->addToDesktop (0);
         editor->setVisible (true);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (700); // the browser's notices come within 500 ms
+        EXPECT_GE (support::runUntil ([&] { return editor->isShowing(); }, 10000), 0.0);
+        EXPECT_TRUE (support::runPosted());
         EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0) << "the window came late";
         EXPECT_TRUE (editor->isShowing());
 
         editor.reset();
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_TRUE (support::runPosted());
     }
 
     ::setenv ("HOME", previousHome.toRawUTF8(), 1);
-    EXPECT_EQ (std::system (("python3 " + script + " check " + home.getFullPathName().quoted() + " > /dev/null").toRawUTF8()), 0)
+    // The settings store is read, and set aside, when a closing editor stores its size: on the plug-in's own
+    // message thread, which may finish after the host's close returns.
+    const auto check = "python3 " + script + " check " + home.getFullPathName().quoted() + " > /dev/null";
+    EXPECT_GE (support::runUntil ([&] { return std::system (check.toRawUTF8()) == 0; }, 10000), 0.0)
         << "run it by hand for the list: python3 " << script << " check " << home.getFullPathName();
 }
