@@ -168,6 +168,30 @@ T318_ALWAYS_INLINE V limit (V low, V high, V x) noexcept
     return select<V> (x < low, low, select<V> (high < x, high, x));
 }
 
+/** a · b + c rounded once in the AVX2 and AVX-512 kernels, whatever the source's contraction setting;
+    rounded twice in pairs, as baseline x86-64 has no fused multiply-add. */
+template <typename V>
+T318_ALWAYS_INLINE V multiplyAdd (V a, V b, V c) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (Lanes<V>::count == 8)
+        return __builtin_ia32_vfmaddpd512_mask (a, b, c, (unsigned char) 0xff, 4 /* the current rounding */);
+    else if constexpr (Lanes<V>::count == 4)
+        return __builtin_ia32_vfmaddpd256 (a, b, c);
+    else
+#endif
+        return a * b + c;
+}
+
+/** Lanes shift to shift + 7 of lo followed by hi: the vector that starts `shift` doubles after lo's
+    first, from two loads. */
+template <int shift>
+T318_ALWAYS_INLINE Octet shiftedBy (Octet lo, Octet hi) noexcept
+{
+    static_assert (shift >= 0 && shift < 8);
+    return __builtin_shufflevector (lo, hi, shift, shift + 1, shift + 2, shift + 3, shift + 4, shift + 5, shift + 6, shift + 7);
+}
+
 /** The lanes of a and b alternating (a0 b0 a1 b1 …), as the stores to `out` of two vectors. */
 template <typename V>
 T318_ALWAYS_INLINE void storeInterleaved (double* out, V a, V b) noexcept
