@@ -69,10 +69,11 @@ bench: build
 gallery: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_gallery
 
-# Resident memory the images of an open editor add, first and second editor of one process.
+# The resident memory the first editor of a process adds at three sizes, and an instance's without an editor
+# (in the process and through JUCE's VST3 and LV2 hosting), each from a fresh process.
 artwork-memory: configure
-	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_artwork_memory
-	$(BUILD_DIR)/bench/t318_artwork_memory
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_memory t318_hosted_instances T318_VST3 T318_LV2
+	scripts/artwork-memory.sh $(BUILD_DIR)
 
 # Our LV2's CPU cost beside open-source compressor and limiter LV2s from Debian; builds under the shared lock.
 PEER_PACKAGES := lsp-plugins-lv2 calf-plugins x42-plugins zam-plugins
@@ -119,7 +120,7 @@ test-tsan: setup
 	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
 	@# parameter listeners), which ThreadSanitizer reports inside JUCE. So is the Standalone app (not built here).
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Standalone)\.'
+		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Lv2Shell|Standalone)\.'
 
 # The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.
 .PHONY: stress
@@ -136,14 +137,20 @@ test-aarch64:
 test-hosts: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
 	tests/real-hosts/run.sh $(BUILD_DIR)
 
+# The plug-in's panel in real hosts' windows (jalv.gtk3 on a private Xvfb with openbox and a private JACK
+# server) and Ardour 7's sessions in both formats; screenshots in out/daws. Installs the hosts itself. Not in `make test`.
+.PHONY: test-daws
+test-daws: $(if $(wildcard $(BUILD_DIR)/build.ninja),,configure)
+	JOBS=$(JOBS) tests/real-hosts/daws.sh $(BUILD_DIR) out/daws
+
 # What the scripted Standalone runs under Xvfb need (tests/standalone).
 STANDALONE_TARGETS := T318_Standalone t318_jack_loop t318_render
 
 # The Standalone app on its own Xvfb and JACK server with music running through it: its editor at 765 x 562,
 # 1148 x 843 and 1530 x 1124 on VU and PEAK, help bar, settings menu, about box and browser, and the whole
 # window, in out/screenshots/standalone. Then the in-process editor's (mono among them, which the
-# Standalone's stereo bus cannot show, and 1530 x 1124 on a screen large enough for it) and the browser's
-# panels, in out/screenshots/in-process.
+# Standalone's stereo bus cannot show, and 1530 x 1124 on a screen large enough for it), its stills at rest and
+# on a steady tone (the same pixels from run to run) and the browser's panels, in out/screenshots/in-process.
 screenshots: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(STANDALONE_TARGETS) t318_editor_tests
 	tests/standalone/screenshots.sh $(BUILD_DIR) out/screenshots/standalone
@@ -187,6 +194,23 @@ standalone-session: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(STANDALONE_TARGETS)
 	rm -rf out/session
 	SESSION_SHOTS=$(CURDIR)/out/session tests/standalone/session.sh $(BUILD_DIR)
+
+# The Debian package out/deb/t318-sable-arc_VERSION_ARCH.deb: dpkg-deb from a staged /usr tree, built in
+# build-deb with Debian's hardening flags, then lintian, which must report no error and no warning.
+# Installs the packaging tools first (scripts/setup.sh deb); not needed by `make test`.
+DEB_BUILD_DIR ?= build-deb
+DEB_VERSION := $(shell sed -n 's/^project .T318 VERSION \([0-9.]*\) .*/\1/p' CMakeLists.txt)
+DEB_FILE = out/deb/t318-sable-arc_$(DEB_VERSION)_$(shell dpkg --print-architecture).deb
+.PHONY: deb deb-check
+deb:
+	./scripts/setup.sh deb
+	JOBS=$(JOBS) ./scripts/make-deb.sh $(DEB_BUILD_DIR) out/deb
+
+# The package installed (dpkg -i, as root), its plug-ins found by lv2ls and by JUCE's VST3 scan of
+# /usr/lib/vst3, its programs run, then removed and purged with nothing left behind.
+deb-check: deb configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_host_tests
+	./scripts/deb-check.sh $(DEB_FILE) $(BUILD_DIR)
 
 # Formats every tracked C++ source with the repository's .clang-format (clang-format 14, as Debian 12 ships it).
 .PHONY: format

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs or uninstalls the built plug-ins, the Standalone app, the renderer, the desktop entry,
-# the icon and the man page.
+# the icon and the man pages.
 #   scripts/install.sh install|uninstall BUILD_DIR [PREFIX] [DESTDIR]
 # Without PREFIX: per user (~/.vst3, ~/.lv2, ~/.local/...). With PREFIX (e.g. /usr/local):
 # system-wide under DESTDIR/PREFIX (lib/vst3, lib/lv2, bin, share/...).
@@ -45,6 +45,7 @@ installed=(
     "$apps_dir/t318-sable-arc.desktop"
     "$icon_dir/t318-sable-arc.png"
     "$man_dir/t318-render.1"
+    "$man_dir/t318-sable-arc.1"
 )
 
 case "$action" in
@@ -64,6 +65,7 @@ install)
     chmod 644 "$apps_dir/t318-sable-arc.desktop"
     install -m 644 "$build/tools/desktop/t318-sable-arc.png" "$icon_dir/t318-sable-arc.png"
     install -m 644 tools/render/t318-render.1 "$man_dir/t318-render.1"
+    install -m 644 tools/desktop/t318-sable-arc.1 "$man_dir/t318-sable-arc.1"
     for f in "${installed[@]}"; do echo "installed $f"; done
     ;;
 uninstall)

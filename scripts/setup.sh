@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs every system package the build, the tests and the benchmarks need. Idempotent.
+#   scripts/setup.sh        what `make test` and `make run` need
+#   scripts/setup.sh deb    that, and the Debian packaging tools `make deb` uses (not needed by `make test`)
 set -euo pipefail
 
 packages=(
@@ -15,6 +17,9 @@ packages=(
     clang libclang-rt-14-dev clang-format-14
     python3
 )
+if [ "${1:-}" = deb ]; then
+    packages+=(dpkg-dev lintian man-db)
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -29,5 +34,6 @@ echo "setup: installing ${missing[*]}"
 SUDO=""
 [ "$(id -u)" -ne 0 ] && SUDO="sudo"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Two installs at once (another build on the machine) wait for the lock instead of failing.
+$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq
+$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"

@@ -72,22 +72,80 @@ constexpr Box helpBar { 57.5f, 515.0f, 650.0f, 41.0f };
 constexpr float helpBandTop = 509.0f; /**< a click below this toggles the help bar */
 } // namespace bounds
 
-/** Image width (design pixels) and vertical anchor of the small knobs, which draw their frame centred
-    horizontally with its top at (anchor - 0.5) x its height. */
+/** How a small knob is drawn: its frame is drawn imageWidth design pixels wide, centred horizontally, its
+    top at (anchor - 0.5) x its height; the frame is frameWidth x frameHeight art pixels, and the panel
+    prints a ring of dots scaleRadius art pixels round the knob's centre. */
 struct SmallKnobPlacement
 {
     float imageWidth, anchor;
+    float frameWidth, frameHeight;
+    float scaleRadius;
+
+    constexpr float imageHeight() const noexcept { return imageWidth * frameHeight / frameWidth; }
+    /** The knob's centre from the top of its slider, design pixels. */
+    constexpr float centreY() const noexcept { return anchor * imageHeight(); }
+    /** The knob as drawn with its ring of dots, design pixels from the centre. */
+    constexpr float drawnRadius() const noexcept { return 0.5f * (scaleRadius + 7.0f); }
+
+    /** The skirt of a small knob's frame of this size, art pixels from its centre. */
+    static constexpr float skirtRadiusIn (float frameSize) noexcept
+    {
+        return frameSize * 0.5f - (2.5f > frameSize * 0.075f ? 2.5f : frameSize * 0.075f);
+    }
+    /** The knob's body (its skirt) as the panel shows it, design pixels from the centre. */
+    constexpr float bodyRadius() const noexcept
+    {
+        const auto size = frameWidth < frameHeight ? frameWidth : frameHeight;
+        return skirtRadiusIn (size) * imageWidth / frameWidth;
+    }
 };
 
 namespace smallKnob
 {
-constexpr SmallKnobPlacement vuSpeed { 22.5f, 0.55f };
-constexpr SmallKnobPlacement mix { 18.5f, 0.5f };
-constexpr SmallKnobPlacement stereoLink { 19.0f, 0.5f };
-constexpr SmallKnobPlacement driveAmount { 18.5f, 0.5f };
-constexpr SmallKnobPlacement trimIn { 27.0f, 0.5f };
-constexpr SmallKnobPlacement trimOut { 26.5f, 0.5f };
+constexpr SmallKnobPlacement vuSpeed { 22.5f, 0.55f, 45.0f, 45.0f, 19.0f };
+constexpr SmallKnobPlacement mix { 18.5f, 0.5f, 37.0f, 37.0f, 15.0f };
+constexpr SmallKnobPlacement stereoLink { 19.0f, 0.5f, 38.0f, 38.0f, 15.5f };
+constexpr SmallKnobPlacement driveAmount { 18.5f, 0.5f, 37.0f, 37.0f, 15.0f };
+constexpr SmallKnobPlacement trimIn { 27.0f, 0.5f, 54.0f, 54.0f, 22.0f };
+constexpr SmallKnobPlacement trimOut { 26.5f, 0.5f, 54.0f, 53.0f, 22.0f };
+
+/** The sidechain filter's trimmer: its frame is drawn as wide as its slider, the screw's centre at
+    (36.5, 28) of the 73-pixel frame, its lit ring 21.5 art pixels round it. */
+constexpr float sidechainCentreX = 36.5f, sidechainCentreY = 28.0f, sidechainRingRadius = 21.5f;
+constexpr float sidechainDrawnRadius = 0.5f * (sidechainRingRadius + 3.0f);
 } // namespace smallKnob
+
+//==============================================================================
+// Where the panel shows each knob's value read-out: blank metal next to the knob that no print, scale or
+// other control touches (the artwork keeps these clear), design pixels.
+namespace readOut
+{
+constexpr Box release { 141.0f, 280.5f, 44.0f, 14.0f };
+constexpr Box vuSpeed { 291.5f, 302.5f, 38.0f, 14.0f };
+constexpr Box sidechainHighPass { 212.0f, 490.0f, 36.0f, 14.0f };
+constexpr Box mix { 355.0f, 490.0f, 38.0f, 14.0f };
+constexpr Box stereoLink { 616.0f, 320.0f, 40.0f, 14.0f };
+constexpr Box driveAmount { 657.0f, 385.0f, 40.0f, 14.0f };
+constexpr Box trimIn { 537.5f, 490.0f, 52.0f, 14.0f };
+constexpr Box trimOut { 615.0f, 490.0f, 52.0f, 14.0f };
+} // namespace readOut
+
+/** The gain-match display: the offset Match applies (or commits) and the level it measures, in a window of
+    the panel under its legend, design pixels. */
+namespace gainMatch
+{
+constexpr Box offset { 435.0f, 70.0f, 60.0f, 19.0f };
+constexpr Box level { 435.0f, 92.0f, 60.0f, 19.0f };
+} // namespace gainMatch
+
+/** The parts of the switches' frames that carry what is drawn (the lever and its sweep, the pointer knob,
+    the lever and its legends), as fractions of their bounds: only there do they take the mouse. */
+namespace hitArea
+{
+constexpr Box normHeft { 0.16f, 0.03f, 0.68f, 0.42f };
+constexpr Box stockDrive { 0.287f, 0.137f, 0.433f, 0.4f };
+constexpr Box sidechainMode { 0.45f, 0.0f, 0.55f, 1.0f };
+} // namespace hitArea
 
 //==============================================================================
 // Scales around the large knobs, in image pixels: each value is printed centred on (x, y), where an
@@ -95,6 +153,7 @@ constexpr SmallKnobPlacement trimOut { 26.5f, 0.5f };
 struct ScaleMark
 {
     float value, x, y;
+    float buttonWidth = 25.0f; /**< design pixels: wider where the printed word is */
 };
 
 namespace scale
@@ -110,7 +169,7 @@ constexpr std::array<ScaleMark, 11> output { {
 constexpr std::array<ScaleMark, 6> programWindow { {
     { 0, 235, 725 }, { 1, 272, 690 }, { 2, 325, 674 }, { 3, 378, 688 }, { 4, 416, 725 }, { 5, 438, 775 } } };
 constexpr std::array<ScaleMark, 6> ratio { {
-    { 0, 524, 725 }, { 1, 564, 687 }, { 2, 622, 674 }, { 3, 676, 687 }, { 4, 719, 725 }, { 5, 748, 776 } } };
+    { 0, 524, 725, 30 }, { 1, 564, 687 }, { 2, 622, 674 }, { 3, 676, 687 }, { 4, 719, 725 }, { 5, 748, 776, 34 } } };
 constexpr std::array<ScaleMark, 8> threshold { {
     { -25, 853, 870 }, { -20, 815, 828 }, { -15, 807, 775 }, { -10, 823, 725 }, { -5, 865, 690 },
     { 0, 918, 675 }, { 5, 966, 690 }, { 10, 1004, 725 } } };
@@ -120,7 +179,10 @@ constexpr float buttonWidth = 25.0f; /**< design pixels */
 constexpr float buttonHeight = 20.0f;
 
 /** The invisible button that sits on a printed value, on the design canvas. */
-constexpr Box buttonFor (const ScaleMark& m) noexcept { return { (m.x - 25.0f) * 0.5f, (m.y - 20.0f) * 0.5f, buttonWidth, buttonHeight }; }
+constexpr Box buttonFor (const ScaleMark& m) noexcept
+{
+    return { m.x * 0.5f - 0.5f * m.buttonWidth, (m.y - 20.0f) * 0.5f, m.buttonWidth, buttonHeight };
+}
 } // namespace scale
 
 //==============================================================================
@@ -143,8 +205,11 @@ constexpr KnobArt programWindow { 326.0f, 780.0f, -60.0f, 30.0f, 6 };
 constexpr KnobArt ratio { 622.0f, 780.0f, -60.0f, 30.0f, 6 };
 constexpr KnobArt threshold { 918.0f, 780.0f, -150.0f, 30.0f, 8 };
 
-constexpr float skirtRadius = 76.0f; /**< image pixels; the scale ticks start outside it */
-constexpr float smallSweep = 135.0f; /**< small knobs turn from -135 to +135 degrees */
+constexpr float skirtRadius = 76.0f;                           /**< image pixels; the scale ticks start outside it */
+constexpr float tickInnerRadius = 80.0f;                       /**< image pixels: the scale's arc and the ticks' feet */
+constexpr float tickOuterRadius = 88.0f;                       /**< where the major ticks end: the knob as drawn */
+constexpr float drawnRadius = 0.5f * (tickOuterRadius + 1.0f); /**< design pixels */
+constexpr float smallSweep = 135.0f;                           /**< small knobs turn from -135 to +135 degrees */
 } // namespace knob
 
 //==============================================================================

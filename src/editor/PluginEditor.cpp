@@ -1,5 +1,6 @@
 #include "editor/PluginEditor.h"
 
+#include "editor/DesktopOpener.h"
 #include "editor/PanelLayout.h"
 #include "editor/WindowSizing.h"
 #include "editor/looks/Artwork.h"
@@ -65,6 +66,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
     presetBrowser.onPresetLoaded = [this] { presetLoaded(); };
     panel.setPresetBrowser (presetBrowser);
 
+    setConstrainer (&sizeConstrainer);
     setResizable (true, true);
     restoreSize();
     applyLimitsFromDisplay();
@@ -87,7 +89,7 @@ PluginEditor::PluginEditor (PluginProcessor& p)
 
     startTimer (helpTimer, 100);
 
-    // The version the state was saved with, then ours for the next save.
+    // The processor keeps the version the state was saved with (for the about box); the state now names ours.
     face.setStoredValue (ids::version, PluginProcessor::versionString);
 
     helpTypeface = Typefaces::condensed();
@@ -117,8 +119,7 @@ void PluginEditor::restoreSize()
     if (const auto* display = windowSizing::displayFor (getScreenBounds()))
         size = windowSizing::fitToDisplay (size, display->userArea);
     setSize (size.x, size.y);
-    if (auto* aspectConstrainer = getConstrainer())
-        aspectConstrainer->setFixedAspectRatio (windowSizing::aspectRatio);
+    sizeConstrainer.setFixedAspectRatio (windowSizing::aspectRatio);
 }
 
 void PluginEditor::applyLimitsFromDisplay()
@@ -129,9 +130,8 @@ void PluginEditor::applyLimitsFromDisplay()
     recordedDisplay = display;
     recordedDisplayArea = display->userArea;
     const auto limits = windowSizing::limitsFor (display->userArea);
-    setResizeLimits (limits.minimum.x, limits.minimum.y, limits.maximum.x, limits.maximum.y);
-    if (auto* aspectConstrainer = getConstrainer())
-        aspectConstrainer->setFixedAspectRatio (windowSizing::aspectRatio);
+    sizeConstrainer.setSizeLimits (limits.minimum.x, limits.minimum.y, limits.maximum.x, limits.maximum.y);
+    sizeConstrainer.setFixedAspectRatio (windowSizing::aspectRatio);
 }
 
 void PluginEditor::moved()
@@ -243,15 +243,26 @@ void PluginEditor::trackHelp()
     }
 }
 
+bool PluginEditor::keyStateChanged (bool isKeyDown)
+{
+    // Every key that goes down in the window comes past here first (modifiers alone do not): from now on the
+    // focused control shows it has the focus.
+    if (isKeyDown)
+        panel.noteKeyboardUse();
+    return false;
+}
+
 void PluginEditor::mouseDown (const juce::MouseEvent& e)
 {
+    panel.noteMouseUse();
+
     if (aboutRequested != 0 && ! aboutBox.getWebLink().isMouseOver (true))
         aboutRequested = 0;
 
     const auto when = e.eventTime.toMilliseconds();
     const auto y = e.getEventRelativeTo (this).position.y * layout::canvasHeight / (float) juce::jmax (1, getHeight());
     if (! e.mods.isRightButtonDown() && (e.originalComponent == this || e.originalComponent == &panel) && aboutRequested == 0
-        && aboutApplied == 0 && y >= b::helpBandTop && when != lastBandClickTime)
+        && aboutApplied == 0 && ! presetBrowser.isBrowserOpen() && y >= b::helpBandTop && when != lastBandClickTime)
     {
         lastBandClickTime = when;
         toggleTooltips();
@@ -347,14 +358,12 @@ void PluginEditor::handleMenuResult (int result)
     {
         case 0: return;
         case aboutItem: openAbout(); return;
-        case quickGuidesItem:
-            juce::URL (juce::String (JucePlugin_ManufacturerWebsite) + "/t318_sable_arc_quick_guide/").launchInDefaultBrowser();
-            return;
+        case quickGuidesItem: open (juce::String (JucePlugin_ManufacturerWebsite) + "/t318_sable_arc_quick_guide/"); return;
         case labelsItem: toggleLabels(); return;
         case tooltipItem: toggleTooltips(); return;
         case presetFolderItem:
             if (const auto folder = face.getPresetsFolder(); folder.isDirectory())
-                folder.revealToUser();
+                open (folder.getFullPathName());
             return;
         case defaultSizeItem: setDefaultSize(); return;
         default:
@@ -367,34 +376,31 @@ void PluginEditor::handleMenuResult (int result)
 void PluginEditor::openFileOrWarn (const juce::File& file)
 {
     if (file.existsAsFile())
-        file.startAsProcess();
+        open (file.getFullPathName());
     else
         showMissingFileDialog();
 }
 
+void PluginEditor::open (const juce::String& fileOrUrl)
+{
+    if (! desktop::openWithDefaultApplication (fileOrUrl))
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "WARNING",
+                                                "Nothing could open\n" + fileOrUrl + "\n(the desktop's xdg-open was not found).", {}, this);
+}
+
 void PluginEditor::showMissingFileDialog()
 {
-    auto label = std::make_unique<juce::Label> ("missing", "File does not exist!");
-    label->setSize (300, 200);
-    label->setJustificationType (juce::Justification::centred);
-    label->setColour (juce::Label::textColourId, juce::Colour (0xfff5f5f5));
-
-    juce::DialogWindow::LaunchOptions options;
-    options.dialogTitle = "WARNING";
-    options.dialogBackgroundColour = juce::Colour (0xff555555);
-    options.content.setOwned (label.release());
-    options.escapeKeyTriggersCloseButton = true;
-    options.useNativeTitleBar = true;
-    options.resizable = true;
-    options.componentToCentreAround = nullptr;
-    options.launchAsync();
+    // The product's message box, as every other notice of the editor: the panel's plate and warning mark,
+    // drawn at the window's scale; Escape or Return closes it.
+    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, "WARNING", "File does not exist!", {}, this);
 }
 
 void PluginEditor::openAbout()
 {
-    aboutBox.setHostInformation (face.getWrapperTypeName(), face.getSystemDescription());
+    aboutBox.setHostInformation (face.getWrapperTypeName(), face.getSystemDescription(), face.getSavedWithVersion());
 
-    auto snapshot = panel.createComponentSnapshot (panel.getLocalBounds(), true, 1.0f);
+    // The whole window as it is, settings button and help bar included, blurred behind the box.
+    auto snapshot = createComponentSnapshot (getLocalBounds(), true, 1.0f);
     aboutSnapshot = snapshot.createCopy();
     juce::ImageConvolutionKernel kernel (7);
     kernel.createGaussianBlur (2.5f);

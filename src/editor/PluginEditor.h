@@ -2,6 +2,7 @@
 
 #include "editor/PluginGUI.h"
 #include "editor/VersionWindowGui.h"
+#include "editor/WindowSizing.h"
 #include "editor/looks/AlertLookAndFeel.h"
 #include "editor/looks/ButtonLAF.h"
 #include "editor/looks/PopupMenuLookAndFeel.h"
@@ -65,6 +66,7 @@ public:
     void resized() override;
     void moved() override;
     bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
     int getControlParameterIndex (juce::Component&) override;
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override {}
@@ -79,8 +81,9 @@ private:
     void toggleLabels();
     void setDefaultSize();
     void storeWindowSize();
-    static void openFileOrWarn (const juce::File&);
-    static void showMissingFileDialog();
+    void openFileOrWarn (const juce::File&);
+    void open (const juce::String& fileOrUrl);
+    void showMissingFileDialog();
 
     PluginProcessor& processor;
     AlertLookAndFeel alertLook; // before every component that inherits it
@@ -93,6 +96,7 @@ private:
     juce::ToggleButton settingsButton;
     PluginGUI panel;
     presets::MPresetManager presetBrowser;
+    windowSizing::FittingConstrainer sizeConstrainer;
     const juce::Displays::Display* recordedDisplay = nullptr;
     juce::Rectangle<int> recordedDisplayArea;
     bool sizeRestored = false; /**< from then on every resize is stored */

@@ -86,29 +86,14 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
           { artwork.strip ("needle_black"), artwork.strip ("needle_red"), artwork.strip ("arc_vu"), artwork.strip ("arc_peak") }),
       grMeter ([&f = face] { return f.takeGainReduction(); }, [&f = face] { return f.getMainChannelCount(); },
                { artwork.strip ("gr_column_1"), artwork.strip ("gr_column_2") }),
+      controlMenu (*this, face.getUndoManager()),
       labelsSetting (face.getPresetsFolder(), ids::labelsSetting)
 {
     setName ("panel");
     setOpaque (true);
 
     // Click areas of the shaped controls, so their images' corners pass clicks to what lies beneath.
-    for (auto* k : { &output, &programWindow, &ratio, &threshold, &release })
-    {
-        k->slider.setHitCircle (1.0f, 0.8f, 0.8f);
-        k->slider.setHitRectangle (k == &release ? juce::Rectangle<float> (0.32f, 0.7f, 0.36f, 0.15f)
-                                                 : juce::Rectangle<float> (0.2f, 0.85f, 0.6f, 0.15f));
-        k->slider.setHitMode (MSlider::circleAndRectangle);
-    }
-    for (auto* k : { &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
-    {
-        k->slider.setHitCircle (1.0f, 0.5f, 0.5f);
-        k->slider.setHitRectangle ({ 0.0f, 0.5f, 1.0f, 0.5f });
-        k->slider.setHitMode (MSlider::circleAndRectangle);
-    }
-    inOut.button.setHitCircle (1.0f, 1.0f, 0.5f);
-    normHeft.button.setHitCircle (1.0f, 0.5f, 0.5f);
-    stockDrive.button.setHitRectangle ({ 0.2f, 0.15f, 0.6f, 0.45f });
-    match.button.setIgnoresRightClicks (true);
+    setDrawnShapes();
     // Their scales are printed around them: no value read-out.
     for (auto* k : { &output, &programWindow, &ratio, &threshold })
         k->look.setReadOut (false);
@@ -162,28 +147,48 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     ioMeter.setName (helpKeys::meter);
     grMeter.setName ("grmeter");
 
-    for (auto* s : { &bypass, &polarity, &sidechainKey, &abSlot, &abCopy, &air, &match, &gainMatchMode, &normHeft, &normCaption,
-                     &heftCaption, &sidechainMode, &stockDrive, &stockCaption, &driveCaption, &inOut })
-    {
-        addAndMakeVisible (s->button);
-        s->button.addListener (this);
-    }
-    addChildComponent (infoDump.button);
-    addChildComponent (matchOffsetLabel);
-    addChildComponent (matchLevelLabel);
-    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &vuSpeed, &sidechainHighPass, &mix, &link,
-                     &driveAmount, &trimIn, &trimOut })
-    {
-        addAndMakeVisible (k->slider);
-        k->slider.addListener (this);
-    }
+    // Children from the back: the invisible areas on the print, the large knobs, the meters, the switches and
+    // buttons, the small knobs, then what only shows (read-outs, the gain-match display, the focus mark). Where
+    // bounds overlap, the control drawn there takes the click, never an invisible area over it.
     for (auto& s : scaleButtons)
     {
         addAndMakeVisible (*s);
         s->addListener (this);
     }
+    for (auto* s : { &normCaption, &heftCaption, &stockCaption, &driveCaption })
+    {
+        addAndMakeVisible (s->button);
+        s->button.addListener (this);
+    }
+    for (auto* k : { &release, &output, &programWindow, &ratio, &threshold })
+        addAndMakeVisible (k->slider);
+    meterFace.setName (helpKeys::meter);
+    meterFace.addMouseListener (this, false);
+    addAndMakeVisible (meterFace);
     addAndMakeVisible (ioMeter);
     addAndMakeVisible (grMeter);
+    for (auto* s : { &bypass, &polarity, &sidechainKey, &abSlot, &abCopy, &air, &match, &gainMatchMode, &normHeft, &sidechainMode,
+                     &stockDrive, &inOut })
+    {
+        addAndMakeVisible (s->button);
+        s->button.addListener (this);
+    }
+    addChildComponent (infoDump.button);
+    for (auto* k : { &oversampling, &hiss, &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
+        addAndMakeVisible (k->slider);
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &vuSpeed, &sidechainHighPass, &mix, &link,
+                     &driveAmount, &trimIn, &trimOut })
+    {
+        k->slider.addListener (this);
+        if (k->look.hasReadOut())
+            addChildComponent (*k->look.getReadOut());
+    }
+    for (auto* label : { &matchOffsetLabel, &matchLevelLabel })
+    {
+        label->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*label);
+    }
+    addChildComponent (focusMark);
     match.button.addMouseListener (this, false);
 
     backgroundMain = artwork.image ("background_main");
@@ -197,7 +202,9 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     matchOffsetLabel.setText ("GM: ---", juce::dontSendNotification);
     matchLevelLabel.setText ("--- dBFS", juce::dontSendNotification);
 
+    setUpContextMenus();
     setupFocusOrder();
+    juce::Desktop::getInstance().addFocusChangeListener (this);
     syncState();
     timerCallback (controlsTimer);
     startTimer (controlsTimer, 100);
@@ -207,6 +214,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
 
 PluginGUI::~PluginGUI()
 {
+    juce::Desktop::getInstance().removeFocusChangeListener (this);
     stopTimer (controlsTimer);
     stopTimer (syncTimer);
     stopTimer (matchTimer);
@@ -227,6 +235,153 @@ void PluginGUI::addScale (Knob& knob, const std::array<layout::ScaleMark, N>& ma
         button->setWantsKeyboardFocus (false);
         scaleButtons.push_back (std::move (button));
     }
+}
+
+void PluginGUI::setDrawnShapes()
+{
+    // Each control takes the mouse where it is drawn: a knob its body with its ring of ticks or dots (not the
+    // corners of its bounds, nor where a read-out would be), a switch its lever or pointer.
+    namespace kn = layout::knob;
+    namespace sk = layout::smallKnob;
+    const auto circleOn = [] (MSlider& slider, const Box& bounds, float centreX, float centreY, float radius) {
+        slider.setHitCircle ((centreX - bounds.x) / (0.5f * bounds.w), (centreY - bounds.y) / (0.5f * bounds.h),
+                             radius / (0.5f * juce::jmin (bounds.w, bounds.h)));
+        slider.setHitRectangle ({});
+        slider.setHitMode (MSlider::circleAndRectangle);
+    };
+    const std::pair<Knob*, std::pair<const layout::KnobArt*, Box>> large[] { { &release, { &kn::release, b::release } },
+                                                                             { &output, { &kn::output, b::output } },
+                                                                             { &programWindow, { &kn::programWindow, b::programWindow } },
+                                                                             { &ratio, { &kn::ratio, b::ratio } },
+                                                                             { &threshold, { &kn::threshold, b::threshold } } };
+    for (const auto& [knob, art] : large)
+        circleOn (knob->slider, art.second, art.first->centreX / layout::artScale, art.first->centreY / layout::artScale, kn::drawnRadius);
+
+    const std::pair<Knob*, std::pair<const layout::SmallKnobPlacement*, Box>> small[] {
+        { &vuSpeed, { &sk::vuSpeed, b::vuSpeed } },    { &mix, { &sk::mix, b::mix } },
+        { &link, { &sk::stereoLink, b::stereoLink } }, { &driveAmount, { &sk::driveAmount, b::driveAmount } },
+        { &trimIn, { &sk::trimIn, b::trimIn } },       { &trimOut, { &sk::trimOut, b::trimOut } }
+    };
+    for (const auto& [knob, place] : small)
+        circleOn (knob->slider, place.second, place.second.x + 0.5f * place.second.w, place.second.y + place.first->centreY(),
+                  place.first->drawnRadius());
+    circleOn (sidechainHighPass.slider, b::sidechainHighPass, b::sidechainHighPass.x + sk::sidechainCentreX / layout::artScale,
+              b::sidechainHighPass.y + sk::sidechainCentreY / layout::artScale, sk::sidechainDrawnRadius);
+
+    inOut.button.setHitCircle (1.0f, 1.0f, 0.5f);
+    normHeft.button.setHitRectangle (r (layout::hitArea::normHeft));
+    stockDrive.button.setHitRectangle (r (layout::hitArea::stockDrive));
+    sidechainMode.button.setHitRectangle (r (layout::hitArea::sidechainMode));
+    match.button.setIgnoresRightClicks (true);
+}
+
+juce::Rectangle<int> PluginGUI::entryAreaFor (juce::Component& control) const
+{
+    // On the knob's read-out where it has one; otherwise a plate of the same size on the control.
+    for (auto* k : { &release, &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
+        if (&k->slider == &control && k->look.hasReadOut())
+            return k->look.getReadOut()->getBounds();
+    auto centre = control.getBounds().getCentre();
+    if (auto* slider = dynamic_cast<MSlider*> (&control))
+        centre = control.getPosition() + slider->getHitCentre().roundToInt();
+    return scaledBounds ({ 0.0f, 0.0f, 60.0f, 15.0f }).withCentre (centre).constrainedWithin (getLocalBounds());
+}
+
+void PluginGUI::setUpContextMenus()
+{
+    const auto menuFor = [this] (juce::Component& control, juce::RangedAudioParameter* parameter, juce::Slider* slider) {
+        return [this, &control, parameter, slider] (const juce::MouseEvent& e) {
+            controlMenu.show (control, { parameter, slider, entryAreaFor (slider != nullptr ? *slider : control) }, e.getScreenPosition());
+        };
+    };
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &sidechainHighPass, &mix, &link,
+                     &driveAmount, &trimIn, &trimOut })
+        k->slider.contextClick.onContextMenu = menuFor (k->slider, parameters.getParameter (k->slider.getName()), nullptr);
+    vuSpeed.slider.contextClick.onContextMenu = menuFor (vuSpeed.slider, nullptr, &vuSpeed.slider);
+
+    for (auto* s : { &bypass, &polarity, &sidechainKey, &air, &match, &gainMatchMode, &normHeft, &sidechainMode, &stockDrive, &normCaption,
+                     &heftCaption, &stockCaption, &driveCaption })
+        s->button.contextClick.onContextMenu = menuFor (s->button, parameters.getParameter (s->button.getName()), nullptr);
+    inOut.button.contextClick.onContextMenu = menuFor (inOut.button, parameters.getParameter (ids::bypass), nullptr);
+    for (auto& area : scaleButtons)
+        area->contextClick.onContextMenu = menuFor (*area->knob, parameters.getParameter (area->getName()), nullptr);
+    // No parameter of their own, and a right click must not flip them.
+    for (auto* s : { &abSlot, &abCopy })
+        s->button.contextClick.onContextMenu = [] (const juce::MouseEvent&) {};
+}
+
+void PluginGUI::noteKeyboardUse()
+{
+    focusMark.setKeyboardInUse (true);
+    followFocus();
+}
+
+void PluginGUI::noteMouseUse() { focusMark.setKeyboardInUse (false); }
+
+void PluginGUI::globalFocusChanged (juce::Component*) { followFocus(); }
+
+std::pair<juce::Rectangle<float>, bool> PluginGUI::focusRingFor (const juce::Component& control) const
+{
+    // Where a lit ring reads as part of the control and covers none of the print round it: close round a knob's
+    // body inside its ticks or dots, round a lever's nut, round a button's bezel or cap.
+    namespace kn = layout::knob;
+    namespace sk = layout::smallKnob;
+    const auto circle = [] (float x, float y, float radius) {
+        return juce::Rectangle<float> (2 * radius, 2 * radius).withCentre ({ x, y });
+    };
+    const auto skirt = 0.5f * kn::skirtRadius / layout::artScale + 0.5f;
+    const std::pair<const Knob*, std::pair<const layout::KnobArt*, Box>> large[] { { &release, { &kn::release, b::release } },
+                                                                                   { &output, { &kn::output, b::output } },
+                                                                                   { &programWindow,
+                                                                                     { &kn::programWindow, b::programWindow } },
+                                                                                   { &ratio, { &kn::ratio, b::ratio } },
+                                                                                   { &threshold, { &kn::threshold, b::threshold } } };
+    for (const auto& [knob, art] : large)
+        if (&control == &knob->slider)
+            return { circle (art.first->centreX / layout::artScale, art.first->centreY / layout::artScale, 2.0f * skirt), true };
+    const std::pair<const Knob*, std::pair<const layout::SmallKnobPlacement*, Box>> small[] {
+        { &vuSpeed, { &sk::vuSpeed, b::vuSpeed } },    { &mix, { &sk::mix, b::mix } },
+        { &link, { &sk::stereoLink, b::stereoLink } }, { &driveAmount, { &sk::driveAmount, b::driveAmount } },
+        { &trimIn, { &sk::trimIn, b::trimIn } },       { &trimOut, { &sk::trimOut, b::trimOut } }
+    };
+    for (const auto& [knob, place] : small)
+        if (&control == &knob->slider)
+            return { circle (place.second.x + 0.5f * place.second.w, place.second.y + place.first->centreY(),
+                             place.first->bodyRadius() + 0.3f),
+                     true };
+    if (&control == &sidechainHighPass.slider)
+        return { circle (b::sidechainHighPass.x + sk::sidechainCentreX / layout::artScale,
+                         b::sidechainHighPass.y + sk::sidechainCentreY / layout::artScale, sk::sidechainDrawnRadius),
+                 true };
+    if (&control == &inOut.button)
+        return { circle (b::inOut.x + 0.5f * b::inOut.w, b::inOut.y + 0.5f * b::inOut.h, 23.0f), true };
+    if (&control == &normHeft.button)
+        return { circle (b::normHeft.x + 24.75f, b::normHeft.y + 12.5f, 8.5f), true };
+    if (&control == &stockDrive.button)
+        return { circle (b::stockDrive.x + 42.75f, b::stockDrive.y + 30.0f, 12.5f), true };
+    if (&control == &sidechainMode.button)
+        return { circle (b::sidechainMode.x + 23.5f, b::sidechainMode.y + 19.75f, 6.0f), true };
+    // The header's caps: their bezel.
+    const auto bounds = control.getBounds().toFloat();
+    const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
+    return {
+        juce::Rectangle<float> (bounds.getX() / sx, bounds.getY() / sy, bounds.getWidth() / sx, bounds.getHeight() / sy).reduced (1.0f),
+        false
+    };
+}
+
+void PluginGUI::followFocus()
+{
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    if (focused == nullptr || focused->getParentComponent() != this || ! focused->isVisible()
+        || (dynamic_cast<MSlider*> (focused) == nullptr && dynamic_cast<MToggleButton*> (focused) == nullptr))
+    {
+        focusMark.follow ({}, false);
+        return;
+    }
+    const auto [ring, round] = focusRingFor (*focused);
+    const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
+    focusMark.follow ({ ring.getX() * sx, ring.getY() * sy, ring.getWidth() * sx, ring.getHeight() * sy }, round);
 }
 
 void PluginGUI::setupFocusOrder()
@@ -252,19 +407,25 @@ void PluginGUI::setupFocusOrder()
 
 juce::Component* PluginGUI::findControl (const juce::String& name) const
 {
+    // The controls themselves, not the invisible areas on their print that carry the same name.
+    const auto isCaption = [this] (const juce::Component* c) {
+        return c == &normCaption.button || c == &heftCaption.button || c == &stockCaption.button || c == &driveCaption.button
+               || c == &meterFace;
+    };
     for (auto* c : getChildren())
-        if (c->getName() == name && dynamic_cast<ClickArea*> (c) == nullptr && c->isShowing() == c->isVisible())
+        if (c->getName() == name && dynamic_cast<ClickArea*> (c) == nullptr && ! isCaption (c) && c->isShowing() == c->isVisible())
             return c;
     return nullptr;
 }
 
 //==============================================================================
-void PluginGUI::place (juce::Component& c, juce::Rectangle<float> design)
+juce::Rectangle<int> PluginGUI::scaledBounds (juce::Rectangle<float> design) const
 {
     const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
-    c.setBounds (
-        juce::Rectangle<float> (design.getX() * sx, design.getY() * sy, design.getWidth() * sx, design.getHeight() * sy).toNearestInt());
+    return juce::Rectangle<float> (design.getX() * sx, design.getY() * sy, design.getWidth() * sx, design.getHeight() * sy).toNearestInt();
 }
+
+void PluginGUI::place (juce::Component& c, juce::Rectangle<float> design) { c.setBounds (scaledBounds (design)); }
 
 void PluginGUI::placeKnob (Knob& k, juce::Rectangle<float> design, float imageWidth, float anchor)
 {
@@ -326,7 +487,19 @@ void PluginGUI::resized()
     for (auto& s : scaleButtons)
         place (*s, s->designBounds);
 
+    followFocus();
+    place (meterFace, r (b::needleMeterClick));
     place (ioMeter, r (b::needleMeter));
+    place (matchOffsetLabel, r (layout::gainMatch::offset));
+    place (matchLevelLabel, r (layout::gainMatch::level));
+    namespace ro = layout::readOut;
+    const std::pair<Knob*, Box> readOuts[] {
+        { &release, ro::release }, { &vuSpeed, ro::vuSpeed }, { &sidechainHighPass, ro::sidechainHighPass },
+        { &mix, ro::mix },         { &link, ro::stereoLink }, { &driveAmount, ro::driveAmount },
+        { &trimIn, ro::trimIn },   { &trimOut, ro::trimOut }
+    };
+    for (const auto& [knob, box] : readOuts)
+        knob->look.placeReadOut (scaledBounds (r (box)));
     auto grBounds = r (b::gainReductionMeter);
     if (mono)
         grBounds.setX (b::gainReductionMeterMonoX);
@@ -390,7 +563,8 @@ void PluginGUI::mouseDown (const juce::MouseEvent& e)
     }
 
     const auto when = e.eventTime.toMilliseconds();
-    if (! leftOrMiddle || when == lastMeterClickTime || (e.originalComponent != this && e.originalComponent != &ioMeter))
+    if (! leftOrMiddle || when == lastMeterClickTime
+        || (e.originalComponent != this && e.originalComponent != &ioMeter && e.originalComponent != &meterFace))
         return;
 
     const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
@@ -480,6 +654,8 @@ void PluginGUI::commitMatch()
 {
     face.getUndoManager().beginNewTransaction();
     face.commitMatchToTrimOut();
+    // The commit shows: Trim Out's read-out comes up with its new value, while the offset falls back to 0.
+    trimOut.look.flashReadOut();
 }
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)
@@ -512,7 +688,7 @@ void PluginGUI::timerCallback (int timerId)
     }
     else if (timerId == matchTimer)
     {
-        // The gain-match read-outs have no place on the panel: nothing to format while they cannot be seen.
+        // Nothing to format while the display cannot be seen (the editor hidden, the about box up).
         if (! matchOffsetLabel.isShowing() && ! matchLevelLabel.isShowing())
             return;
         const bool matchOn = match.button.getToggleState();

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "editor/ControlMenu.h"
 #include "editor/PanelLayout.h"
+#include "editor/controls/FocusMark.h"
 #include "editor/controls/MShiftCounterLink.h"
 #include "editor/controls/MSlider.h"
 #include "editor/controls/MToggleButton.h"
@@ -25,6 +27,7 @@ namespace t318
     bar and the panel's small interactions (scale values, captions, in/out switch, A/B, Match commit,
     meter face, labels setting). */
 class PluginGUI : public juce::Component,
+                  public juce::FocusChangeListener,
                   public juce::Button::Listener,
                   public juce::Slider::Listener,
                   public juce::MultiTimer
@@ -60,6 +63,22 @@ public:
     {
         ClickArea (const juce::String& name, float valueToSet) : juce::Button (name), value (valueToSet) {}
         void paintButton (juce::Graphics&, bool, bool) override {}
+        void mouseDown (const juce::MouseEvent& e) override
+        {
+            if (! contextClick.takePress (e))
+                Button::mouseDown (e);
+        }
+        void mouseDrag (const juce::MouseEvent& e) override
+        {
+            if (! contextClick.isMenuGesture())
+                Button::mouseDrag (e);
+        }
+        void mouseUp (const juce::MouseEvent& e) override
+        {
+            if (! contextClick.takeRelease())
+                Button::mouseUp (e);
+        }
+        ContextClick contextClick;
         float value;
         juce::Slider* knob = nullptr;
         juce::Rectangle<float> designBounds;
@@ -82,8 +101,17 @@ public:
     GRMeter& getGRMeter() noexcept { return grMeter; }
     MToggleButton& getInOutSwitch() noexcept { return inOut.button; }
     bool isMono() const noexcept { return mono; }
+    /** The gain-match display's two read-outs, in the panel's pixels. */
+    juce::Rectangle<int> getGainMatchDisplayBounds() const { return matchOffsetLabel.getBounds().getUnion (matchLevelLabel.getBounds()); }
+    MatchFieldLabel& getMatchOffsetLabel() noexcept { return matchOffsetLabel; }
     bool areReadOutsOn() const;
     const std::vector<std::unique_ptr<ClickArea>>& getScaleButtons() const noexcept { return scaleButtons; }
+    ControlMenu& getControlMenu() noexcept { return controlMenu; }
+    FocusMark& getFocusMark() noexcept { return focusMark; }
+
+    /** The editor reports how the user works it: the focus mark shows after keys, and goes with a click. */
+    void noteKeyboardUse();
+    void noteMouseUse();
 
     void paint (juce::Graphics&) override;
     void resized() override;
@@ -92,11 +120,19 @@ public:
     void buttonClicked (juce::Button*) override;
     void sliderValueChanged (juce::Slider*) override;
     void timerCallback (int timerId) override;
+    void globalFocusChanged (juce::Component* focusedComponent) override;
 
 private:
+    void followFocus();
+    /** The focus ring of a control on the design canvas, and whether it is round. */
+    std::pair<juce::Rectangle<float>, bool> focusRingFor (const juce::Component& control) const;
     template <size_t N>
     void addScale (Knob& knob, const std::array<layout::ScaleMark, N>& marks);
+    juce::Rectangle<int> scaledBounds (juce::Rectangle<float> designBounds) const;
     void place (juce::Component&, juce::Rectangle<float> designBounds);
+    void setDrawnShapes();
+    void setUpContextMenus();
+    juce::Rectangle<int> entryAreaFor (juce::Component& control) const;
     void placeKnob (Knob&, juce::Rectangle<float> designBounds, float imageWidth = 0.0f, float anchor = 0.0f);
     void renderBackground();
     void switchMeterFace (int panelMode);
@@ -119,9 +155,14 @@ private:
     std::vector<std::unique_ptr<ClickArea>> scaleButtons;
     std::vector<std::unique_ptr<ClickArea>> captions;
 
+    /** The needle meter's whole face as printed: it takes the hover (the meter's help text) and the click that
+        switches faces, for the meter, which draws over part of it and takes no mouse itself. */
+    juce::Component meterFace;
     IOMeter ioMeter;
     GRMeter grMeter;
 
+    ControlMenu controlMenu;
+    FocusMark focusMark;
     MShiftCounterLink shiftLinks;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::SliderAttachment>> sliderAttachments;
     std::vector<std::unique_ptr<juce::AudioProcessorValueTreeState::ButtonAttachment>> buttonAttachments;

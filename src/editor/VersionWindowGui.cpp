@@ -1,15 +1,33 @@
 #include "editor/VersionWindowGui.h"
 
+#include "editor/DesktopOpener.h"
 #include "editor/looks/Artwork.h"
 #include "processor/Locations.h"
 #include "processor/PluginProcessor.h"
 
 namespace t318
 {
-VersionWindowGui::VersionWindowGui()
-    : webLink (juce::String (JucePlugin_ManufacturerWebsite).fromFirstOccurrenceOf ("://", false, false),
-               juce::URL (JucePlugin_ManufacturerWebsite))
+namespace
 {
+/** Compares dotted version numbers part by part: -1, 0 or 1. */
+int compareVersions (const juce::String& a, const juce::String& b)
+{
+    const auto pa = juce::StringArray::fromTokens (a, ".", ""), pb = juce::StringArray::fromTokens (b, ".", "");
+    for (int i = 0; i < juce::jmax (pa.size(), pb.size()); ++i)
+    {
+        const auto x = pa[i].getIntValue(), y = pb[i].getIntValue();
+        if (x != y)
+            return x < y ? -1 : 1;
+    }
+    return 0;
+}
+} // namespace
+
+VersionWindowGui::VersionWindowGui()
+    // No URL of its own: JUCE's launch would leave a defunct child; the desktop's opener does not.
+    : webLink (juce::String (JucePlugin_ManufacturerWebsite).fromFirstOccurrenceOf ("://", false, false), juce::URL())
+{
+    webLink.onClick = [] { desktop::openWithDefaultApplication (JucePlugin_ManufacturerWebsite); };
     setName ("about");
     logo = Artwork().image ("about_logo");
     webLink.setFont (juce::Font (14.0f, juce::Font::underlined), false, juce::Justification::centred);
@@ -18,15 +36,38 @@ VersionWindowGui::VersionWindowGui()
     setSize (480, 250);
 }
 
-juce::String VersionWindowGui::makeText (const juce::String& wrapperTypeName, const juce::String& systemDescription)
+juce::String VersionWindowGui::formatBuildDate (const char* compilerDate)
 {
-    return locations::productName + " v" + PluginProcessor::versionString + "\n\n" + "Build date: " + juce::String (__DATE__) + "\n\n"
-           + wrapperTypeName + " plug-in for " + systemDescription.substring (0, 7);
+    // __DATE__ is "Mmm dd yyyy" with the day padded by a space; the parts are taken apart, not trimmed.
+    const auto parts = juce::StringArray::fromTokens (juce::String (compilerDate), " ", "");
+    juce::StringArray words;
+    for (const auto& p : parts)
+        if (p.isNotEmpty())
+            words.add (p);
+    if (words.size() != 3)
+        return juce::String (compilerDate).trim();
+    return words[0] + " " + juce::String (words[1].getIntValue()) + " " + words[2];
 }
 
-void VersionWindowGui::setHostInformation (const juce::String& wrapperTypeName, const juce::String& systemDescription)
+juce::String VersionWindowGui::makeText (const juce::String& wrapperTypeName, const juce::String& systemDescription,
+                                         const juce::String& savedWithVersion)
 {
-    text = makeText (wrapperTypeName, systemDescription);
+    auto about = locations::productName + " v" + PluginProcessor::versionString + "\n\n" + "Build date: " + formatBuildDate (__DATE__)
+                 + "\n\n" + wrapperTypeName + " plug-in for " + systemDescription.substring (0, 7);
+
+    // A state from another version says so: a newer one's settings this version does not know are kept as they were.
+    const auto saved = savedWithVersion.trim();
+    if (saved.isNotEmpty() && saved != "-1" && saved != PluginProcessor::versionString)
+        about << "\n\n"
+              << "Settings saved with v" << saved
+              << (compareVersions (saved, PluginProcessor::versionString) > 0 ? " (newer)" : " (older)");
+    return about;
+}
+
+void VersionWindowGui::setHostInformation (const juce::String& wrapperTypeName, const juce::String& systemDescription,
+                                           const juce::String& savedWithVersion)
+{
+    text = makeText (wrapperTypeName, systemDescription, savedWithVersion);
     repaint();
 }
 
@@ -50,7 +91,7 @@ void VersionWindowGui::paint (juce::Graphics& g)
     const auto logoArea = juce::Rectangle<float> (side, side)
                               .withCentre (landscape ? juce::Point<float> (0.25f * w, 0.5f * h) : juce::Point<float> (0.5f * w, 0.15f * h));
     if (logo.isValid())
-        scaledLogo.draw (g, { logo, 1 }, 0,
+        scaledLogo.draw (g, logo,
                          juce::RectanglePlacement (juce::RectanglePlacement::centred).appliedTo (logo.getBounds().toFloat(), logoArea));
 
     const auto textArea = landscape ? juce::Rectangle<float> (w / 2, 0, w / 2, h) : juce::Rectangle<float> (0, 0.2f * h, w, 0.8f * h);

@@ -13,10 +13,17 @@ class VersionWindowGui : public juce::Component
 public:
     VersionWindowGui();
 
-    /** Refreshes the text from the host's format and the operating system's description. */
-    void setHostInformation (const juce::String& wrapperTypeName, const juce::String& systemDescription);
+    /** Refreshes the text from the host's format, the operating system's description and the version the
+        loaded state was saved with ("-1" or empty when it names none). */
+    void setHostInformation (const juce::String& wrapperTypeName, const juce::String& systemDescription,
+                             const juce::String& savedWithVersion = {});
 
-    static juce::String makeText (const juce::String& wrapperTypeName, const juce::String& systemDescription);
+    static juce::String makeText (const juce::String& wrapperTypeName, const juce::String& systemDescription,
+                                  const juce::String& savedWithVersion = {});
+
+    /** The compiler's build date ("Aug  9 2026", day padded with a space) as "Aug 9 2026". */
+    static juce::String formatBuildDate (const char* compilerDate);
+
     const juce::String& getText() const noexcept { return text; }
     juce::HyperlinkButton& getWebLink() noexcept { return webLink; }
 

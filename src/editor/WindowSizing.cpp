@@ -53,4 +53,40 @@ const juce::Displays::Display* displayFor (juce::Rectangle<int> screenBounds)
     }
     return best != nullptr ? best : displays.getPrimaryDisplay();
 }
+juce::Point<int> fitInside (juce::Point<int> available, double ratio, const Limits& limits)
+{
+    double w = juce::jmin (available.x, limits.maximum.x), h = juce::jmin (available.y, limits.maximum.y);
+    if (w > h * ratio)
+        w = h * ratio;
+    else
+        h = w / ratio;
+    if (w < limits.minimum.x)
+    {
+        w = limits.minimum.x;
+        h = w / ratio;
+    }
+    if (h < limits.minimum.y)
+    {
+        h = limits.minimum.y;
+        w = h * ratio;
+    }
+    return { juce::roundToInt (w), juce::roundToInt (h) };
+}
+
+void FittingConstrainer::checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous,
+                                      const juce::Rectangle<int>& limits, bool stretchingTop, bool stretchingLeft, bool stretchingBottom,
+                                      bool stretchingRight)
+{
+    const double ratio = getFixedAspectRatio();
+    if (ratio <= 0.0 || bounds.isEmpty())
+    {
+        ComponentBoundsConstrainer::checkBounds (bounds, previous, limits, stretchingTop, stretchingLeft, stretchingBottom,
+                                                 stretchingRight);
+        return;
+    }
+    const auto size = fitInside ({ bounds.getWidth(), bounds.getHeight() }, ratio,
+                                 { { getMinimumWidth(), getMinimumHeight() }, { getMaximumWidth(), getMaximumHeight() } });
+    bounds = { stretchingLeft ? bounds.getRight() - size.x : bounds.getX(), stretchingTop ? bounds.getBottom() - size.y : bounds.getY(),
+               size.x, size.y };
+}
 } // namespace t318::windowSizing

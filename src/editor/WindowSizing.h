@@ -27,4 +27,18 @@ Limits limitsFor (juce::Rectangle<int> displayArea);
 
 /** The display a window lies on: the one it overlaps most (the later one on a tie), else the main one. */
 const juce::Displays::Display* displayFor (juce::Rectangle<int> screenBounds);
+
+/** The largest size of the given aspect ratio inside `available`, within the limits (the minimum wins
+    over `available`, so a frame smaller than the minimum clips the window rather than squeezing it). */
+juce::Point<int> fitInside (juce::Point<int> available, double ratio, const Limits& limits);
+
+/** The editor's constrainer: whatever size a host's frame or the corner grip asks for, the window takes
+    the largest size at the fixed aspect ratio that fits inside it, so it is never stretched and never
+    larger than the frame. The edges being dragged move; the others stay. */
+class FittingConstrainer : public juce::ComponentBoundsConstrainer
+{
+public:
+    void checkBounds (juce::Rectangle<int>& bounds, const juce::Rectangle<int>& previous, const juce::Rectangle<int>& limits,
+                      bool stretchingTop, bool stretchingLeft, bool stretchingBottom, bool stretchingRight) override;
+};
 } // namespace t318::windowSizing

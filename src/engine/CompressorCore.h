@@ -65,6 +65,8 @@ public:
 
     /** Latency of the active main oversampler in base-rate samples (0 in mode 0). Any thread. */
     int getLatencySamples() const noexcept { return oversampling.getLatencySamples(); }
+    /** The largest latency any oversampling mode has at the prepared rate. */
+    int getMaxLatencySamples() const noexcept { return oversampling.getMaxLatencySamples(); }
 
     /** Called with the new resolved mode, possibly on the audio thread. Install before processing. */
     void setModeChangeCallback (std::function<void (int)> callback);

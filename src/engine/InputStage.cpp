@@ -21,7 +21,7 @@ void InputStage::prepare (double newSampleRate, int blockSize, int channels)
 
     states.assign ((size_t) numPreparedChannels, ChannelState {});
     channelPointers.assign ((size_t) numPreparedChannels, nullptr);
-    spareChannel.assign ((size_t) maxBlock, 0.0);
+    spareChannel = std::vector<double> ((size_t) maxBlock, 0.0); // a shorter block than before frees the rest
 
     oversampler.prepare (numPreparedChannels, maxBlock);
     processingRate = sampleRate * (double) oversampler.getFactor();

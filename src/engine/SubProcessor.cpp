@@ -1,5 +1,7 @@
 #include "engine/SubProcessor.h"
 
+#include "engine/dsp/SampleSanitiser.h"
+
 namespace t318
 {
 namespace
@@ -31,13 +33,14 @@ int SubProcessor::getLatencySamples() const noexcept { return core.getLatencySam
 void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
 {
     preparedChannels = numChannels;
-    preparedBlock = juce::jmax (1, maxBlock);
-    meters.prepare (sampleRate, preparedBlock);
+    // Buffers and oversamplers hold one piece, never more than maxPieceSamples: a host that prepares for
+    // huge blocks (Ardour announces 8192 to every LV2) would otherwise cost megabytes an instance it never
+    // uses. The meters still average by the host's block size.
+    preparedBlock = juce::jlimit (1, maxPieceSamples, maxBlock);
+    meters.prepare (sampleRate, juce::jmax (1, maxBlock));
     const juce::dsp::ProcessSpec spec { sampleRate, (juce::uint32) preparedBlock, (juce::uint32) juce::jmax (1, numChannels) };
 
     mixStage.prepare (spec);
-    for (auto* delay : { &blendDelay, &bypassDelay, &keyDelay, &hostBypassDelay })
-        delay->prepare (sampleRate);
 
     for (auto* buffer : { &hostMain, &hostKey, &bypassDry, &blendDry, &work, &keyWork })
     {
@@ -54,6 +57,13 @@ void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
     inputStage.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
     inputStage.setAir (parameterCopies.get (Param::air) > 0.5f);
     heftStage.prepare (sampleRate, preparedBlock, juce::jmax (1, numChannels));
+
+    // The rings hold the largest latency of any oversampling mode, so a mode change while playing needs none
+    // bigger; the key is aligned with the input stage only.
+    const int maxLatency = core.getMaxLatencySamples() + inputStage.getLatencySamples();
+    for (auto* delay : { &blendDelay, &bypassDelay, &hostBypassDelay })
+        delay->prepare (maxLatency);
+    keyDelay.prepare (inputStage.getLatencySamples());
     gainMatch.prepare (sampleRate);
     prepared = true;
 }
@@ -131,15 +141,19 @@ void SubProcessor::processHostBlock (juce::AudioBuffer<Sample>& main, const juce
 
     // Blocks rather than AudioBuffer views: a view frees its (empty) heap block when it goes.
     forEachPiece (numSamples, [&] (int start, int n) {
+        // Every host sample is sanitised on its way in (NaN and infinities become silence), so that
+        // nothing non-finite reaches a state, a meter or the dry copies that bypass and blend delay.
         juce::dsp::AudioBlock<double> piece;
         if constexpr (std::is_same_v<Sample, double>)
         {
+            for (int ch = 0; ch < numChannels; ++ch)
+                dsp::copySanitised (main.getReadPointer (ch, start), main.getWritePointer (ch, start), n);
             piece = juce::dsp::AudioBlock<double> (main.getArrayOfWritePointers(), (size_t) numChannels, (size_t) start, (size_t) n);
         }
         else
         {
             for (int ch = 0; ch < numChannels; ++ch)
-                convert (main.getReadPointer (ch, start), hostMain.getWritePointer (ch), n);
+                dsp::copySanitised (main.getReadPointer (ch, start), hostMain.getWritePointer (ch), n);
             piece = juce::dsp::AudioBlock<double> (hostMain.getArrayOfWritePointers(), (size_t) numChannels, 0, (size_t) n);
         }
 
@@ -147,7 +161,7 @@ void SubProcessor::processHostBlock (juce::AudioBuffer<Sample>& main, const juce
         if (keyChannels > 0)
         {
             for (int ch = 0; ch < numChannels; ++ch) // a mono key feeds every channel
-                convert (sidechain->getReadPointer (juce::jmin (ch, keyChannels - 1), start), hostKey.getWritePointer (ch), n);
+                dsp::copySanitised (sidechain->getReadPointer (juce::jmin (ch, keyChannels - 1), start), hostKey.getWritePointer (ch), n);
             key = juce::dsp::AudioBlock<double> (hostKey.getArrayOfWritePointers(), (size_t) numChannels, 0, (size_t) n);
         }
 
@@ -171,13 +185,13 @@ void SubProcessor::processHostBypassed (juce::AudioBuffer<Sample>& main) noexcep
     const int numSamples = main.getNumSamples();
     const int latency = getLatencySamples();
     const int numChannels = juce::jmin (main.getNumChannels(), hostMain.getNumChannels(), 2);
-    if (latency <= 0 || numSamples == 0 || numChannels == 0 || ! prepared)
+    if (numSamples == 0 || numChannels == 0 || ! prepared)
         return;
-    hostBypassDelay.setDelay (latency);
+    hostBypassDelay.setDelay (latency); // 0 copies through: the block is still sanitised
 
     forEachPiece (numSamples, [&] (int start, int n) {
         for (int ch = 0; ch < numChannels; ++ch)
-            convert (main.getReadPointer (ch, start), hostMain.getWritePointer (ch), n);
+            dsp::copySanitised (main.getReadPointer (ch, start), hostMain.getWritePointer (ch), n);
         hostBypassDelay.process (hostMain.getArrayOfWritePointers(), numChannels, n);
         for (int ch = 0; ch < numChannels; ++ch)
             convert (hostMain.getReadPointer (ch), main.getWritePointer (ch, start), n);

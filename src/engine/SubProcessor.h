@@ -27,7 +27,7 @@ class SubProcessor
 public:
     SubProcessor();
 
-    /** Allocates everything for the rate, block size and channel count; clears every state. */
+    /** Allocates everything for the rate, block size (up to maxPieceSamples) and channel count; clears every state. */
     void prepare (double sampleRate, int maxBlock, int numChannels);
 
     /** Stores a parameter's real value into its copy and routes it to its stage. Any thread. */
@@ -61,7 +61,8 @@ public:
     static constexpr double stagingCut = 0.5011872336272722;   // -6 dB into the stages
     static constexpr double stagingBoost = 1.9952623149688795; // +6 dB after them
     static constexpr double bypassFadeSeconds = 0.015;
-    static constexpr float trimOffDb = -100.0f; /**< a trim at or below this mutes */
+    static constexpr float trimOffDb = -100.0f;  /**< a trim at or below this mutes */
+    static constexpr int maxPieceSamples = 1024; /**< longer host blocks run in pieces of this length */
 
 private:
     struct Route

@@ -58,7 +58,7 @@ void EditorFace::setKnobEnable (Param p, int state) noexcept
     processor.knobEnable[(size_t) juce::jlimit (0, numParams - 1, static_cast<int> (p))] = state;
 }
 
-juce::String EditorFace::getSavedWithVersion() const { return processor.getExtraValue (ids::version, stateTree::extraType).toString(); }
+juce::String EditorFace::getSavedWithVersion() const { return processor.getSavedWithVersion(); }
 int EditorFace::getMainChannelCount() const noexcept { return processor.getMainBusNumInputChannels(); }
 int EditorFace::getIoMeterMode() const noexcept { return processor.getIoMeterMode(); }
 void EditorFace::setIoMeterMode (int mode) noexcept { processor.setIoMeterMode (mode); }

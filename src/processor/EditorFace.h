@@ -54,7 +54,8 @@ public:
     int getKnobEnable (Param p) const noexcept;
     void setKnobEnable (Param p, int state) noexcept;
 
-    /** Message thread. The version the current state was saved with ("-1" when it carries none). */
+    /** Any thread. The version the last restored state or preset was saved with (empty when it named none);
+        the editor's own stamp of the running version when it opens does not change it. */
     juce::String getSavedWithVersion() const;
 
     /** Message thread. Main-bus channels: 1 draws the mono panel. */

@@ -29,8 +29,11 @@ void PluginProcessor::reportGainReduction (float left, float right)
 
     gainReductionExtension.setReportedGainReduction (reductionDb);
 
+    // Stored, not sent as an edit: a host takes an edit for a change of its project (Ardour marks the
+    // session modified at every tick). The VST3 wrapper sends the meter from process() as an output
+    // parameter change, as hosts expect of a read-only parameter.
     if (auto* parameter = treeState.getParameter (ids::gainReduction))
-        parameter->setValueNotifyingHost (gainReductionParameterValue (reductionDb, wrapperTypeName.equalsIgnoreCase ("VST3")));
+        parameter->setValue (gainReductionParameterValue (reductionDb, wrapperTypeName.equalsIgnoreCase ("VST3")));
 }
 
 float PluginProcessor::gainReductionParameterValue (float reductionDb, bool vst3) noexcept

@@ -303,15 +303,15 @@ void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
     // A host that hands over fewer channels than its layout promises is not processed.
     if (buffer.getNumChannels() < getChannelCountOfBus (true, 0) || buffer.getNumChannels() < getChannelCountOfBus (false, 0))
         return;
-    auto mainBus = getBusBuffer (buffer, true, 0);
+    auto& views = busViews<Sample>();
+    auto& mainBus = views.main (buffer, *this);
 
     const bool hasSidechain = getBusCount (true) > 1 && getChannelCountOfBus (true, 1) > 0
                               && getChannelIndexInProcessBlockBuffer (true, 1, 0) + getChannelCountOfBus (true, 1)
                                      <= buffer.getNumChannels();
     if (hasSidechain)
     {
-        const auto sidechain = getBusBuffer (buffer, true, 1);
-        engine.process (mainBus, &sidechain);
+        engine.process (mainBus, &views.sidechain (buffer, *this));
     }
     else
     {
@@ -324,8 +324,7 @@ void PluginProcessor::processBypassedAnyPrecision (juce::AudioBuffer<Sample>& bu
 {
     if (buffer.getNumChannels() < getChannelCountOfBus (true, 0))
         return;
-    auto mainBus = getBusBuffer (buffer, true, 0);
-    engine.processBypassed (mainBus);
+    engine.processBypassed (busViews<Sample>().main (buffer, *this));
 }
 
 } // namespace t318

@@ -2,6 +2,7 @@
 
 #include "engine/LevelMetering.h"
 #include "engine/SubProcessor.h"
+#include "processor/BusViews.h"
 #include "processor/DOVGainReductionExtension.h"
 #include "processor/EditorFace.h"
 #include "processor/ParameterTexts.h"
@@ -10,6 +11,7 @@
 
 #include <array>
 #include <atomic>
+#include <type_traits>
 
 namespace t318
 {
@@ -38,6 +40,8 @@ public:
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
+    // The LV2 shell runs these without JUCE's callback lock (cmake/PatchJuce.cmake), so
+    // suspendProcessing() would not wait there for a block in progress: nothing here calls it.
     void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
     void processBlock (juce::AudioBuffer<double>&, juce::MidiBuffer&) override;
     void processBlockBypassed (juce::AudioBuffer<float>&, juce::MidiBuffer&) override;
@@ -140,6 +144,10 @@ public:
 
     static constexpr const char* versionString = "1.0.12";
 
+    /** Any thread. The version the last restored state or preset was saved with (its `cv_t318_version`),
+        empty when it named none. */
+    juce::String getSavedWithVersion() const;
+
     /** What the editor may see and do of this processor. */
     EditorFace& getEditorFace() noexcept { return editorFace; }
 
@@ -162,6 +170,14 @@ private:
     void processAnyPrecision (juce::AudioBuffer<Sample>& buffer);
     template <typename Sample>
     void processBypassedAnyPrecision (juce::AudioBuffer<Sample>& buffer);
+    template <typename Sample>
+    BusViews<Sample>& busViews() noexcept
+    {
+        if constexpr (std::is_same_v<Sample, float>)
+            return floatBusViews;
+        else
+            return doubleBusViews;
+    }
 
     //==============================================================================
     // Members in construction order.
@@ -179,6 +195,8 @@ private:
     juce::AudioProcessorParameter* bypassParameter = nullptr; // wrappers ask for it every block
     juce::String systemDescription;
     std::atomic<int> ioMeterMode { 1 }, vuSpeed { 0 };
+    juce::String savedWithVersion; // hosts may restore a state on any thread
+    juce::SpinLock savedWithVersionLock;
 
     // Kept for the editor, which comes and goes (EditorFace).
     friend class EditorFace;
@@ -190,6 +208,8 @@ private:
     juce::CriticalSection latencyReportLock;
 
     // Audio thread.
+    BusViews<float> floatBusViews;
+    BusViews<double> doubleBusViews;
     double currentSampleRate = 44100.0;
     int maximumBlockSize = 512;
     int mainChannels = 2;

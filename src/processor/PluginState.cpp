@@ -93,6 +93,12 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     upgradeLegacyNoise (newState);
 
+    {
+        const auto saved = stateTree::getExtra (newState, ids::version).toString();
+        const juce::SpinLock::ScopedLockType lock (savedWithVersionLock);
+        savedWithVersion = saved == "-1" ? juce::String() : saved;
+    }
+
     // A parameter the state does not mention takes its default (the value tree state would keep
     // the current value), and a value that is no finite number must never reach the engine.
     for (const auto& id : parameterIDs)
@@ -110,6 +116,12 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
     }
 
     treeState.replaceState (newState); // takes the value tree state's lock, clears the undo history
+}
+
+juce::String PluginProcessor::getSavedWithVersion() const
+{
+    const juce::SpinLock::ScopedLockType lock (savedWithVersionLock);
+    return savedWithVersion;
 }
 
 //==============================================================================

@@ -1,12 +1,15 @@
 #include "editor/looks/Artwork.h"
 #include "editor/PanelLayout.h"
+#include "editor/looks/ImageResampler.h"
 #include "editor/looks/Typefaces.h"
 
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
+#include <map>
 #include <vector>
 
 namespace
@@ -80,11 +83,10 @@ TEST (Artwork, EveryImageHasItsSizeAndFrameCount)
         SCOPED_TRACE (c.what);
         const auto strip = c.lookUp (artwork);
         ASSERT_TRUE (strip.isValid());
-        EXPECT_EQ (strip.strip.getWidth(), c.width);
-        EXPECT_EQ (strip.strip.getHeight(), c.height);
-        EXPECT_EQ (strip.numFrames, c.frames);
+        EXPECT_EQ (strip.frameWidth(), c.width);
         EXPECT_EQ (strip.frameHeight() * c.frames, c.height);
-        EXPECT_EQ (strip.frame (c.frames - 1).getHeight(), c.height / c.frames);
+        EXPECT_EQ (strip.getNumFrames(), c.frames);
+        EXPECT_EQ (strip.frame (c.frames - 1).getBounds(), juce::Rectangle<int> (c.width, c.height / c.frames));
     }
     // Every image the store knows is in the table above.
     EXPECT_EQ (t318::Artwork::names().size(), (int) cases().size());
@@ -98,38 +100,78 @@ TEST (Artwork, UnknownTypesAndNamesGiveNothing)
     for (int type : { 0, 1, 33, 36, 45 })
         EXPECT_FALSE (artwork.buttonStrip (type).isValid()) << type;
     EXPECT_FALSE (artwork.image ("knob01").isValid());
+    EXPECT_FALSE (artwork.image ("knob01_release").isValid()) << "a strip is no single image";
     EXPECT_FALSE (artwork.strip ("../background_main").isValid());
 }
 
-TEST (Artwork, FramesShareTheStripsPixels)
+TEST (Artwork, EmbeddedFramesAreTheGeneratorsPixels)
 {
+    // The strips as the generator wrote them (build/tools/artwork/images), against the frames the program
+    // decodes one at a time, and the bounds a meter repaints by against a plain scan of the strip.
     const t318::Artwork artwork;
-    const auto strip = artwork.knobStrip (1);
-    ASSERT_TRUE (strip.isValid());
-    const auto h = strip.frameHeight();
-    auto pixels = strip.strip; // BitmapData wants a non-const image
-    for (int index : { 0, 80, 160 })
+    const juce::File folder (T318_ARTWORK_DIR);
+    const auto boundsWhere = [] (const juce::Image& image, int top, int h, auto&& test) {
+        int left = image.getWidth(), right = -1, first = h, last = -1;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (test (x, top + y))
+                {
+                    left = std::min (left, x);
+                    right = std::max (right, x);
+                    first = std::min (first, y);
+                    last = y;
+                }
+        return right < 0 ? juce::Rectangle<int>() : juce::Rectangle<int> (left, first, right - left + 1, last - first + 1);
+    };
+    int compared = 0;
+    for (const auto& name : t318::Artwork::names())
     {
-        const juce::Image::BitmapData frame (strip.frame (index), juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData inStrip (pixels, 0, index * h, strip.frameWidth(), h, juce::Image::BitmapData::readOnly);
-        EXPECT_EQ (frame.data, inStrip.data) << index;
+        const auto strip = artwork.strip (name);
+        if (strip.getNumFrames() < 2)
+            continue;
+        SCOPED_TRACE (name);
+        auto written = juce::ImageFileFormat::loadFrom (folder.getChildFile (name + ".png"));
+        ASSERT_TRUE (written.isValid());
+        const int h = strip.frameHeight();
+        for (int f = 0; f < strip.getNumFrames(); ++f)
+        {
+            auto frame = strip.frame (f);
+            const juce::Image::BitmapData decoded (frame, juce::Image::BitmapData::readOnly);
+            const juce::Image::BitmapData original (written, 0, f * h, strip.frameWidth(), h, juce::Image::BitmapData::readOnly);
+            ASSERT_EQ (decoded.pixelFormat, original.pixelFormat);
+            for (int y = 0; y < h; ++y)
+                ASSERT_EQ (std::memcmp (decoded.getLinePointer (y), original.getLinePointer (y),
+                                        (size_t) (strip.frameWidth() * decoded.pixelStride)),
+                           0)
+                    << "frame " << f << ", row " << y;
+
+            const juce::Image::BitmapData all (written, juce::Image::BitmapData::readOnly);
+            const auto pixel = [&] (int x, int y) { return *reinterpret_cast<const juce::uint32*> (all.getPixelPointer (x, y)); };
+            EXPECT_EQ (strip.paintedBounds (f), boundsWhere (written, f * h, h, [&] (int x, int y) { return (pixel (x, y) >> 24) != 0; }))
+                << "frame " << f;
+            if (f > 0)
+            {
+                EXPECT_EQ (strip.changedBounds (f),
+                           boundsWhere (written, f * h, h, [&] (int x, int y) { return pixel (x, y) != pixel (x, y - h); }))
+                    << "frame " << f;
+            }
+        }
+        ++compared;
     }
-    // Out-of-range indices clamp to the ends.
-    const juce::Image::BitmapData last (strip.frame (500), juce::Image::BitmapData::readOnly);
-    const juce::Image::BitmapData lastInStrip (pixels, 0, 160 * h, strip.frameWidth(), h, juce::Image::BitmapData::readOnly);
-    EXPECT_EQ (last.data, lastInStrip.data);
+    EXPECT_EQ (compared, 35);
 }
 
 TEST (Artwork, SecondHolderSharesTheDecodedImages)
 {
     const t318::Artwork first;
-    const auto a = first.buttonStrip (37);
+    const auto a = first.image ("match_label");
+    const auto strip = first.buttonStrip (37);
     const auto bytesAfterFirst = first.decodedBytes();
-    EXPECT_GE (bytesAfterFirst, (std::size_t) 89 * 76 * 4);
+    EXPECT_GE (bytesAfterFirst, (std::size_t) 120 * 38 * 4);
 
     const t318::Artwork second;
-    const auto b = second.buttonStrip (37);
-    EXPECT_EQ (a.strip.getPixelData(), b.strip.getPixelData());
+    EXPECT_EQ (a.getPixelData(), second.image ("match_label").getPixelData());
+    EXPECT_EQ (strip, second.buttonStrip (37));
     EXPECT_EQ (second.decodedBytes(), bytesAfterFirst);
 }
 
@@ -139,7 +181,7 @@ TEST (Artwork, ImagesOutliveTheirLastHolderForAWhile)
     std::size_t held = 0;
     {
         const t318::Artwork only;
-        only.buttonStrip (37);
+        only.image ("match_label");
         held = only.decodedBytes();
     }
     ASSERT_GT (held, (std::size_t) 0);
@@ -148,17 +190,23 @@ TEST (Artwork, ImagesOutliveTheirLastHolderForAWhile)
 
 TEST (Artwork, ImagesAreNotBlank)
 {
-    // A generator fault that leaves an image empty still has the right size: look at the pixels.
+    // A generator fault that leaves an image or a frame empty still has the right size: look at the pixels.
     const t318::Artwork artwork;
-    for (const auto& name : t318::Artwork::names())
-    {
-        SCOPED_TRACE (name);
-        const auto image = artwork.image (name);
-        ASSERT_TRUE (image.isValid());
+    const auto opaquePixels = [] (const juce::Image& image) {
         int opaque = 0;
         for (int y = 0; y < image.getHeight(); y += 3)
             for (int x = 0; x < image.getWidth(); x += 3)
                 opaque += image.getPixelAt (x, y).getAlpha() > 128 ? 1 : 0;
+        return opaque;
+    };
+    for (const auto& name : t318::Artwork::names())
+    {
+        SCOPED_TRACE (name);
+        const auto strip = artwork.strip (name);
+        ASSERT_TRUE (strip.isValid());
+        int opaque = 0;
+        for (int f = 0; f < strip.getNumFrames(); ++f)
+            opaque += opaquePixels (strip.frame (f));
         EXPECT_GT (opaque, 0);
     }
 }
@@ -232,7 +280,7 @@ Print printIn (const juce::Image& image, juce::Rectangle<int> area, float minBri
 
 TEST (ArtworkPrint, HeaderLegendsAreTallEnoughToReadAtTheDesignSize)
 {
-    // The panel draws these frames at half size at 765 x 562: a legend of 10 image rows is 5 pixels there.
+    // The panel draws these frames at half size at 765 x 562: a legend of 14 image rows is 7 pixels there.
     const t318::Artwork artwork;
     struct Case
     {
@@ -244,12 +292,108 @@ TEST (ArtworkPrint, HeaderLegendsAreTallEnoughToReadAtTheDesignSize)
                          { "air", artwork.buttonStrip (40) },   { "oversampling", artwork.knobStrip (13) },
                          { "hiss", artwork.knobStrip (14) } };
     for (const auto& c : cases)
-        for (int f = 0; f < c.strip.numFrames; ++f)
+        for (int f = 0; f < c.strip.getNumFrames(); ++f)
         {
             SCOPED_TRACE (testing::Message() << c.what << ", frame " << f);
             const auto frame = c.strip.frame (f);
-            EXPECT_GE (printRows (frame, frame.getBounds().reduced (4, 4), 0.5f), 10);
+            EXPECT_GE (printRows (frame, frame.getBounds().reduced (4, 4), 0.5f), 14);
         }
+}
+
+TEST (ArtworkPrint, EveryLegendIsSevenPixelsTallAtTheDesignSize)
+{
+    // Each legend the generator drew, measured in the images as the panel shows them at 765 x 562: half
+    // size, the about box's logo at 0.287. The rows of a legend's box where some pixel stands out from the
+    // box's edge (its ground) by a quarter of the range of luminance are the print's height.
+    const auto luminance = [] (juce::Colour c) {
+        return 0.2126f * c.getFloatRed() + 0.7152f * c.getFloatGreen() + 0.0722f * c.getFloatBlue();
+    };
+    const juce::File layoutFile (T318_PRINT_LAYOUT);
+    juce::StringArray lines;
+    lines.addLines (layoutFile.loadFileAsString().trim());
+    ASSERT_GT (lines.size(), 150) << layoutFile.getFullPathName();
+
+    std::map<juce::String, std::vector<juce::Image>> shown; // the frames of each image as the panel shows them
+    for (const auto& line : lines)
+    {
+        const auto f = juce::StringArray::fromTokens (line, "\t", "");
+        ASSERT_EQ (f.size(), 7) << line;
+        const auto file = f[0];
+        const auto scale = file == "about_logo.png" ? 0.2869f : 0.5f;
+        if (shown.count (file) == 0)
+        {
+            const auto image = juce::ImageFileFormat::loadFrom (layoutFile.getSiblingFile (file));
+            ASSERT_TRUE (image.isValid()) << file;
+            const auto frames = f[1].getIntValue(), frameHeight = image.getHeight() / frames;
+            for (int i = 0; i < frames; ++i)
+            {
+                const auto frame = image.getClippedImage ({ 0, i * frameHeight, image.getWidth(), frameHeight });
+                shown[file].push_back (t318::ImageResampler::resampled (frame, juce::roundToInt ((float) frame.getWidth() * scale),
+                                                                        juce::roundToInt ((float) frameHeight * scale)));
+            }
+        }
+        // A strip drawn frame by frame from its own origin notes a legend in its frame; one drawn whole, in the strip.
+        auto bounds = juce::Rectangle<float> (f[2].getFloatValue(), f[3].getFloatValue(), f[4].getFloatValue(), f[5].getFloatValue());
+        const auto& frames = shown[file];
+        const auto frameHeight = (float) frames.front().getHeight() / scale;
+        const auto onlyFrame = (int) std::floor (bounds.getY() / frameHeight);
+        bounds = bounds.translated (0.0f, -(float) onlyFrame * frameHeight);
+        const auto box = (bounds * scale).getSmallestIntegerContainer().expanded (1);
+        int tallest = 0;
+        for (size_t i = 0; i < frames.size(); ++i)
+        {
+            if (onlyFrame > 0 && (int) i != onlyFrame)
+                continue;
+            const auto& frame = frames[i];
+            const auto area = box.getIntersection (frame.getBounds());
+            std::vector<float> edge;
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                for (auto y : { area.getY(), area.getBottom() - 1 })
+                    edge.push_back (luminance (frame.getPixelAt (x, y)));
+            if (edge.empty())
+                continue;
+            std::nth_element (edge.begin(), edge.begin() + (long) edge.size() / 2, edge.end());
+            const auto ground = edge[edge.size() / 2];
+            int rows = 0;
+            for (int y = area.getY(); y < area.getBottom(); ++y)
+            {
+                bool ink = false;
+                for (int x = area.getX(); x < area.getRight() && ! ink; ++x)
+                    ink = std::abs (luminance (frame.getPixelAt (x, y)) - ground) > 0.25f;
+                rows += ink ? 1 : 0;
+            }
+            tallest = juce::jmax (tallest, rows);
+        }
+        EXPECT_GE (tallest, 7) << "\"" << f[6] << "\" in " << file;
+    }
+}
+
+TEST (ArtworkPrint, ReadOutsAndTheGainMatchDisplayHaveBlankMetalOfTheirOwn)
+{
+    // Where the editor shows a knob's value and the gain-match figures the background holds no print: no
+    // pixel there is nearly as light as the legends' paint.
+    const auto background = t318::Artwork().image ("background_main");
+    namespace ro = t318::layout::readOut;
+    const std::pair<const char*, t318::layout::Box> places[] { { "release", ro::release },
+                                                               { "meter speed", ro::vuSpeed },
+                                                               { "SC filter", ro::sidechainHighPass },
+                                                               { "mix", ro::mix },
+                                                               { "link", ro::stereoLink },
+                                                               { "drive amount", ro::driveAmount },
+                                                               { "trim in", ro::trimIn },
+                                                               { "trim out", ro::trimOut },
+                                                               { "gain-match offset", t318::layout::gainMatch::offset },
+                                                               { "gain-match level", t318::layout::gainMatch::level } };
+    for (const auto& [what, box] : places)
+    {
+        SCOPED_TRACE (what);
+        const auto area = box.toArt().toRectangle().getSmallestIntegerContainer();
+        float lightest = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                lightest = juce::jmax (lightest, background.getPixelAt (x, y).getBrightness());
+        EXPECT_LT (lightest, 0.4f) << "print under it";
+    }
 }
 
 TEST (ArtworkPrint, HelpPromptReadsOnItsDarkWindow)

@@ -109,6 +109,39 @@ TEST (ImageResampler, AreaAtItsOwnSizeIsAnExactCrop)
     EXPECT_EQ (rgb.getPixelAt (3, 4), t318::ImageResampler::resampled (source, 25, 10).getPixelAt (3, 4));
 }
 
+TEST (ImageResampler, APartIsThatPartOfTheWholeInTheSourcesFormat)
+{
+    // A tall picture at the ratios the panel uses, made whole and one target row at a time: the same bytes, so
+    // neither the rows made together nor the part asked for change a pixel. Opaque art without alpha (the
+    // backgrounds) stays RGB, with the bytes the same art in ARGB gives.
+    const auto source = painted (150, 130, [] (int x, int y) {
+        return juce::Colour ((juce::uint8) (x * 7 + y), (juce::uint8) (x ^ y), (juce::uint8) (3 * y), (juce::uint8) (120 + (x + y) % 136));
+    });
+    for (const auto format : { juce::Image::ARGB, juce::Image::RGB })
+        for (const auto size :
+             { juce::Point<int> (75, 65), juce::Point<int> (112, 97), juce::Point<int> (150, 130), juce::Point<int> (200, 173) })
+        {
+            SCOPED_TRACE (juce::String (format == juce::Image::RGB ? "RGB " : "ARGB ") + juce::String (size.x));
+            const auto input = source.convertedToFormat (format);
+            const auto whole = t318::ImageResampler::resampled (input, size.x, size.y);
+            ASSERT_EQ (whole.getFormat(), format);
+            for (int y = 0; y < size.y; y += 5)
+            {
+                const auto row = t318::ImageResampler::resampled (input, input.getBounds().toFloat(), size.x, size.y,
+                                                                  { 7, y, size.x - 9, 1 });
+                for (int x = 0; x < size.x - 9; ++x)
+                    ASSERT_EQ (row.getPixelAt (x, 0), whole.getPixelAt (x + 7, y)) << x << ", " << y;
+            }
+            if (format == juce::Image::RGB)
+            {
+                const auto inArgb = t318::ImageResampler::resampled (input.convertedToFormat (juce::Image::ARGB), size.x, size.y);
+                for (int y = 0; y < size.y; ++y)
+                    for (int x = 0; x < size.x; ++x)
+                        ASSERT_EQ (whole.getPixelAt (x, y), inArgb.getPixelAt (x, y)) << x << ", " << y;
+            }
+        }
+}
+
 TEST (ImageResampler, NothingToScaleGivesNoImage)
 {
     const auto source = painted (10, 10, [] (int, int) { return juce::Colours::red; });

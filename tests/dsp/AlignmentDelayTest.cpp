@@ -12,14 +12,16 @@ namespace
 TEST (AlignmentDelay, OutputIsTheInputDelayedAcrossBlocksAndWraps)
 {
     t318::dsp::AlignmentDelay delay;
-    delay.prepare (100.0); // a ring of 101 samples, so blocks wrap it often
-    ASSERT_EQ (delay.getCapacity(), 101);
+    delay.prepare (100);
+    const int capacity = 100 + t318::dsp::AlignmentDelay::copyRoom; // delays up to capacity - 1
+    ASSERT_EQ (delay.getCapacity(), capacity);
 
     std::mt19937 rng (5);
     std::vector<double> history[2];
     long time = 0;
-    const int sizes[] { 1, 7, 64, 33, 100, 101, 5, 90, 64, 17 };
-    const int delays[] { 0, 3, 65, 65, 1, 100, 12, 40, 0, 99 };
+    // Blocks longer than the room between delay and capacity (down to one sample) and longer than the ring.
+    const int sizes[] { 1, 7, 64, 33, 300, capacity, 5, 3 * capacity + 11, 64, 17 };
+    const int delays[] { 0, 3, 65, 65, 1, capacity - 1, 12, capacity - 40, 0, 99 };
 
     for (int round = 0; round < 4; ++round)
         for (size_t b = 0; b < std::size (sizes); ++b)

@@ -41,8 +41,8 @@ inline void parkPointer() { juce::Desktop::setMousePosition (parkingSpot()); }
 /** The colour of frame i of a synthetic strip: red carries the index, so up to 256 frames stay distinct. */
 inline juce::Colour frameColour (int index) { return juce::Colour ((juce::uint8) index, (juce::uint8) (255 - index), (juce::uint8) 0x40); }
 
-/** A strip of solid frames of the given size. */
-inline t318::Filmstrip solidStrip (int numFrames, int frameWidth, int frameHeight)
+/** The image of a strip of solid frames of the given size. */
+inline juce::Image solidStripImage (int numFrames, int frameWidth, int frameHeight)
 {
     juce::Image strip (juce::Image::ARGB, frameWidth, frameHeight * numFrames, false);
     juce::Graphics g (strip);
@@ -51,7 +51,13 @@ inline t318::Filmstrip solidStrip (int numFrames, int frameWidth, int frameHeigh
         g.setColour (frameColour (i));
         g.fillRect (0, i * frameHeight, frameWidth, frameHeight);
     }
-    return { strip, numFrames };
+    return strip;
+}
+
+/** A strip of solid frames of the given size. */
+inline t318::Filmstrip solidStrip (int numFrames, int frameWidth, int frameHeight)
+{
+    return { solidStripImage (numFrames, frameWidth, frameHeight), numFrames };
 }
 
 /** The frame index a pixel shows, or -1 when it is no frame colour (nothing drawn, or a blend). */

@@ -3,17 +3,22 @@
 #include "EditorHarness.h"
 #include "OpenEditor.h"
 #include "RealPointer.h"
+#include "editor/DesktopOpener.h"
 #include "editor/WindowSizing.h"
+#include "editor/controls/MSlider.h"
+#include "editor/looks/AlertLookAndFeel.h"
 #include "editor/looks/SliderLAF.h"
 #include "presets/PresetLibrary.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
+#include "processor/StateTree.h"
 #include "processor/UserSettings.h"
 #include "support/Processors.h"
 #include "support/TestHome.h"
 
 #include <atomic>
 #include <thread>
+#include <unistd.h>
 
 using namespace editortest;
 using t318::PluginEditor;
@@ -52,8 +57,24 @@ void writePreset (const juce::File& file, const juce::String& extras = {})
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
     ASSERT_TRUE (t318::presets::writePresetData (file, block));
 }
-/** JUCE opens documents and web pages with xdg-open through /bin/sh: while this lives, a stand-in first
-    on PATH notes what it was given instead of starting a viewer. */
+/** Children of this process that have ended and were never reaped. */
+int defunctChildren()
+{
+    int count = 0;
+    const auto self = juce::String ((int) ::getpid());
+    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc"), false, "*", juce::File::findDirectories))
+    {
+        // /proc/PID/stat: "pid (name) state ppid ...", the name in parentheses may hold spaces.
+        const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
+        const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
+        if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self)
+            ++count;
+    }
+    return count;
+}
+
+/** The editor opens documents and web pages with xdg-open: while this lives, a stand-in first on PATH
+    notes what it was given instead of starting a viewer. */
 struct StandInOpener
 {
     StandInOpener() : path (juce::SystemStats::getEnvironmentVariable ("PATH", {}))
@@ -61,7 +82,7 @@ struct StandInOpener
         const auto bin = support::home().getChildFile ("bin");
         bin.createDirectory();
         const auto script = bin.getChildFile ("xdg-open");
-        script.replaceWithText ("#!/bin/sh\necho \"$*\" >> '" + log.getFullPathName() + "'\n", false, false, "\n");
+        script.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + log.getFullPathName() + "'\n", false, false, "\n");
         script.setExecutePermission (true);
         ::setenv ("PATH", (bin.getFullPathName() + ":" + path).toRawUTF8(), 1);
     }
@@ -147,6 +168,31 @@ TEST (EditorWindow, OpensAtTheStoredSizeWithinTheDisplayAndStoresItOnClose)
         e.close();
         EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowWidth), "900");
         EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowHeight), "661");
+    }
+}
+
+TEST (EditorWindow, HostFrameGivesTheLargestAspectSizeInsideIt)
+{
+    // What a host's frame asks for, as the LV2 and VST3 wrappers pass it (setBoundsConstrained): the
+    // window takes the largest 765:562 size that fits, never taller or wider than the frame, within the
+    // limits of the 1280 x 1024 test display (1152 x 921 at most).
+    struct Case
+    {
+        int frameW, frameH, expectedW, expectedH;
+    };
+    const Case cases[] { { 1165, 712, 969, 712 },   // wide frame: 712 x 765 / 562 = 969.2
+                         { 900, 900, 900, 661 },    // tall frame: 900 x 562 / 765 = 661.2
+                         { 2000, 2000, 1152, 846 }, // beyond the display: 90 % of its width
+                         { 600, 400, 765, 562 } };  // below the design size: the design size, clipped by the host
+    OpenEditor e;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.frameW) + " x " + juce::String (c.frameH));
+        e.editor->setBoundsConstrained ({ 0, 0, c.frameW, c.frameH });
+        EXPECT_EQ (e.editor->getWidth(), c.expectedW);
+        EXPECT_EQ (e.editor->getHeight(), c.expectedH);
+        EXPECT_EQ (e.editor->getPanel().getBounds(), e.editor->getLocalBounds());
+        EXPECT_EQ (e.processor->getEditorFace().getStoredValue (ids::windowWidth), juce::String (c.expectedW));
     }
 }
 
@@ -249,6 +295,95 @@ TEST (HelpBar, ClickInTheBandTogglesItAndClosesTheAboutBoxFirst)
     e.mouse->click (band);
     EXPECT_GE (pumpUntil ([&] { return ! e.editor->getAboutBox().isVisible() && e.editor->getPanel().isVisible(); }), 0.0);
     EXPECT_EQ (t318::UserSettings::tooltipsOn.load(), 0) << "that click only closed the box";
+}
+
+TEST (HelpBar, TheBandDoesNothingWhileTheBrowserIsOpen)
+{
+    t318::UserSettings::tooltipsOn = 0;
+    RealPointer hand;
+    ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
+    OpenEditor e;
+    auto& browser = e.editor->getPresetBrowser();
+    const auto clickBand = [&] {
+        hand.moveTo (*e.editor, { 30, 550 });
+        hand.press();
+        hand.release();
+    };
+    hand.moveTo (browser.getPresetNameButton(), browser.getPresetNameButton().getLocalBounds().getCentre());
+    hand.press();
+    hand.release();
+    ASSERT_GE (pumpUntil ([&] { return browser.isBrowserOpen(); }), 0.0);
+    clickBand();
+    pump (150);
+    EXPECT_EQ (t318::UserSettings::tooltipsOn.load(), 0) << "the band is not the help switch while the browser is open";
+
+    browser.setBrowserVisible (false);
+    pump (50);
+    clickBand();
+    EXPECT_GE (pumpUntil ([] { return t318::UserSettings::tooltipsOn.load() == 1; }, 1000), 0.0) << "and is again once it closed";
+    t318::UserSettings::tooltipsOn = 0;
+}
+
+TEST (AboutBox, OverTheBlurredWindowWithItsSettingsButtonADateWithoutPaddingAndTheSavedWithVersion)
+{
+    EXPECT_EQ (t318::VersionWindowGui::formatBuildDate ("Aug  9 2026"), "Aug 9 2026");
+    EXPECT_EQ (t318::VersionWindowGui::formatBuildDate ("Dec 25 2025"), "Dec 25 2025");
+
+    // A state written by a newer version, with a setting, a stored value and a root property this one does not know.
+    juce::MemoryBlock newer;
+    {
+        auto source = support::prepared (44100.0, 441);
+        support::set (*source, ids::ratio, 1.0f);
+        source->getStateInformation (newer);
+        auto xml = t318::stateTree::fromBlock (newer.getData(), newer.getSize());
+        ASSERT_NE (xml, nullptr);
+        t318::stateTree::setExtra (*xml, "1.0.14", ids::version);
+        t318::stateTree::appendExtra (*xml, "cv_t318_futurenote", "kept");
+        auto* future = xml->createNewChildElement ("PARAM");
+        future->setAttribute ("id", "cv_t318_future_s");
+        future->setAttribute ("value", 3.25);
+        xml->setAttribute ("cv_t318_future_inst", 7);
+        newer = t318::stateTree::toBlock (*xml);
+    }
+    OpenEditor e (2, [&] (t318::PluginProcessor& p) { p.setStateInformation (newer.getData(), (int) newer.getSize()); });
+    EXPECT_EQ (e.plain (ids::ratio), 1.0f);
+
+    const auto region = e.editor->getSettingsButton().getBounds();
+    const auto meanBrightness = [] (const juce::Image& image, juce::Rectangle<int> area) {
+        float sum = 0.0f;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                sum += image.getPixelAt (x, y).getBrightness();
+        return sum / (float) area.getWidth() / (float) area.getHeight();
+    };
+    const auto withButton = meanBrightness (e.editor->createComponentSnapshot (e.editor->getLocalBounds()), region);
+    const auto panelOnly = meanBrightness (e.editor->getPanel().createComponentSnapshot (e.editor->getLocalBounds()), region);
+    ASSERT_GT (std::abs (withButton - panelOnly), 0.03f) << "the button must be told apart from the header behind it";
+
+    e.chooseMenuItem (1); // About
+    ASSERT_GE (pumpUntil ([&] { return e.editor->getAboutBox().isVisible(); }), 0.0);
+    EXPECT_FALSE (e.editor->getSettingsButton().isVisible());
+    const auto backdrop = meanBrightness (e.editor->createComponentSnapshot (e.editor->getLocalBounds()), region);
+    EXPECT_LT (std::abs (backdrop - withButton * 0.8f), std::abs (backdrop - panelOnly * 0.8f))
+        << "the backdrop shows the settings button (blurred, under the 20 % veil), not the bare header";
+
+    const auto text = e.editor->getAboutBox().getText();
+    EXPECT_FALSE (text.contains ("  ")) << text;
+    EXPECT_TRUE (text.contains ("Build date: " + t318::VersionWindowGui::formatBuildDate (__DATE__))) << text;
+    EXPECT_TRUE (text.contains ("Settings saved with v1.0.14 (newer)")) << text;
+
+    // Nothing of the newer state is lost when this version saves it again.
+    juce::MemoryBlock saved;
+    e.processor->getStateInformation (saved);
+    auto xml = t318::stateTree::fromBlock (saved.getData(), saved.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (t318::stateTree::getExtra (*xml, "cv_t318_futurenote").toString(), "kept");
+    auto* future = xml->getChildByAttribute ("id", "cv_t318_future_s");
+    ASSERT_NE (future, nullptr);
+    EXPECT_EQ (future->getDoubleAttribute ("value"), 3.25);
+    EXPECT_EQ (xml->getIntAttribute ("cv_t318_future_inst"), 7);
+    EXPECT_EQ (xml->getChildByAttribute ("id", ids::ratio)->getDoubleAttribute ("value"), 1.0);
+    EXPECT_EQ (e.processor->getEditorFace().getSavedWithVersion(), "1.0.14") << "the editor's own stamp does not hide it";
 }
 
 //==============================================================================
@@ -382,9 +517,9 @@ TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
     RealPointer hand;
     ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
     OpenEditor e;
-    auto& mix = dynamic_cast<juce::Slider&> (e.control (ids::dryMix));
+    auto& mix = dynamic_cast<t318::MSlider&> (e.control (ids::dryMix));
     auto& face = e.processor->getEditorFace();
-    const juce::Point<int> grip { mix.getWidth() / 2, mix.getHeight() * 3 / 4 }, turned = grip.translated (0, -40);
+    const auto grip = mix.getHitCentre().roundToInt(), turned = grip.translated (0, -40);
     const auto drag = [&] {
         hand.moveTo (mix, grip);
         hand.press();
@@ -431,7 +566,7 @@ TEST (Panel, WithLabelsOffTheReadOutsComeWithShiftAndGoWithinHalfASecondOfItsRel
     ASSERT_NE (look, nullptr);
     ASSERT_GE (pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1000), 0.0) << "labels OFF";
 
-    const juce::Point<int> onKnob { trimIn.getWidth() / 2, trimIn.getHeight() * 3 / 4 };
+    const auto onKnob = dynamic_cast<t318::MSlider&> (trimIn).getHitCentre().roundToInt();
     hand.moveTo (trimIn, onKnob);
     pump (400);
     EXPECT_EQ (look->getReadOutOpacity(), 0.0f) << "hovering shows no read-out without Shift";
@@ -557,19 +692,23 @@ TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItEx
     juce::File (guides[0]).create(); // the dark English guide exists, the print one does not
 
     OpenEditor e;
+    const int defunctBefore = defunctChildren();
     e.chooseMenuPath ({ 2, 2, 1 }); // Manuals > EN > Dark
     EXPECT_EQ (opener.last (guides[0]), guides[0]);
+    // The opener has run and ended; whatever started it must have been reaped, now and later.
+    EXPECT_EQ (defunctChildren(), defunctBefore) << "a defunct child after opening a manual";
+    pump (500);
+    EXPECT_EQ (defunctChildren(), defunctBefore);
 
     auto& desktop = juce::Desktop::getInstance();
     const int windowsBefore = desktop.getNumComponents();
     e.chooseMenuPath ({ 2, 2, 2 }); // Manuals > EN > Print
     ASSERT_GE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore; }), 0.0) << "a dialog";
-    auto* dialog = dynamic_cast<juce::DialogWindow*> (desktop.getComponent (desktop.getNumComponents() - 1));
-    ASSERT_NE (dialog, nullptr);
+    auto* dialog = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (desktop.getNumComponents() - 1));
+    ASSERT_NE (dialog, nullptr) << "the product's message box";
     EXPECT_EQ (dialog->getName(), "WARNING");
-    auto* text = dynamic_cast<juce::Label*> (dialog->getContentComponent());
-    ASSERT_NE (text, nullptr);
-    EXPECT_EQ (text->getText(), "File does not exist!");
+    EXPECT_EQ (dialog->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+    EXPECT_NE (dynamic_cast<t318::AlertLookAndFeel*> (&dialog->getLookAndFeel()), nullptr) << "drawn in the product's look";
     dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
     EXPECT_GE (pumpUntil ([&] { return desktop.getNumComponents() == windowsBefore; }), 0.0) << "Escape closes it";
 
@@ -585,6 +724,21 @@ TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItEx
     e.chooseMenuItem (5);
     pump (500);
     EXPECT_EQ (opener.everything(), before) << "no folder, nothing opened";
+    EXPECT_EQ (defunctChildren(), defunctBefore) << "nor after the guide's page and the folder";
+}
+
+TEST (SettingsMenu, NamesThatAShellWouldReadAreOpenedAsTheyAre)
+{
+    support::wipeHome();
+    StandInOpener opener;
+    // A file name with quotes, a command substitution and a space, as a folder on a user's disk may have.
+    const auto odd = support::home().getChildFile ("Guides \"$(touch pwned)\" `touch pwned2`.pdf");
+    ASSERT_TRUE (odd.create());
+    ASSERT_TRUE (t318::desktop::openWithDefaultApplication (odd.getFullPathName()));
+    EXPECT_EQ (opener.last ("Guides"), odd.getFullPathName()) << "one argument, as it is";
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned").exists());
+    EXPECT_FALSE (juce::File::getCurrentWorkingDirectory().getChildFile ("pwned2").exists());
+    EXPECT_FALSE (t318::desktop::openWithDefaultApplication ("--version")) << "never an option of the opener";
 }
 
 TEST (Panel, PresetBrowserOpensFromTheBarAndLoadsIntoThePanel)

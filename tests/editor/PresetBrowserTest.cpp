@@ -179,6 +179,18 @@ protected:
         return file;
     }
 
+    /** The browser on the panel of a real editor of the processor, at the size its state names. */
+    void openOnEditorPanel()
+    {
+        editor.reset (processor->createEditorIfNeeded());
+        editor->setTopLeftPosition (0, 0);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        top = editor.get();
+        browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
+        mouse = std::make_unique<Mouse> (*top);
+    }
+
     void click (juce::Component& c)
     {
         mouse->click (mouse->at (c, c.getLocalBounds().toFloat().getCentre()));
@@ -462,6 +474,56 @@ TEST_F (PresetBrowser, DescriptionRefusesThe176thCharacter)
     click (browser->getSaveAsButton());
     EXPECT_FALSE (panel.isVisible());
     EXPECT_EQ (namesIn (root), juce::StringArray ("Default.T318Preset", "Lead.T318Preset"));
+}
+
+TEST_F (PresetBrowser, DescriptionKeepsTheCaretAndItsLineInSightWhileTyping)
+{
+    // On the panel of a real editor at the design size, where the field shows three lines of its five, and
+    // typed on the X server's keyboard.
+    mouse.reset();
+    ownBrowser.reset();
+    window.reset();
+    openOnEditorPanel();
+    RealPointer hand;
+    ASSERT_TRUE (hand.isAvailable());
+    hand.setPace (10, 20);
+    hand.moveTo (*top, { 10, 300 }); // keys go to the window under the pointer
+    pump (200);
+
+    openBrowser();
+    click (browser->getSaveAsButton());
+    auto& panel = browser->getSaveAsPanel();
+    auto& field = panel.getDescriptionEditor();
+    hand.moveTo (field, field.getLocalBounds().getCentre());
+    hand.press();
+    hand.release();
+    ASSERT_TRUE (field.hasKeyboardFocus (false));
+    // Words, as a user writes them: they wrap onto more lines than the field shows.
+    const juce::String words = "tight glue for a drum bus with slow attack and fast release, heft on, mix at thirty percent dry; keep "
+                               "trim out at minus two for the master chain and leave the link fully on at all times";
+    ASSERT_EQ (words.length(), 185) << "ten more than the field takes";
+    const auto lineHeight = field.getFont().getHeight();
+    int caretOutside = 0, newestOutside = 0, linesCut = 0;
+    for (int i = 0; i < words.length(); ++i)
+    {
+        hand.type (juce::String::charToString (words[i]));
+        const auto caret = field.getCaretRectangle();
+        caretOutside += (caret.getY() < 0 || caret.getBottom() > field.getHeight()) ? 1 : 0;
+        // The newest character is drawn inside the field, and the first line in sight is a whole one.
+        const auto n = juce::jmin (i, 174);
+        const auto newest = field.getTextBounds ({ n, n + 1 }).getBounds();
+        newestOutside += field.getLocalBounds().contains (newest) ? 0 : 1;
+        // A line that reaches above the field's inside is cut by its rim: none may be, once a whole line is.
+        bool cut = false;
+        for (const auto& r : field.getTextBounds ({ 0, juce::jmin (i + 1, 175) }))
+            cut = cut || (r.getY() < 1 && r.getBottom() > 2 && r.getY() > 1 - (int) lineHeight);
+        linesCut += cut ? 1 : 0;
+    }
+    EXPECT_EQ (panel.getDescription(), words.substring (0, 175)) << "the field takes 175 characters";
+    EXPECT_EQ (caretOutside, 0) << "keystrokes that left the caret out of the field";
+    EXPECT_EQ (newestOutside, 0) << "keystrokes whose character could not be seen";
+    EXPECT_EQ (linesCut, 0) << "keystrokes after which the top line was cut by the field's rim";
+    click (browser->getSaveAsButton());
 }
 
 TEST_F (PresetBrowser, SaveAsksBeforeOverwritingAndCtrlSOverwritesAtOnce)
@@ -875,13 +937,7 @@ TEST_F (PresetBrowser, Screenshots)
         face.setStoredValue (t318::ids::windowWidth, size.x);
         face.setStoredValue (t318::ids::windowHeight, size.y);
         juce::Desktop::setMousePosition ({ 1270, 1015 });
-        editor.reset (processor->createEditorIfNeeded());
-        editor->setTopLeftPosition (0, 0);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        top = editor.get();
-        browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
-        mouse = std::make_unique<Mouse> (*top);
+        openOnEditorPanel();
         pump (300);
 
         // The editor with the windows of its own that stand over it (a message box, a drag's image).
@@ -951,14 +1007,35 @@ TEST_F (PresetBrowser, Screenshots)
             pump (300);
             mouse = std::make_unique<Mouse> (*top);
         }
+        // With no window manager the window has the keyboard only while the pointer is on it: back over the
+        // panel's edge, away from the browser, before typing.
+        // The window takes the keyboard back when the server says so (focus in): wait for it, so that focus it
+        // hands out late does not take the field's.
+        juce::Desktop::setMousePosition (top->localPointToGlobal (juce::Point<int> (12, 300)));
+        pump (100);
+        top->toFront (true);
+        pumpUntil ([this] { return top->getPeer() != nullptr && top->getPeer()->isFocused(); }, 2000);
+        pump (200);
 
         // A failure: renaming onto a name that is taken.
         clickFolder ("Drums");
         clickRow (1);
+        const auto fieldHasFocus = [this] {
+            auto* focused = juce::Component::getCurrentlyFocusedComponent();
+            return focused != nullptr && browser->getRenamePanel().isParentOf (focused);
+        };
         click (browser->getRenameButton());
+        // Without a window manager the server may still move the keyboard away as the field opens: open it again.
+        for (int attempt = 0; attempt < 3 && pumpUntil (fieldHasFocus, 500) < 0.0; ++attempt)
+        {
+            click (browser->getRenameButton());
+            top->toFront (true);
+            pumpUntil ([this] { return top->getPeer()->isFocused(); }, 1000);
+            click (browser->getRenameButton());
+        }
         type ("Glue");
         key (juce::KeyPress (juce::KeyPress::returnKey));
-        pump (200);
+        pumpUntil ([this] { return openAlert() != nullptr; }, 3000);
         ASSERT_NE (openAlert(), nullptr);
         shoot ("failure-message");
         openAlert()->exitModalState (0);

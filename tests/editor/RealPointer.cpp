@@ -42,18 +42,19 @@ void RealPointer::moveToScreen (juce::Point<int> screen)
     settle();
 }
 
-void RealPointer::press()
+void RealPointer::press (int button)
 {
-    XTestFakeButtonEvent (x (display), 1, True, CurrentTime);
+    heldButton = button;
+    XTestFakeButtonEvent (x (display), (unsigned) button, True, CurrentTime);
     buttonDown = true;
     settle();
 }
 
 void RealPointer::release()
 {
-    XTestFakeButtonEvent (x (display), 1, False, CurrentTime);
+    XTestFakeButtonEvent (x (display), (unsigned) heldButton, False, CurrentTime);
     buttonDown = false;
-    settle (60);
+    settle (releasePaceMs);
 }
 
 void RealPointer::dragTo (juce::Component& c, juce::Point<int> local, int steps)
@@ -75,9 +76,26 @@ void RealPointer::setKey (Key key, bool down)
     settle();
 }
 
+void RealPointer::tap (const char* keySymbol)
+{
+    const auto code = XKeysymToKeycode (x (display), XStringToKeysym (keySymbol));
+    XTestFakeKeyEvent (x (display), code, True, CurrentTime);
+    XTestFakeKeyEvent (x (display), code, False, CurrentTime);
+    settle();
+}
+
+void RealPointer::type (const juce::String& text)
+{
+    for (auto c : text)
+    {
+        const char name[] { (char) c, 0 };
+        tap (c == '-' ? "minus" : c == '.' ? "period" : c == ' ' ? "space" : c == ',' ? "comma" : c == ';' ? "semicolon" : name);
+    }
+}
+
 void RealPointer::settle (int milliseconds)
 {
     XSync (x (display), False);
-    pump (milliseconds);
+    pump (milliseconds < 0 ? paceMs : milliseconds);
 }
 } // namespace editortest

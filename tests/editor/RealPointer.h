@@ -21,7 +21,8 @@ public:
     void moveTo (juce::Component& c, juce::Point<int> local) { moveToScreen (c.localPointToGlobal (local)); }
     void moveToScreen (juce::Point<int> screen);
 
-    void press();
+    /** The left button, or another (1 left, 2 middle, 3 right). */
+    void press (int button = 1);
     void release();
 
     /** Moves with the button held in small steps, as a hand would. */
@@ -36,16 +37,30 @@ public:
 
     /** Holds a modifier key down or lets it go; the destructor lets go of any still held. */
     void setKey (Key, bool down);
+
+    /** Presses and lets go of a key, given by its X key symbol name ("Tab", "Up", "Return", "3"). */
+    void tap (const char* keySymbol);
+    void type (const juce::String& text);
     void setShift (bool down) { setKey (Key::shift, down); }
+
+    /** How long the message loop runs after each event (25 ms, a release 60); a test of many presses may
+        ask for less. */
+    void setPace (int eventMs, int releaseMs)
+    {
+        paceMs = eventMs;
+        releasePaceMs = releaseMs;
+    }
 
     /** Back to the bottom right corner, away from every window, as the harness's windows expect. */
     void park() { moveToScreen (parkingSpot()); }
 
 private:
-    void settle (int milliseconds = 25);
+    void settle (int milliseconds = -1);
 
     void* display = nullptr; // the X connection of its own, kept out of JUCE's headers' way
     bool buttonDown = false;
+    int heldButton = 1;
+    int paceMs = 25, releasePaceMs = 60;
     bool held[3] {};
     juce::Point<int> last = parkingSpot();
 };

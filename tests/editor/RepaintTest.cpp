@@ -39,6 +39,7 @@ TEST (Repaint, NothingAtRestOnlyTheMetersMovingPartsWithMusicAndTheScreenMatches
     ASSERT_TRUE (server.canWatch()) << "the X server has no DAMAGE extension";
     auto& panel = e.editor->getPanel();
     const auto io = panel.getIOMeter().getBoundsInParent(), gr = panel.getGRMeter().getBoundsInParent();
+    const auto gainMatch = panel.getGainMatchDisplayBounds(); // a meter of its own: it follows the music too
     // The preset bar's modified dot shows; then the panel rests.
     e.processor->setRedDotShown (true);
     pump (700);
@@ -77,13 +78,15 @@ TEST (Repaint, NothingAtRestOnlyTheMetersMovingPartsWithMusicAndTheScreenMatches
             damaged += pixelsIn (areas);
             ticksWithDamage += areas.isEmpty() ? 0 : 1;
             for (const auto& r : areas)
-                if (! io.contains (r) && ! gr.contains (r))
+                if (! io.contains (r) && ! gr.contains (r) && ! gainMatch.contains (r))
                     outsideMeters.add (r);
         }
     }
     EXPECT_GT (ticksWithDamage, 50) << "the meters moved with the music";
     // Whole-meter repaints would put both meters' areas on the screen at every tick that moved them.
-    const auto wholeMeters = (double) ticksWithDamage * (double) (io.getWidth() * io.getHeight() + gr.getWidth() * gr.getHeight());
+    const auto wholeMeters = (double) ticksWithDamage
+                             * (double) (io.getWidth() * io.getHeight() + gr.getWidth() * gr.getHeight()
+                                         + gainMatch.getWidth() * gainMatch.getHeight());
     EXPECT_LT ((double) damaged, 0.2 * wholeMeters) << "repainted " << damaged << " pixels in " << ticksWithDamage << " ticks";
     EXPECT_LT (pixelsIn (outsideMeters), 2000) << "only the meters move: " << outsideMeters.getBounds().toString();
 

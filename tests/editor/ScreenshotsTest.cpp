@@ -2,6 +2,8 @@
 // Runs only when T318_SCREENSHOT_DIR names a folder.
 #include "EditorHarness.h"
 #include "editor/PluginEditor.h"
+#include "editor/controls/MSlider.h"
+#include "editor/looks/SliderLAF.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
 #include "processor/UserSettings.h"
@@ -145,6 +147,7 @@ TEST (Screenshots, EditorWithMusic)
         GTEST_SKIP() << "set T318_SCREENSHOT_DIR to write the screenshots";
 
     t318::UserSettings::tooltipsOn = 0;
+    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     struct Case
     {
         const char* name;
@@ -160,7 +163,6 @@ TEST (Screenshots, EditorWithMusic)
     }
 
     // Twice the design size needs a screen of 1700 x 1249 or more (make screenshots gives it one).
-    const auto display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay()->userArea;
     if (display.getWidth() * 9 / 10 >= 1530 && display.getHeight() * 9 / 10 >= 1124)
         for (int meterMode : { 1, 2 })
         {
@@ -180,22 +182,6 @@ TEST (Screenshots, EditorWithMusic)
         save (shot.take(), "help-bar-765x562.png");
         t318::UserSettings::tooltipsOn = 0;
     }
-    {
-        Shot shot (2, 1148, 843, 1);
-        Mouse mouse (*shot.editor);
-        const int before = juce::Desktop::getInstance().getNumComponents();
-        auto& settings = shot.editor->getSettingsButton();
-        mouse.click (mouse.at (settings, settings.getLocalBounds().getCentre().toFloat()));
-        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
-        pump (300);
-        save (shot.takeWithTopWindow(), "settings-menu-1148x843.png");
-        juce::PopupMenu::dismissAllActiveMenus();
-        pump (100);
-
-        shot.editor->handleMenuResult (t318::PluginEditor::aboutItem);
-        pump (400);
-        save (shot.take(), "about-1148x843.png");
-    }
     for (const auto size : { juce::Point<int> (765, 562), juce::Point<int> (1148, 843) })
     {
         // A failure message: the Labels switch meets a preset file it cannot read.
@@ -210,6 +196,83 @@ TEST (Screenshots, EditorWithMusic)
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         root.getChildFile ("Broken.T318Preset").deleteFile();
         pump (100);
+    }
+    {
+        // The keyboard focus on a small knob, after a key.
+        Shot shot (2, 765, 562, 1);
+        auto& trimIn = *shot.editor->getPanel().findControl (t318::ids::trimIn);
+        // With no window manager the window has the keyboard while the pointer is on it (away from any control).
+        juce::Desktop::setMousePosition (shot.editor->localPointToGlobal (juce::Point<int> (12, 300)));
+        shot.editor->toFront (true);
+        pump (100);
+        trimIn.grabKeyboardFocus();
+        shot.editor->getPanel().noteKeyboardUse();
+        pump (200);
+        EXPECT_TRUE (shot.editor->getPanel().getFocusMark().isMarking());
+        save (shot.take(), "focus-small-knob-765x562.png");
+    }
+    {
+        // Gain match running: the output sits under the input, Match takes up the difference and shows it.
+        Shot shot (2, 765, 562, 1);
+        support::set (*shot.processor, t318::ids::match, 1.0f);
+        pump (2500);
+        save (shot.take(), "gain-match-running-765x562.png");
+    }
+    for (const auto size : { juce::Point<int> (765, 562), juce::Point<int> (1530, 1124) })
+    {
+        // Every read-out up at once, as each comes while its knob is turned.
+        if (size.x > display.getWidth() * 9 / 10 || size.y > display.getHeight() * 9 / 10)
+            continue;
+        Shot shot (2, size.x, size.y, 1);
+        auto& panel = shot.editor->getPanel();
+        for (const auto* id : { t318::ids::release.toRawUTF8(), t318::ids::vuSpeedControl.toRawUTF8(), t318::ids::sidechainHpf.toRawUTF8(),
+                                t318::ids::dryMix.toRawUTF8(), t318::ids::link.toRawUTF8(), t318::ids::driveAmount.toRawUTF8(),
+                                t318::ids::trimIn.toRawUTF8(), t318::ids::trimOut.toRawUTF8() })
+            if (auto* look = dynamic_cast<t318::LAFs::SliderLAF*> (&panel.findControl (id)->getLookAndFeel()))
+                look->flashReadOut();
+        pump (150);
+        save (shot.take(), "read-outs-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
+    }
+    for (const auto size : { juce::Point<int> (765, 562), juce::Point<int> (1148, 843) })
+    {
+        const auto suffix = "-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png";
+        Shot shot (2, size.x, size.y, 1);
+        Mouse mouse (*shot.editor);
+        const int before = juce::Desktop::getInstance().getNumComponents();
+        auto& settings = shot.editor->getSettingsButton();
+        mouse.click (mouse.at (settings, settings.getLocalBounds().getCentre().toFloat()));
+        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
+        pump (300);
+        save (shot.takeWithTopWindow(), "settings-menu" + suffix);
+        juce::PopupMenu::dismissAllActiveMenus();
+        pump (100);
+
+        if (size.x == 765)
+        {
+            // A guide that is not there.
+            const auto missing = juce::Desktop::getInstance().getNumComponents();
+            shot.editor->handleMenuResult (t318::PluginEditor::firstManualItem + 1);
+            pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > missing; });
+            pump (300);
+            save (shot.takeWithTopWindow(), "missing-file" + suffix);
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+            pump (100);
+
+            // A right-click's menu on a knob.
+            auto& ratio = *shot.editor->getPanel().findControl (t318::ids::ratio);
+            const auto onRatio = mouse.at (ratio, dynamic_cast<t318::MSlider&> (ratio).getHitCentre());
+            const auto menus = juce::Desktop::getInstance().getNumComponents();
+            mouse.click (onRatio, juce::ModifierKeys::rightButtonModifier);
+            pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > menus; });
+            pump (300);
+            save (shot.takeWithTopWindow(), "control-menu" + suffix);
+            juce::PopupMenu::dismissAllActiveMenus();
+            pump (100);
+        }
+
+        shot.editor->handleMenuResult (t318::PluginEditor::aboutItem);
+        pump (400);
+        save (shot.take(), "about" + suffix);
     }
     {
         // The preset browser opened from the bar's name plate, over the panel.

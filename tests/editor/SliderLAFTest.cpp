@@ -48,7 +48,9 @@ struct Control
 TEST (SliderLAF, FramesAreResampledOnceForTheKnobsSizeAndOnlyThoseDrawn)
 {
     // Art at twice the knob's size, as the panel's is at the design size.
+    const juce::SharedResourcePointer<t318::ScaledFrameCache> frames; // the process's one store of resampled frames
     Window window;
+    const auto held = frames->getNumFrames();
     Control knob (window, 11, SliderLAF::continuous, strips (101, 108, 108), { 100, 100, 54, 54 });
     knob.look.setReadOut (false);
     knob.slider.setRange (0.0, 100.0, 1.0);
@@ -57,11 +59,11 @@ TEST (SliderLAF, FramesAreResampledOnceForTheKnobsSizeAndOnlyThoseDrawn)
         knob.slider.setValue (value, juce::dontSendNotification);
         EXPECT_EQ (shownFrame (knob.slider, { 27, 27 }), (int) value);
     }
-    EXPECT_EQ (knob.look.getNumScaledFrames(), 3);
+    EXPECT_EQ (frames->getNumFrames(), held + 3);
 
     knob.slider.setSize (40, 40);
     EXPECT_EQ (shownFrame (knob.slider, { 20, 20 }), 100);
-    EXPECT_EQ (knob.look.getNumScaledFrames(), 1) << "the frames of the old size were kept";
+    EXPECT_EQ (frames->getNumFrames(), held + 4) << "one frame more for the new size; the old size's stay as long as they fit";
 }
 
 TEST (SliderLAF, KnobShowsTheFrameOfItsNormalisedPosition)
@@ -224,35 +226,39 @@ TEST (MToggleButton, CircleHitAndIgnoredRightClicks)
     EXPECT_FALSE (button.getToggleState());
 }
 
-TEST (SliderLAF, ReadOutBoxFollowsThePanel)
+TEST (SliderLAF, ReadOutShowsBesideTheKnobWhereItIsPlacedAndFollowsThePanel)
 {
-    struct Case
-    {
-        int type;
-        juce::Rectangle<int> knob, expectedBox;
-    };
-    // Panel 765 x 562: int(0.09 w) x int(0.04 h) at the bottom (68 x 22), no wider than the knob, which would cut
-    // it; the release knob int(0.065 w) x int(0.043 h) one box higher.
-    const Case cases[] { { 11, { 0, 0, 54, 50 }, { 0, 50 - 22, 54, 22 } },
-                         { 17, { 0, 0, 100, 110 }, { 50 - 34, 110 - 22, 68, 22 } },
-                         { 1, { 0, 0, 138, 164 }, { 69 - 24, 164 - 48, 49, 24 } } };
+    Window window; // 765 x 562, the design size
+    Control knob (window, 11, SliderLAF::continuous, strips (11), { 300, 200, 54, 50 });
+    knob.slider.setRange (-24.0, 12.0, 0.01);
+    knob.slider.setValue (-3.5, juce::sendNotificationSync);
+    auto* readOut = knob.look.getReadOut();
+    ASSERT_EQ (readOut->getParentComponent(), &window) << "a label of the panel, not of the knob";
+    EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::NoTextBox);
+    EXPECT_EQ (readOut->getBounds(), juce::Rectangle<int> (300, 250 - 22, 54, 22)) << "unplaced, it sits under the knob";
+    EXPECT_FALSE (readOut->isVisible()) << "hidden until the pointer comes";
+    EXPECT_EQ (readOut->getText(), knob.slider.getTextFromValue (-3.5));
+    knob.slider.setValue (6.0, juce::sendNotificationSync);
+    EXPECT_EQ (readOut->getText(), knob.slider.getTextFromValue (6.0)) << "it follows the value";
 
-    Window window;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.type);
-        Control knob (window, c.type, SliderLAF::continuous, strips (11), c.knob.withPosition (300, 200));
-        ASSERT_NE (knob.look.getReadOut(), nullptr);
-        EXPECT_EQ (knob.look.getReadOut()->getBounds(), c.expectedBox);
-        EXPECT_NEAR (knob.look.getReadOut()->getFont().getHeight(), 0.022f * 562.0f, 0.01f);
-        EXPECT_FALSE (knob.look.getReadOut()->isVisible()) << "hidden until the pointer comes";
+    // Placed beside the knob, outside its bounds; clicks on it reach what lies beneath.
+    knob.look.placeReadOut ({ 380, 212, 52, 14 });
+    EXPECT_EQ (readOut->getBounds(), juce::Rectangle<int> (380, 212, 52, 14));
+    bool takesClicks = true, childrenTakeClicks = true;
+    readOut->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
+    EXPECT_FALSE (takesClicks);
+    // Capitals of seven and a half pixels at the design size, twice that at twice the size.
+    EXPECT_NEAR (readOut->getFont().getHeight(), 0.024f * 562.0f, 0.01f);
+    window.setSize (1530, 1124);
+    knob.slider.resized();
+    EXPECT_NEAR (readOut->getFont().getHeight(), 0.024f * 1124.0f, 0.01f);
 
-        knob.look.setReadOut (false);
-        EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::NoTextBox);
-        knob.look.setReadOut (true);
-        ASSERT_NE (knob.look.getReadOut(), nullptr);
-        EXPECT_EQ (knob.look.getReadOut()->getBounds(), c.expectedBox);
-    }
+    knob.look.setReadOut (false);
+    knob.look.flashReadOut();
+    EXPECT_FALSE (readOut->isVisible()) << "switched off, it never shows";
+    knob.look.setReadOut (true);
+    knob.look.flashReadOut();
+    EXPECT_TRUE (readOut->isVisible()) << "a change made elsewhere shows for a moment";
 }
 
 TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
@@ -380,11 +386,8 @@ TEST (SliderLAF, SidechainKnobTakesTheStripOfItsVariant)
     // The FB strip's frames count up from colour 0, the FF strip's from colour 100.
     const SliderLAF::StripProvider twoStrips = [] (int type, int variant) {
         EXPECT_EQ (type, 17);
-        auto strip = solidStrip (81 + (variant == 0 ? 100 : 0), 73, 73);
-        if (variant == 0)
-            strip.strip = strip.strip.getClippedImage ({ 0, 100 * 73, 73, 81 * 73 });
-        strip.numFrames = 81;
-        return strip;
+        const auto image = solidStripImage (181, 73, 73);
+        return t318::Filmstrip (image.getClippedImage ({ 0, (variant == 0 ? 100 : 0) * 73, 73, 81 * 73 }), 81);
     };
     Window window;
     Control knob (window, 17, SliderLAF::continuous, twoStrips, { 100, 100, 73, 110 });

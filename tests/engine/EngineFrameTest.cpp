@@ -195,6 +195,82 @@ TEST (EngineFrame, OversamplingChangeWhilePlaying)
     EXPECT_EQ (p->getLatencySamples(), expected);
 }
 
+TEST (EngineFrame, TheLongestLatencyFitsTheAlignmentRingsPreparedWithoutOversampling)
+{
+    // Prepared without core oversampling, then switched while playing to the mode with the longest latency:
+    // the dry blend and the bypass still give the input delayed by exactly the new latency, so no ring was
+    // prepared too short for it. Short blocks, so that the ring's room for a block hides no shortfall.
+    const int block = 4;
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+        for (const auto& id : { ids::dryMix, ids::bypass })
+        {
+            SCOPED_TRACE (juce::String (rate) + " Hz, " + id);
+            auto p = support::prepared (rate, block);
+            support::set (*p, id, id == ids::dryMix ? 100.0f : 1.0f);
+            const int n = 8192;
+            const auto in = support::noise (2, 2 * n, 3);
+            juce::AudioBuffer<float> first (2, n), second (2, n);
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                first.copyFrom (ch, 0, in, ch, 0, n);
+                second.copyFrom (ch, 0, in, ch, n, n);
+            }
+            support::render (*p, first, block);
+            const int before = p->computeLatencySamples();
+            support::set (*p, ids::oversampling, 3.0f);
+            const auto out = support::render (*p, second, block);
+            const int latency = p->computeLatencySamples();
+            ASSERT_GT (latency, before);
+
+            double worst = 0.0;
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < n; ++i)
+                    worst = juce::jmax (worst, (double) std::abs (out.getSample (ch, i) - in.getSample (ch, n + i - latency)));
+            EXPECT_LT (worst, 1.0e-6);
+        }
+}
+
+TEST (EngineFrame, PreparingForHugeBlocksChangesNoSampleOfTheBlocksSent)
+{
+    // Ardour announces 8192-sample blocks to every LV2 and then sends its period: the output is the one of an
+    // instance prepared for the period, sample for sample, with the trims moving and gain match on.
+    struct Case
+    {
+        int announced, sent;
+    };
+    for (const auto c : { Case { 8192, 1024 }, Case { 4096, 256 }, Case { 1025, 1000 } })
+    {
+        SCOPED_TRACE (juce::String (c.announced) + " announced, " + juce::String (c.sent) + " sent");
+        auto huge = support::prepared (48000.0, c.announced);
+        auto exact = support::prepared (48000.0, c.sent);
+        juce::AudioBuffer<float> a (4, c.sent), b (4, c.sent);
+        juce::MidiBuffer midi;
+        const auto in = support::noise (2, 40 * c.sent, 6, 0.3f);
+        for (auto* p : { huge.get(), exact.get() })
+        {
+            support::set (*p, ids::match, 1.0f);
+            support::set (*p, ids::ratio, 4.0f);
+        }
+        for (int block = 0; block < 40; ++block)
+        {
+            for (auto* p : { huge.get(), exact.get() })
+                support::set (*p, ids::trimIn, (float) (block % 7) - 3.0f);
+            a.clear();
+            b.clear();
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                a.copyFrom (ch, 0, in, ch, block * c.sent, c.sent);
+                b.copyFrom (ch, 0, in, ch, block * c.sent, c.sent);
+            }
+            huge->processBlock (a, midi);
+            exact->processBlock (b, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.sent; ++i)
+                    ASSERT_EQ (a.getSample (ch, i), b.getSample (ch, i)) << "block " << block << ", sample " << i;
+        }
+    }
+}
+
 TEST (EngineFrame, AllocationAndLockCounterSeesThem)
 {
     if (! support::CountAllocations::available())

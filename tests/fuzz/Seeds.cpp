@@ -9,6 +9,8 @@
 #include "processor/ParameterIDs.h"
 #include "processor/UserSettings.h"
 
+#include <juce_audio_formats/juce_audio_formats.h>
+
 #include <set>
 
 namespace t318::fuzz
@@ -311,6 +313,44 @@ void writeParameterTextSeeds (const juce::File& root)
     tokens.addArray ({ " dB", " ms", " %", " % D", ":1", "e", "E", "nan", "inf", "0x", "-", "." });
     corpus.writeDictionary (tokens);
 }
+/** Short WAV, AIFF and FLAC files of every sample format the renderer takes, as JUCE's writers write them. */
+void writeAudioFileSeeds (const juce::File& root)
+{
+    Corpus corpus (root, "audio_files");
+    struct Seed
+    {
+        const char* name;
+        std::unique_ptr<juce::AudioFormat> format;
+        int channels, bits;
+        double rate;
+    };
+    Seed seeds[] = { { "wav-16-mono", std::make_unique<juce::WavAudioFormat>(), 1, 16, 44100.0 },
+                     { "wav-24-stereo", std::make_unique<juce::WavAudioFormat>(), 2, 24, 48000.0 },
+                     { "wav-32-float", std::make_unique<juce::WavAudioFormat>(), 2, 32, 96000.0 },
+                     { "wav-8-mono", std::make_unique<juce::WavAudioFormat>(), 1, 8, 8000.0 },
+                     { "aiff-16-stereo", std::make_unique<juce::AiffAudioFormat>(), 2, 16, 44100.0 },
+                     { "aiff-24-mono", std::make_unique<juce::AiffAudioFormat>(), 1, 24, 48000.0 },
+                     { "flac-16-stereo", std::make_unique<juce::FlacAudioFormat>(), 2, 16, 44100.0 },
+                     { "flac-24-mono", std::make_unique<juce::FlacAudioFormat>(), 1, 24, 192000.0 } };
+    for (auto& seed : seeds)
+    {
+        juce::AudioBuffer<float> audio (seed.channels, 300);
+        for (int ch = 0; ch < seed.channels; ++ch)
+            for (int i = 0; i < audio.getNumSamples(); ++i)
+                audio.setSample (ch, i, 0.5f * std::sin (0.05f * (float) (i + 7 * ch)));
+        juce::MemoryBlock bytes;
+        {
+            auto* stream = new juce::MemoryOutputStream (bytes, false);
+            std::unique_ptr<juce::AudioFormatWriter> writer (
+                seed.format->createWriterFor (stream, seed.rate, (unsigned int) seed.channels, seed.bits, {}, 0));
+            require (writer != nullptr, juce::String ("cannot write the seed ") + seed.name);
+            writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+        }
+        corpus.addRaw (seed.name, bytes);
+    }
+    corpus.writeDictionary ({ "RIFF", "RF64", "WAVE", "fmt ", "data", "ds64", "LIST", "JUNK", "bext", "FORM", "AIFF",
+                              "AIFC", "COMM", "SSND", "NONE", "twos", "sowt", "fl32", "ulaw", "fLaC", "ID3" });
+}
 } // namespace
 
 void writeSeeds (const juce::File& corpusRoot)
@@ -320,5 +360,6 @@ void writeSeeds (const juce::File& corpusRoot)
     writePresetFileSeeds (corpusRoot);
     writeSettingsSeeds (corpusRoot);
     writeParameterTextSeeds (corpusRoot);
+    writeAudioFileSeeds (corpusRoot);
 }
 } // namespace t318::fuzz

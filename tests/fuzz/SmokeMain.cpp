@@ -21,6 +21,7 @@ extern "C" int stateFuzzOne (const uint8_t*, size_t);
 extern "C" int preset_filesFuzzOne (const uint8_t*, size_t);
 extern "C" int settings_filesFuzzOne (const uint8_t*, size_t);
 extern "C" int parameter_textFuzzOne (const uint8_t*, size_t);
+extern "C" int audio_filesFuzzOne (const uint8_t*, size_t);
 
 namespace
 {
@@ -35,6 +36,7 @@ const Target targets[] = {
     { "preset_files", preset_filesFuzzOne },
     { "settings_files", settings_filesFuzzOne },
     { "parameter_text", parameter_textFuzzOne },
+    { "audio_files", audio_filesFuzzOne },
 };
 
 using Bytes = std::string;

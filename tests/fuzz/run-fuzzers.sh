@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
 FUZZ_SECONDS=${FUZZ_SECONDS:-300}
-FUZZ_TARGETS=${FUZZ_TARGETS:-state preset_files settings_files parameter_text}
+FUZZ_TARGETS=${FUZZ_TARGETS:-state preset_files settings_files parameter_text audio_files}
 SEEDS=tests/fuzz/corpus
 
 if [ ! -f "$FUZZ_DIR/build.ninja" ]; then

@@ -48,7 +48,7 @@ TEST (CrossFormatState, Vst3StateRestoresInLv2AndInTheRenderer)
     const Change changes[] = { { "Ratio", 0.6f, "3:1", "3" },
                                { "Vth", 0.0f, "-25.00", "-25" },
                                { "Trim Out", 0.25f, nullptr, nullptr },
-                               { "Alt Drv", 1.0f, "ON", "1" } }; // JUCE's LV2 host names only enumerations' steps
+                               { "Alt Drv", 1.0f, "ON", "On" } }; // JUCE's LV2 host prints numbers, and On/Off for a boolean range
     for (const auto& c : changes)
         hosts::find (*vst3, c.name)->setValueNotifyingHost (c.normalised);
     hosts::runOneBlock (*vst3);

@@ -84,7 +84,7 @@ TEST (Lv2Bundle, ValidatesWithoutErrors)
     copies.deleteRecursively();
 }
 
-TEST (Lv2Bundle, ParametersCarryUnitsDecimalRangesAndTheirOwnTexts)
+TEST (Lv2Bundle, ParametersCarryTypedRangesUnitsAndTheirOwnTexts)
 {
     const auto dsp = hosts::lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
     const auto parameter = [&dsp] (const char* id) {
@@ -96,20 +96,37 @@ TEST (Lv2Bundle, ParametersCarryUnitsDecimalRangesAndTheirOwnTexts)
         const char* id;
         const char* fragment;
     };
+    // Whole-number steps are integers (hosts then offer only whole values), switches booleans, the rest
+    // decimals; every step of a stepped parameter is a scale point named as the plug-in names it.
     const Case cases[] = {
-        { "cv_t318_ratio_s", "lv2:minimum 0.0 ;\n\tlv2:maximum 5.0" },
-        { "cv_t318_ratio_s", "[ rdfs:label \"3:1\" ; rdf:value 3.0 ]" },
-        { "cv_t318_ratio_s", "[ rdfs:label \"Linear\" ; rdf:value 5.0 ]" },
-        { "cv_t318_os_s", "[ rdfs:label \"OS :Off\" ; rdf:value 0.0 ]" },
-        { "cv_t318_pwin_s", "[ rdfs:label \"6000\" ; rdf:value 5.0 ]" },
-        { "cv_t318_stckdrv_s", "[ rdfs:label \"Drive\" ; rdf:value 1.0 ]" },
+        { "cv_t318_ratio_s", "rdfs:range atom:Int ;\n\tlv2:default 5 ;\n\tlv2:minimum 0 ;\n\tlv2:maximum 5" },
+        { "cv_t318_ratio_s", "[ rdfs:label \"Limit\" ; rdf:value 0 ] , [ rdfs:label \"10:1\" ; rdf:value 1 ] , "
+                             "[ rdfs:label \"5:1\" ; rdf:value 2 ] , [ rdfs:label \"3:1\" ; rdf:value 3 ] , "
+                             "[ rdfs:label \"2:1\" ; rdf:value 4 ] , [ rdfs:label \"Linear\" ; rdf:value 5 ]" },
+        { "cv_t318_os_s", "[ rdfs:label \"OS :Off\" ; rdf:value 0 ] , [ rdfs:label \"OS :1\" ; rdf:value 1 ] , "
+                          "[ rdfs:label \"OS :2\" ; rdf:value 2 ] , [ rdfs:label \"OS :3\" ; rdf:value 3 ]" },
+        { "cv_t318_pwin_s", "[ rdfs:label \"75\" ; rdf:value 0 ]" },
+        { "cv_t318_pwin_s", "[ rdfs:label \"6000\" ; rdf:value 5 ]" },
+        { "cv_t318_noise_s", "[ rdfs:label \"OFF\" ; rdf:value 0 ] , [ rdfs:label \"HALF\" ; rdf:value 1 ] , "
+                             "[ rdfs:label \"FULL\" ; rdf:value 2 ]" },
+        { "cv_t318_scmode_s", "[ rdfs:label \"FF\" ; rdf:value 0 ] , [ rdfs:label \"FB\" ; rdf:value 1 ]" },
+        { "cv_t318_scext_b", "[ rdfs:label \"INT\" ; rdf:value 0 ] , [ rdfs:label \"EXT\" ; rdf:value 1 ]" },
+        { "cv_t318_stckdrv_s", "[ rdfs:label \"Drive\" ; rdf:value 1 ]" },
+        { "cv_t318_vth_s", "rdfs:range atom:Int ;\n\tlv2:default 10 ;\n\tlv2:minimum -25 ;\n\tlv2:maximum 10" },
+        { "cv_t318_vth_s", "[ rdfs:label \"-25.00\" ; rdf:value -25 ] , [ rdfs:label \"-20.00\" ; rdf:value -20 ]" },
         { "cv_t318_out_s", "units:unit units:db" },
-        { "cv_t318_out_s", "[ rdfs:label \"-12.00 dB\" ; rdf:value -12.0 ]" },
+        { "cv_t318_out_s", "[ rdfs:label \"-12.00 dB\" ; rdf:value -12 ]" },
+        { "cv_t318_mix_s", "rdfs:range atom:Int ;\n\tlv2:default 0 ;\n\tlv2:minimum 0 ;\n\tlv2:maximum 100" },
+        { "cv_t318_rls_s", "rdfs:range atom:Float ;\n\tlv2:default 40.0 ;\n\tlv2:minimum 40.0 ;\n\tlv2:maximum 400.0" },
         { "cv_t318_rls_s", "units:unit units:ms" },
         { "cv_t318_sc_s", "units:unit units:hz" },
         { "cv_t318_link_s", "units:unit units:pc" },
         { "cv_t318_trimout_s", "lv2:minimum -24.0 ;\n\tlv2:maximum 12.0 ;\n\tunits:unit units:db" },
-        { "cv_t318_gmmode_b", "[ rdfs:label \"Transient\" ; rdf:value 1.0 ]" },
+        { "cv_t318_bypass_b", "rdfs:range atom:Bool ;\n\tlv2:default false ;\n\tlv2:minimum false ;\n\tlv2:maximum true" },
+        { "cv_t318_bypass_b", "[ rdfs:label \"OFF\" ; rdf:value false ] , [ rdfs:label \"ON\" ; rdf:value true ]" },
+        { "cv_t318_gmmode_b", "lv2:default true" },
+        { "cv_t318_gmmode_b", "[ rdfs:label \"Transient\" ; rdf:value true ]" },
+        { "cv_t318_match_b", "[ rdfs:label \"ON\" ; rdf:value true ]" },
     };
     for (const auto& c : cases)
         EXPECT_TRUE (parameter (c.id).contains (c.fragment)) << c.id << " lacks " << c.fragment << "\n" << parameter (c.id);

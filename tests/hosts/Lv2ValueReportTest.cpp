@@ -1,209 +1,10 @@
 // The LV2 plug-in tells its host every parameter's value: driven through the bare LV2 interface, as
 // Ardour and jalv drive it, so each patch:Set message the plug-in writes is seen.
-#include "hosts/HostedPlugins.h"
-#include "hosts/PluginAllocationCounter.h"
-
-// The LV2 headers' own macros trip -Wparentheses.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wparentheses"
-#include <lv2/atom/forge.h>
-#include <lv2/atom/util.h>
-#include <lv2/buf-size/buf-size.h>
-#include <lv2/core/lv2.h>
-#include <lv2/options/options.h>
-#include <lv2/patch/patch.h>
-#include <lv2/state/state.h>
-#include <lv2/urid/urid.h>
-#pragma GCC diagnostic pop
-
-#include <array>
-#include <dlfcn.h>
-#include <map>
+#include "hosts/BareLv2Host.h"
 
 namespace
 {
-constexpr int block = 64;
-constexpr uint32_t atomCapacity = 65536;
-
-/** A bare LV2 host for one instance of the built bundle. */
-class BareLv2Host
-{
-public:
-    BareLv2Host()
-    {
-        const auto dsp = hosts::lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
-        const auto binary = hosts::PluginAllocationCounter::binaryInBundle (hosts::lv2Bundle());
-        library = ::dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_LOCAL);
-        if (library == nullptr)
-            return;
-        auto* entry = reinterpret_cast<LV2_Descriptor_Function> (::dlsym (library, "lv2_descriptor"));
-        descriptor = entry != nullptr ? entry (0) : nullptr;
-        if (descriptor == nullptr)
-            return;
-
-        mapFeature = { this, [] (LV2_URID_Map_Handle h, const char* uri) { return static_cast<BareLv2Host*> (h)->map (uri); } };
-        maxBlock = block;
-        options[0] = { LV2_OPTIONS_INSTANCE, 0, map (LV2_BUF_SIZE__maxBlockLength), sizeof (int32_t), map (LV2_ATOM__Int), &maxBlock };
-        options[1] = { LV2_OPTIONS_INSTANCE, 0, 0, 0, 0, nullptr };
-        features[0] = { LV2_URID__map, &mapFeature };
-        features[1] = { LV2_BUF_SIZE__boundedBlockLength, nullptr };
-        features[2] = { LV2_OPTIONS__options, options };
-        const LV2_Feature* list[] { &features[0], &features[1], &features[2], nullptr };
-        handle = descriptor->instantiate (descriptor, 48000.0, hosts::lv2Bundle().getFullPathName().toRawUTF8(), list);
-        if (handle == nullptr)
-            return;
-
-        for (int i = 0; i < 6; ++i)
-            descriptor->connect_port (
-                handle, (uint32_t) portIndex (dsp, i < 4 ? "audio_in_" + juce::String (i + 1) : "audio_out_" + juce::String (i - 3)),
-                audio[i].data());
-        descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "in"), input.data());
-        descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "out"), output.data());
-        descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "latency"), &latency);
-        descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "freeWheeling"), &freeWheeling);
-        descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "enabled"), &enabled);
-        lv2_atom_forge_init (&forge, &mapFeature);
-        clearInput();
-        descriptor->activate (handle);
-    }
-
-    ~BareLv2Host()
-    {
-        if (handle != nullptr)
-        {
-            descriptor->deactivate (handle);
-            descriptor->cleanup (handle);
-        }
-        if (library != nullptr)
-            ::dlclose (library);
-    }
-
-    bool isLoaded() const { return handle != nullptr; }
-
-    LV2_URID map (const char* uri)
-    {
-        const auto it = urids.find (uri);
-        if (it != urids.end())
-            return it->second;
-        return urids[uri] = (LV2_URID) urids.size() + 1;
-    }
-
-    LV2_URID parameter (const char* id) { return map ((juce::String (T318_LV2_URI) + ":" + id).toRawUTF8()); }
-
-    /** Runs one block and returns the values of the patch:Set messages the plug-in wrote. */
-    std::map<LV2_URID, float> run()
-    {
-        auto* out = reinterpret_cast<LV2_Atom_Sequence*> (output.data());
-        out->atom.type = map (LV2_ATOM__Chunk);
-        out->atom.size = atomCapacity - sizeof (LV2_Atom);
-        descriptor->run (handle, block);
-        clearInput();
-
-        std::map<LV2_URID, float> values;
-        for (auto* event = lv2_atom_sequence_begin (&out->body); ! lv2_atom_sequence_is_end (&out->body, out->atom.size, event);
-             event = lv2_atom_sequence_next (event))
-        {
-            if (! lv2_atom_forge_is_object_type (&forge, event->body.type))
-                continue;
-            const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
-            if (object->body.otype != map (LV2_PATCH__Set))
-                continue;
-            const LV2_Atom* property = nullptr;
-            const LV2_Atom* value = nullptr;
-            lv2_atom_object_get (object, map (LV2_PATCH__property), &property, map (LV2_PATCH__value), &value, 0);
-            if (property != nullptr && value != nullptr && value->type == map (LV2_ATOM__Float))
-                values[reinterpret_cast<const LV2_Atom_URID*> (property)->body] = reinterpret_cast<const LV2_Atom_Float*> (value)->body;
-        }
-        return values;
-    }
-
-    /** Queues a patch message (patch:Get, or patch:Set of a parameter) for the next run. */
-    void send (const char* messageType, LV2_URID property = 0, float value = 0.0f)
-    {
-        lv2_atom_forge_set_buffer (&forge, input.data(), atomCapacity);
-        LV2_Atom_Forge_Frame sequence, object;
-        lv2_atom_forge_sequence_head (&forge, &sequence, 0);
-        lv2_atom_forge_frame_time (&forge, 0);
-        lv2_atom_forge_object (&forge, &object, 0, map (messageType));
-        if (property != 0)
-        {
-            lv2_atom_forge_key (&forge, map (LV2_PATCH__property));
-            lv2_atom_forge_urid (&forge, property);
-            lv2_atom_forge_key (&forge, map (LV2_PATCH__value));
-            lv2_atom_forge_float (&forge, value);
-        }
-        lv2_atom_forge_pop (&forge, &object);
-        lv2_atom_forge_pop (&forge, &sequence);
-    }
-
-    /** Saves the plug-in's state and restores it, as a host reloading a session does. */
-    bool saveAndRestore()
-    {
-        const auto* state = static_cast<const LV2_State_Interface*> (descriptor->extension_data (LV2_STATE__interface));
-        if (state == nullptr)
-            return false;
-        const LV2_Feature* none[] { nullptr };
-        stored.clear();
-        state->save (
-            handle,
-            [] (LV2_State_Handle h, uint32_t key, const void* value, size_t size, uint32_t type, uint32_t) {
-                static_cast<BareLv2Host*> (h)->stored[key] = { std::string (static_cast<const char*> (value), size), type };
-                return (LV2_State_Status) LV2_STATE_SUCCESS;
-            },
-            this, LV2_STATE_IS_POD, none);
-        return state->restore (
-                   handle,
-                   [] (LV2_State_Handle h, uint32_t key, size_t* size, uint32_t* type, uint32_t* flags) -> const void* {
-                       auto& entries = static_cast<BareLv2Host*> (h)->stored;
-                       const auto it = entries.find (key);
-                       if (it == entries.end())
-                           return nullptr;
-                       *size = it->second.first.size();
-                       *type = it->second.second;
-                       *flags = LV2_STATE_IS_POD;
-                       return it->second.first.data();
-                   },
-                   this, 0, none)
-               == LV2_STATE_SUCCESS;
-    }
-
-    float enabled = 1.0f;
-
-private:
-    static int portIndex (const juce::String& dsp, const juce::String& symbol)
-    {
-        const int at = dsp.indexOf ("lv2:symbol \"" + symbol + "\" ;");
-        const int open = dsp.substring (0, at).lastIndexOf ("[\n");
-        const int close = dsp.indexOf (at, "\t]");
-        const auto port = dsp.substring (open, close);
-        const int index = port.indexOf ("lv2:index ");
-        jassert (at >= 0 && index >= 0);
-        return port.substring (index + 10).getIntValue();
-    }
-
-    void clearInput()
-    {
-        auto* in = reinterpret_cast<LV2_Atom_Sequence*> (input.data());
-        in->atom.type = map (LV2_ATOM__Sequence);
-        in->atom.size = sizeof (LV2_Atom_Sequence_Body);
-        in->body.unit = 0;
-        in->body.pad = 0;
-    }
-
-    void* library = nullptr;
-    const LV2_Descriptor* descriptor = nullptr;
-    LV2_Handle handle = nullptr;
-    std::map<std::string, LV2_URID> urids;
-    LV2_URID_Map mapFeature {};
-    int32_t maxBlock = block;
-    LV2_Options_Option options[2] {};
-    LV2_Feature features[3] {};
-    LV2_Atom_Forge forge {};
-    std::array<std::array<float, block>, 6> audio {};
-    alignas (8) std::array<uint8_t, atomCapacity> input {}, output {};
-    float latency = 0.0f, freeWheeling = 0.0f;
-    std::map<uint32_t, std::pair<std::string, uint32_t>> stored;
-};
+using hosts::BareLv2Host;
 
 constexpr int lv2ParameterCount = 23;
 } // namespace
@@ -261,14 +62,70 @@ TEST (Lv2ValueReport, ReportingEveryValueAllocatesNothing)
         GTEST_SKIP() << "the sanitizer runtime owns malloc";
     BareLv2Host host;
     ASSERT_TRUE (host.isLoaded());
-    for (int i = 0; i < 8; ++i)
-        host.run();
+    host.runBlocks (8);
 
-    hosts::PluginAllocationCounter counter (hosts::PluginAllocationCounter::binaryInBundle (hosts::lv2Bundle()));
     host.send (LV2_PATCH__Get);
-    counter.start();
-    const auto values = host.run();
-    const auto counts = counter.stop();
+    std::map<LV2_URID, float> values;
+    const auto calls = BareLv2Host::pluginCallsDuring ([&] { values = host.run(); });
     EXPECT_EQ ((int) values.size(), lv2ParameterCount);
-    EXPECT_EQ (counts.pluginAllocations, 0u) << counter.firstAllocation (true);
+    EXPECT_EQ (calls.counts.pluginAllocations, 0u) << calls.firstAllocation;
+}
+
+TEST (Lv2ValueReport, ValuesTravelInTheTypeTheirRangeStates)
+{
+    // Qtractor drops a patch:Set whose value is not of the parameter's rdfs:range type.
+    BareLv2Host host;
+    ASSERT_TRUE (host.isLoaded());
+    host.run();
+    const auto dsp = hosts::lv2Bundle().getChildFile ("dsp.ttl").loadFileAsString();
+    const std::pair<const char*, const char*> ranges[] { { "atom:Bool", LV2_ATOM__Bool },
+                                                         { "atom:Int", LV2_ATOM__Int },
+                                                         { "atom:Float", LV2_ATOM__Float } };
+    int checked = 0;
+    for (const auto& [key, type] : host.valueTypes)
+        for (const auto* id : { "cv_t318_ratio_s", "cv_t318_vth_s", "cv_t318_mix_s", "cv_t318_rls_s", "cv_t318_bypass_b",
+                                "cv_t318_gmmode_b", "cv_t318_scext_b", "cv_t318_trimout_s", "cv_t318_os_s" })
+            if (key == host.parameter (id))
+            {
+                const auto block = dsp.fromFirstOccurrenceOf ("plug:" + juce::String (id) + "\n", false, false)
+                                       .upToFirstOccurrenceOf (" .\n", false, false);
+                const auto range = block.fromFirstOccurrenceOf ("rdfs:range ", false, false).upToFirstOccurrenceOf (" ;", false, false);
+                for (const auto& [name, uri] : ranges)
+                    if (range == name)
+                    {
+                        EXPECT_EQ (type, host.map (uri)) << id << " is " << name;
+                        ++checked;
+                    }
+            }
+    EXPECT_EQ (checked, 9);
+
+    // A host's integer lands on its step; a value between two steps plays the nearest, as reported back.
+    const auto ratio = host.parameter ("cv_t318_ratio_s");
+    host.send (LV2_PATCH__Set, ratio, 2.0f);
+    host.run();
+    host.send (LV2_PATCH__Get);
+    EXPECT_FLOAT_EQ (host.run()[ratio], 2.0f);
+    host.send (LV2_PATCH__Set, ratio, 3.6f);
+    host.run();
+    host.send (LV2_PATCH__Get);
+    EXPECT_FLOAT_EQ (host.run()[ratio], 4.0f);
+}
+
+TEST (Lv2ValueReport, LatencyPortHoldsTheLatencyBeforeTheFirstRunAndAfterAnOsChange)
+{
+    // Qtractor reads the port without running the plug-in until playback starts.
+    BareLv2Host host;
+    ASSERT_TRUE (host.isLoaded());
+    EXPECT_EQ (host.latencyAtConnect, 65.0f);
+    EXPECT_EQ (host.latencyPort(), 65.0f);
+    host.run();
+    EXPECT_EQ (host.latencyPort(), 65.0f);
+
+    // OS 2 at 48 kHz: the core's oversampling adds its own latency, reported on the message thread.
+    host.send (LV2_PATCH__Set, host.parameter ("cv_t318_os_s"), 2.0f);
+    host.run();
+    const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+    while (host.latencyPort() == 65.0f && juce::Time::getMillisecondCounter() < deadline)
+        juce::Thread::sleep (5);
+    EXPECT_GT (host.latencyPort(), 65.0f) << "no run() since the change: the port took it on the message thread";
 }

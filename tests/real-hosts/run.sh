@@ -11,17 +11,7 @@ uri="https://corvane-audio.example/plugins/t318-sable-arc"
 seconds=6
 
 packages=(ardour jalv jackd2 lilv-utils python3 xvfb xauth)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-    echo "test-hosts: installing ${missing[*]}"
-    SUDO=""
-    [ "$(id -u)" -ne 0 ] && SUDO="sudo"
-    $SUDO apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
-fi
+"$here/install-packages.sh" test-hosts "${packages[@]}"
 
 cmake --build "$build" --target T318_LV2 T318_VST3 t318_render
 artefacts="$build/T318_artefacts/Release"
@@ -35,16 +25,7 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
-export HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" XDG_CACHE_HOME="$work/home/.cache" XDG_DATA_HOME="$work/home/.local/share"
-mkdir -p "$HOME/.lv2" "$HOME/.vst3" "$work/export"
-cp -r "$artefacts/LV2/$product.lv2" "$HOME/.lv2/"
-cp -r "$artefacts/VST3/$product.vst3" "$HOME/.vst3/"
-export LV2_PATH="$HOME/.lv2"
-
-failures=0
-check() {   # check CONDITION-EXIT-CODE TEXT
-    if [ "$1" -eq 0 ]; then echo "ok   $2"; else echo "FAIL $2"; failures=$((failures + 1)); fi
-}
+. "$here/host-home.sh"
 
 # Defaults as the plug-in states them (t318-render --list: columns two spaces apart, the default fourth).
 declare -A defaults
@@ -83,12 +64,14 @@ done
 jalv_values() {   # jalv_values [STATE_DIR] -> "id value" lines, the last value of each parameter
     local state=()
     [ -n "${1:-}" ] && state=(-l "$1")
-    timeout 15 xvfb-run -a jalv.gtk3 -d -x -n t318-jalv "${state[@]}" "$uri" > "$work/jalv.log" 2>&1 || true
+    # Line-buffered: the dump must survive the timeout that ends jalv.
+    timeout 15 xvfb-run -a stdbuf -oL jalv.gtk3 -d -x -n t318-jalv "${state[@]}" "$uri" > "$work/jalv.log" 2>&1 || true
     python3 - "$work/jalv.log" <<'PY'
 import re, sys
 values = {}
-for m in re.finditer(r'patch:property <[^>]*:(cv_t318_\w+)> ;\s*patch:value "([^"]+)"', open(sys.argv[1]).read()):
-    values[m.group(1)] = m.group(2)
+# Floats and integers come quoted with their type, the switches as Turtle's booleans.
+for m in re.finditer(r'patch:property <[^>]*:(cv_t318_\w+)> ;\s*patch:value (?:"([^"]+)"|(true|false))', open(sys.argv[1]).read()):
+    values[m.group(1)] = m.group(2) if m.group(2) is not None else ("1" if m.group(3) == "true" else "0")
 for k, v in values.items():
     print(k, v)
 PY

@@ -43,13 +43,13 @@ changed=$(compare -metric AE "$work/meter-a.png" "$work/meter-b.png" null: 2>&1 
 [ "${changed%% *}" -gt 100 ] 2>/dev/null || harness_fail "the meter did not move in 0.7 s ($changed pixels changed)"
 echo "the meter moves: $changed pixels of its face changed in 0.7 s"
 
-# A size off the panel's proportions: the window takes the fixed aspect (1000 wide is 735 high).
+# A size off the panel's proportions: the window takes the largest fixed-aspect size inside it (600 high is 817 wide).
 xdotool windowmove "$window" 0 0
 xdotool windowsize "$window" $((1000 + 2 * frame_side)) $((600 + frame_top + frame_side))
 sleep 1.5
 editor_geometry
-[ "$EW" = 1000 ] && [ "$EH" = 735 ] || harness_fail "asked for 1000 x 600, the editor became $EW x $EH, not 1000 x 735"
-echo "asked for 1000 x 600: the editor keeps its aspect at 1000 x 735"
+[ "$EW" = 817 ] && [ "$EH" = 600 ] || harness_fail "asked for 1000 x 600, the editor became $EW x $EH, not 817 x 600"
+echo "asked for 1000 x 600: the editor keeps its aspect inside it at 817 x 600"
 
 for size in 765x562 1148x843 1530x1124; do
     resize_editor "${size%x*}" "${size#*x}"

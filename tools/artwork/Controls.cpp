@@ -25,13 +25,19 @@ Rectangle<float> capBody (Rectangle<float> frame, bool lit)
     return lit ? body.translated (0, 0.7f) : body; // latched in
 }
 
-// Every legend of the header at one height, as engraved caps are. The panel shows these frames at half
-// size at the design size, where a legend is six pixels tall: the panel's face keeps its round letters
-// round there (a condensed O reads as D), so a button takes the condensed face only when one of its
-// legends is too wide for the cap, and a legend is shrunk only when even that does not fit.
-constexpr float legendHeight = 17.5f, smallestLegendHeight = 13.0f, legendMargin = 3.5f, legendTracking = 0.6f;
+// Every legend of the header at one height, as engraved caps are: capitals 15 pixels tall here, seven and a
+// half on the panel at the design size. The panel's face keeps its round letters round (a condensed O reads
+// as D), so a button takes the condensed face only when one of its legends is too wide for the cap, and a
+// legend that is too wide even so is narrowed, never made smaller.
+constexpr float legendCap = 15.0f, legendMargin = 2.5f, legendTracking = 0.6f, narrowestLegend = 0.7f;
 
 Rectangle<float> legendArea (Rectangle<float> frame, bool lit) { return capBody (frame, lit).reduced (legendMargin, 0.0f); }
+
+Font legendFont (const String& legend, bool condensed)
+{
+    const auto cap = legend.length() == 1 ? legendCap * 1.25f : legendCap;
+    return condensed ? Fonts::narrowCaps (cap) : Fonts::sansCaps (cap);
+}
 
 float legendWidth (const String& legend, const Font& font)
 {
@@ -41,11 +47,10 @@ float legendWidth (const String& legend, const Font& font)
 /** The legend's outline in its cap: a lone symbol (polarity) larger than words. */
 Path legendPath (const String& legend, Rectangle<float> area, bool condensed)
 {
-    const auto font = [condensed] (float h) { return condensed ? Fonts::narrow (h, true) : Fonts::sans (h, true); };
-    auto height = legend.length() == 1 ? legendHeight * 1.25f : legendHeight;
-    while (height > smallestLegendHeight && legendWidth (legend, font (height)) > area.getWidth())
-        height -= 0.5f;
-    return textPath (legend, font (height), area, Justification::centred, legendTracking);
+    auto font = legendFont (legend, condensed);
+    if (const auto width = legendWidth (legend, font); width > area.getWidth())
+        font = font.withHorizontalScale (jmax (narrowestLegend, area.getWidth() / width));
+    return printedPath (legend, font, area, Justification::centred, legendTracking);
 }
 
 /** A rectangular push button of the header: a dark cap in a recessed bezel, lit from inside when on. */
@@ -105,7 +110,7 @@ Image capStrip (int w, int h, const std::vector<Cap>& states)
     // One face for every state of a button, so its word does not change face when it lights.
     const Rectangle<float> frame (0, 0, (float) w, (float) h);
     const bool condensed = std::any_of (states.begin(), states.end(), [&] (const Cap& cap) {
-        return legendWidth (cap.legend, Fonts::sans (legendHeight, true)) > legendArea (frame, false).getWidth();
+        return legendWidth (cap.legend, legendFont (cap.legend, false)) > legendArea (frame, false).getWidth();
     });
     auto image = newImage (w, h * (int) states.size());
     Graphics g (image);
@@ -170,7 +175,7 @@ void drawAbLegend (Graphics& g, Rectangle<float> area, bool bActive)
     for (int i = 0; i < 2; ++i)
     {
         const auto active = (i == 1) == bActive;
-        const auto path = textPath (i == 0 ? "A" : "B", Fonts::sans (17.5f, true), i == 0 ? left : right, Justification::centred, 0);
+        const auto path = printedPath (i == 0 ? "A" : "B", Fonts::sansCaps (legendCap), i == 0 ? left : right, Justification::centred, 0);
         if (active)
             glow (g, path, green, 6, 1.0f);
         g.setColour (active ? green.interpolatedWith (Colours::white, 0.35f) : printGrey.withAlpha (0.8f));
@@ -361,7 +366,7 @@ void drawRoundButton (Graphics& g, Point<float> c, bool on)
     g.setColour (Colours::black.withAlpha (0.85f));
     g.drawEllipse (cc.x - capR, cc.y - capR, 2 * capR, 2 * capR, 1.2f);
 
-    const auto legend = textPath ("IN", Fonts::sans (19.0f, true), { cc.x - 30, cc.y - 12, 60, 24 }, Justification::centred, 1.5f);
+    const auto legend = printedPath ("IN", Fonts::sansCaps (17.0f), { cc.x - 30, cc.y - 12, 60, 24 }, Justification::centred, 1.5f);
     g.setColour (on ? Colour (0xff0f2a0c).withAlpha (0.85f) : Colour (0xff8fa597).withAlpha (0.55f));
     g.fillPath (legend);
 }
@@ -440,13 +445,14 @@ Image buttonStrip (int type)
                 g.setOrigin ({ 0, 79 * f });
                 const auto feedback = f == 1;
                 // Printed at the two ends of the lever's throw, equally bright whichever way it points.
-                const Point<float> pivot (42.0f, 39.5f);
-                constexpr float leverLength = 14.0f, legendOffset = 26.0f;
+                // Far enough right that the trimmer's "200" beside it keeps clear of the lever.
+                const Point<float> pivot (47.0f, 39.5f);
+                constexpr float leverLength = 13.0f, legendOffset = 28.0f;
                 for (int i = 0; i < 2; ++i)
                 {
                     const auto isFb = i == 0;
                     const auto centreY = pivot.y + (isFb ? -legendOffset : legendOffset);
-                    engrave (g, isFb ? "FB" : "FF", Fonts::sans (12.0f, true), Rectangle<float> (36, 12).withCentre ({ pivot.x, centreY }),
+                    engrave (g, isFb ? "FB" : "FF", Fonts::narrowCaps (15.0f), Rectangle<float> (30, 20).withCentre ({ pivot.x, centreY }),
                              Justification::centred, legendPaint, 0.8f, 0.8f);
                 }
                 drawToggle (g, pivot, 0.82f, feedback ? -8.0f : 188.0f, leverLength);

@@ -28,27 +28,27 @@ void emblem (Graphics& g, Point<float> c, float r, Colour ink, float weight)
 
 Image aboutLogo()
 {
+    // The about box draws the logo 0.287 of its size at the design size (a 115-pixel square): print here
+    // must be three and a half times the panel's smallest to read as well. The maker's name is the box's link.
+    const PrintCheck::Scope logoPrint (PrintCheck::smallestInkHeight * 0.5f / 0.2869f);
     auto image = newImage (348, 400);
     Graphics g (image);
-    const Point<float> c (174, 205);
+    const Point<float> c (174, 190);
     // A soft halo so the mark reads on the blurred panel behind the about box.
     Path disc;
-    disc.addEllipse (Rectangle<float> (250, 250).withCentre ({ 174, 175 }));
+    disc.addEllipse (Rectangle<float> (250, 250).withCentre ({ 174, 180 }));
     glow (g, disc, Colour (0xff3a3f48), 40, 0.35f);
 
     emblem (g, c, 110, legend, 7.0f);
     g.setColour (legend);
-    drawTracked (g, "T318", Fonts::heavy (78.0f), { 0, 212, 348, 80 }, Justification::centred, 4.0f);
-    drawTracked (g, "SABLE ARC", Fonts::sans (25.0f, true), { 0, 300, 348, 30 }, Justification::centred, 11.0f);
-    g.setColour (legend.withAlpha (0.6f));
-    g.fillRect (84.0f, 343.0f, 180.0f, 1.5f);
-    g.setColour (legend.withAlpha (0.85f));
-    drawTracked (g, "CORVANE AUDIO", Fonts::sans (14.0f, true), { 0, 356, 348, 20 }, Justification::centred, 6.0f);
+    drawTracked (g, "T318", Fonts::heavy (78.0f), { 0, 200, 348, 80 }, Justification::centred, 4.0f);
+    drawTracked (g, "SABLE ARC", Fonts::sansCaps (26.0f), { 0, 300, 348, 44 }, Justification::centred, 7.0f);
     return image;
 }
 
 Image applicationIcon()
 {
+    const PrintCheck::Scope desktopOnly (0.0f); // the desktop's icon, never shown on the panel
     auto image = newImage (256, 256);
     Graphics g (image);
     const Rectangle<float> body (12, 12, 232, 232);

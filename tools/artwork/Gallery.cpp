@@ -152,9 +152,9 @@ Image panelPreview (const Library& lib, bool mono, bool peak, int level)
     // The editor's number font: sized to its 20 px box, so "11.2" fits.
     g.setFont (Font (Fonts::get().regular).withHeight (0.85f * 20.0f).withHorizontalScale (0.9f));
     g.setColour (Colour (level > 0 ? 0xffff9632 : 0xff833b1d));
-    g.drawText (level > 0 ? "11.2" : "0.0", Rectangle<float> (grX + 34, 541, 39, 20), Justification::centred);
+    g.drawText (level > 0 ? "11.2" : "0.0", Rectangle<float> (grX + 28, 536, 51, 28), Justification::centred);
     if (! mono)
-        g.drawText (level > 0 ? "8.7" : "0.0", Rectangle<float> (grX + 141, 541, 39, 20), Justification::centred);
+        g.drawText (level > 0 ? "8.7" : "0.0", Rectangle<float> (grX + 138, 536, 51, 28), Justification::centred);
     return image;
 }
 

@@ -239,7 +239,7 @@ Image smallKnobStrip (int type)
                                  : Small { 54, 53, 101 };
     const auto size = (float) jmin (s.w, s.h);
     const Point<float> c (s.w * 0.5f, s.h * 0.5f);
-    const auto skirtR = size * 0.5f - jmax (2.5f, size * 0.075f);
+    const auto skirtR = lay::SmallKnobPlacement::skirtRadiusIn (size);
     KnobLook look { skirtR, skirtR * 0.72f, jmax (2.0f, skirtR * 0.12f), size > 44 ? 30 : 22, jmax (1.8f, skirtR * 0.11f) };
     const auto sweep = lay::knob::smallSweep;
     return renderStrip (s.w, s.h, s.frames, c, -sweep, 2 * sweep / (float) (s.frames - 1), look);

@@ -12,8 +12,10 @@ namespace m = t318::layout::meter;
 const Point<float> pivot (m::pivotX, m::pivotY);
 const Colour ink (0xff1b1a17), faceRed (0xffc9261b), paper (0xfff2e8cf);
 
-constexpr float scaleRadius = 128.0f; /**< the scale's base line */
-constexpr float tickOuter = 138.0f, majorOuter = 141.0f, numberRadius = 151.0f;
+constexpr float scaleRadius = 131.0f; /**< the scale's base line */
+constexpr float tickOuter = 140.0f, majorOuter = 144.0f, numberRadius = 156.0f;
+constexpr float outerNumberRadius = 172.0f; /**< the PEAK face's crowded low marks alternate onto this ring */
+constexpr float faceCap = 15.0f;            /**< the face's figures and legends: 7.5 pixels at the design size */
 constexpr float needleTip = 146.0f, shroudRadius = 27.0f;
 
 float angleAt (float position) { return -m::sweepDegrees + 2 * m::sweepDegrees * position; }
@@ -38,7 +40,7 @@ void scaleText (Graphics& g, const String& text, float position, float radius, c
 {
     const auto p = polar (pivot, angleAt (position), radius);
     g.setColour (colour);
-    drawTracked (g, text, font, Rectangle<float> (60, 20).withCentre (p), Justification::centred, 0);
+    drawTracked (g, text, font, Rectangle<float> (60, 30).withCentre (p), Justification::centred, 0);
 }
 
 void paperFace (Graphics& g)
@@ -97,10 +99,12 @@ void faceBrand (Graphics& g, const String& unit, const String& left, const Strin
 {
     const auto face = m::face.toRectangle();
     g.setColour (ink);
-    drawTracked (g, unit, Fonts::sans (21.0f, true), { pivot.x - 50, 398, 100, 26 }, Justification::centred, 1.0f);
+    drawTracked (g, unit, Fonts::sansCaps (unit.length() > 2 ? 15.0f : 17.0f), { pivot.x - 60, 383, 120, 30 }, Justification::centred,
+                 1.0f);
     g.setColour (ink.withAlpha (0.85f));
-    drawTracked (g, left, Fonts::sans (10.0f, true), { face.getX() + 8, 428, 80, 12 }, Justification::left, 0.9f);
-    drawTracked (g, right, Fonts::sans (10.0f, true), { face.getRight() - 88, 428, 80, 12 }, Justification::right, 0.9f);
+    // Over the peak-hold numbers the meter prints in its corners.
+    drawTracked (g, left, Fonts::narrowCaps (faceCap), { face.getX() + 7, 424, 110, 18 }, Justification::left, 0.9f);
+    drawTracked (g, right, Fonts::narrowCaps (faceCap), { face.getRight() - 117, 424, 110, 18 }, Justification::right, 0.9f);
 }
 } // namespace
 
@@ -146,21 +150,22 @@ void drawVuFace (Graphics& g)
         const auto positive = row.vu > 0;
         const auto colour = row.vu >= 0 && row.vu > 0 ? faceRed : ink;
         tick (g, row.position, scaleRadius, majorOuter, 1.8f, positive ? faceRed : ink);
-        const auto label = String ((int) std::abs (row.vu));
-        scaleText (g, label, row.position, numberRadius, Fonts::sans (row.vu == 0 ? 13.5f : 11.5f, true), colour);
+        // -4 keeps its tick: its figure would crowd -5 and -3 at this size, as on most VU faces.
+        if (row.vu != -4.0f)
+            scaleText (g, String ((int) std::abs (row.vu)), row.position, numberRadius,
+                       Fonts::narrowCaps (row.vu == 0 ? 17.0f : faceCap).withHorizontalScale (0.9f), colour);
     }
     for (auto v : { -15.0f, -9.0f, -8.0f, -6.0f, -0.5f, 0.5f, 1.5f, 2.5f })
         tick (g, vu (v), scaleRadius, tickOuter, 1.1f, v > 0 ? faceRed : ink);
-    scaleText (g, String::fromUTF8 ("\xe2\x88\x92"), -0.07f, numberRadius - 9, Fonts::sans (16.0f, true), ink);
-    scaleText (g, "+", 1.07f, numberRadius - 9, Fonts::sans (16.0f, true), faceRed);
+    scaleText (g, String::fromUTF8 ("\xe2\x88\x92"), -0.07f, numberRadius - 9, Fonts::sans (22.0f, true), ink);
+    scaleText (g, "+", 1.07f, numberRadius - 9, Fonts::sans (22.0f, true), faceRed);
 
-    // Percentage of the 0 VU voltage, under the base line.
+    // Percentage of the 0 VU voltage, under the base line: a tick every 10 %, longer at 50 and 100. Figures
+    // readable on a face this size would crowd the input arc beneath.
     for (int pct = 10; pct <= 100; pct += 10)
     {
         const auto p = vu (20.0f * std::log10 ((float) pct / 100.0f));
-        tick (g, p, scaleRadius - 5.0f, scaleRadius, pct % 20 == 0 ? 1.2f : 0.9f, ink.withAlpha (0.85f));
-        if (pct % 20 == 0 && pct >= 40)
-            scaleText (g, String (pct), p, scaleRadius - 10.5f, Fonts::narrow (8.5f, true), ink.withAlpha (0.8f));
+        tick (g, p, scaleRadius - (pct % 50 == 0 ? 8.0f : 5.0f), scaleRadius, pct % 50 == 0 ? 1.4f : 0.9f, ink.withAlpha (0.85f));
     }
 
     faceBrand (g, "VU", "RMS IN", "RMS OUT");
@@ -199,13 +204,17 @@ void drawPeakFace (Graphics& g)
         const auto colour = db > -12 ? faceRed : ink;
         if (isMark)
         {
-            tick (g, p, scaleRadius, majorOuter, 1.8f, colour);
-            scaleText (g, String (-db), p, numberRadius, Fonts::sans (db == -12 ? 13.5f : 12.0f, true), colour);
+            // -29 and -19 sit between marks too close for their figures side by side: they go one ring out,
+            // their ticks reaching up to them.
+            const auto outer = db == -29 || db == -19;
+            tick (g, p, scaleRadius, outer ? outerNumberRadius - 11.0f : majorOuter, 1.8f, colour);
+            scaleText (g, String (-db), p, outer ? outerNumberRadius : numberRadius, Fonts::narrowCaps (db == -12 ? 17.0f : faceCap),
+                       colour);
         }
         else if ((db >= -20 || db % 5 == 0) && clearOfMarks (p))
             tick (g, p, scaleRadius, tickOuter, 1.0f, colour);
     }
-    scaleText (g, String::fromUTF8 ("\xe2\x88\x92"), -0.07f, numberRadius - 9, Fonts::sans (16.0f, true), ink);
+    scaleText (g, String::fromUTF8 ("\xe2\x88\x92"), -0.07f, numberRadius - 9, Fonts::sans (22.0f, true), ink);
     faceBrand (g, "dBFS", "PEAK IN", "PEAK OUT");
     pivotShroud (g);
     glassSheen (g);
@@ -331,18 +340,19 @@ Image gainReductionStrip (int channel)
             g.fillRoundedRectangle (r, 2.5f);
         }
 
-        // dB legends beside every second segment: segment k lights at 1.25 k dB of reduction.
+        // Segment k lights at 1.25 k dB of reduction: a short tick beside every second one, figures every 5 dB
+        // (those of 2.5, 7.5 ... would not fit the margin at a readable size).
         for (int i = 1; i < segments; i += 2)
         {
             const auto db = 1.25f * (float) (i + 1);
             const auto s = segment (i);
-            const auto text = db == std::floor (db) ? String ((int) db) : String (db, 1);
-            engrave (g, text, Fonts::narrow (11.5f, true), { 1.0f, s.getCentreY() - 5, 23.0f, 10 }, Justification::right,
-                     Colour (0xffd8d2c2), 0.8f);
+            if (std::fmod (db, 5.0f) == 0.0f)
+                engrave (g, String ((int) db), Fonts::narrowCaps (15.0f), { 0.0f, s.getCentreY() - 10, 25.0f, 20 }, Justification::right,
+                         Colour (0xffd8d2c2), 0.8f);
             g.setColour (Colour (0xffd8d2c2).withAlpha (0.6f));
-            g.fillRect (window.getRight() + 3.0f, s.getCentreY() - 0.5f, 5.0f, 1.0f);
+            g.fillRect (window.getRight() + 3.0f, s.getCentreY() - 0.5f, std::fmod (db, 5.0f) == 0.0f ? 8.0f : 5.0f, 1.0f);
         }
-        engrave (g, "dB", Fonts::narrow (11.5f, true), { 1.0f, numberWindow.getCentreY() - 5, 23.0f, 10 }, Justification::right,
+        engrave (g, "dB", Fonts::narrowCaps (15.0f), { 0.0f, numberWindow.getCentreY() - 10, 26.0f, 20 }, Justification::right,
                  Colour (0xffd8d2c2), 0.8f);
     }
 

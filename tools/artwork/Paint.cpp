@@ -36,6 +36,55 @@ Font Fonts::heavy (float height) { return Font (get().bold).withHeight (height);
 
 Font Fonts::narrow (float height, bool bold) { return Font (bold ? get().condensedBold : get().condensed).withHeight (height); }
 
+Font Fonts::withCapHeight (const Font& font, float capHeight)
+{
+    GlyphArrangement glyphs;
+    const auto probe = font.withHeight (100.0f);
+    glyphs.addLineOfText (probe, "H", 0.0f, 0.0f);
+    Path outline;
+    glyphs.createPath (outline);
+    const auto cap = outline.getBounds().getHeight();
+    return cap > 0.0f ? font.withHeight (100.0f * capHeight / cap) : font;
+}
+
+Font Fonts::sansCaps (float capHeight, bool bold) { return withCapHeight (sans (20.0f, bold), capHeight); }
+Font Fonts::narrowCaps (float capHeight, bool bold) { return withCapHeight (narrow (20.0f, bold), capHeight); }
+
+float& PrintCheck::current()
+{
+    static float height = smallestInkHeight;
+    return height;
+}
+
+StringArray& PrintCheck::failures()
+{
+    static StringArray list;
+    return list;
+}
+
+StringArray& PrintCheck::layout()
+{
+    static StringArray lines;
+    return lines;
+}
+
+String& PrintCheck::currentImage()
+{
+    static String name;
+    return name;
+}
+
+PrintCheck::Scope::Scope (float inkHeight) : previous (current()) { current() = inkHeight; }
+PrintCheck::Scope::~Scope() { current() = previous; }
+
+void PrintCheck::note (const String& text, float inkHeight)
+{
+    // A lone sign (the meter's end marks) is a symbol, not print to be read.
+    const bool readable = text.containsAnyOf ("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+    if (readable && current() > 0.0f && inkHeight < current() - 0.01f)
+        failures().addIfNotAlreadyThere ("\"" + text + "\" is " + String (inkHeight, 1) + " px tall, less than " + String (current(), 1));
+}
+
 Path textPath (const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking)
 {
     GlyphArrangement glyphs;
@@ -70,15 +119,28 @@ Path textPath (const String& text, const Font& font, Rectangle<float> area, Just
     return path;
 }
 
+Path printedPath (const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking)
+{
+    auto path = textPath (text, font, area, just, tracking);
+    PrintCheck::note (text, path.getBounds().getHeight());
+    if (PrintCheck::current() > 0.0f && text.containsAnyOf ("0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"))
+    {
+        const auto b = path.getBounds();
+        PrintCheck::layout().addIfNotAlreadyThere (PrintCheck::currentImage() + "\t" + String (b.getX(), 1) + "\t" + String (b.getY(), 1)
+                                                   + "\t" + String (b.getWidth(), 1) + "\t" + String (b.getHeight(), 1) + "\t" + text);
+    }
+    return path;
+}
+
 void drawTracked (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking)
 {
-    g.fillPath (textPath (text, font, area, just, tracking));
+    g.fillPath (printedPath (text, font, area, just, tracking));
 }
 
 void engrave (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just, Colour paint, float depth,
               float tracking)
 {
-    const auto path = textPath (text, font, area, just, tracking);
+    const auto path = printedPath (text, font, area, just, tracking);
     g.setColour (Colours::white.withAlpha (0.10f * depth));
     g.fillPath (path, AffineTransform::translation (0.6f * depth, 0.8f * depth));
     g.setColour (Colours::black.withAlpha (0.85f));

@@ -107,6 +107,11 @@ struct Fonts
     static Font mediumFont (float height);
     static Font heavy (float height); /**< bold, for the brand */
     static Font narrow (float height, bool bold = false);
+
+    /** The same faces sized by the height of their capitals, in pixels: how print is specified here. */
+    static Font sansCaps (float capHeight, bool bold = true);
+    static Font narrowCaps (float capHeight, bool bold = true);
+    static Font withCapHeight (const Font& font, float capHeight);
 };
 
 /** Text engraved into a panel and filled with paint: the cut's shadow sits above-left, a faint lit lip
@@ -114,11 +119,40 @@ struct Fonts
 void engrave (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just, Colour paint,
               float depth = 1.0f, float tracking = 0.0f);
 
+/** The smallest print the panel may carry: every legend with a letter or a digit in it is at least this
+    tall in the images (twice the design size, so seven pixels on the panel at 765 x 562). textPath notes
+    every legend that is not, and the generator fails on them. */
+struct PrintCheck
+{
+    static constexpr float smallestInkHeight = 14.5f;
+
+    /** While one lives, print is measured against another height: images drawn at another scale (the
+        about box's logo), or none (0) for images the panel never shows. */
+    struct Scope
+    {
+        explicit Scope (float inkHeight);
+        ~Scope();
+        float previous;
+    };
+
+    static float& current();
+    static StringArray& failures();
+    static void note (const String& text, float inkHeight);
+
+    /** Every legend drawn, with its bounds in the image (in its frame, for strips), for the tests that
+        measure the print in the images: "file<TAB>frames<TAB>x<TAB>y<TAB>w<TAB>h<TAB>text" lines. */
+    static StringArray& layout();
+    static String& currentImage();
+};
+
 /** Text with letter spacing (tracking in pixels between glyphs). */
 void drawTracked (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking);
 
-/** A path of text with letter spacing, laid out to area. */
+/** A path of text with letter spacing, laid out to area (for measuring). */
 Path textPath (const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking);
+
+/** The same for print that is drawn: its height goes through PrintCheck. */
+Path printedPath (const String& text, const Font& font, Rectangle<float> area, Justification just, float tracking);
 
 /** A machined screw head (Phillips/Pozi-less hex socket) of radius r at c. */
 void drawScrew (Graphics& g, Point<float> c, float r, float slotAngle);

@@ -2,6 +2,9 @@
 
 #include "editor/PanelLayout.h"
 
+#include <tuple>
+#include <vector>
+
 namespace art
 {
 namespace
@@ -63,9 +66,6 @@ String minusSigned (float v, bool plus)
     return (plus && i > 0 ? "+" : "") + String (i);
 }
 
-/** Where the major ticks round a large knob end, image pixels from its centre. */
-constexpr float scaleTickOuterRadius = lay::knob::skirtRadius + 18.0f;
-
 /** Recessed ring the knob sits in, and its engraved ticks. */
 void knobScale (Graphics& g, const lay::KnobArt& k, int majorEvery, int minorPerMajor)
 {
@@ -78,7 +78,7 @@ void knobScale (Graphics& g, const lay::KnobArt& k, int majorEvery, int minorPer
     g.setGradientFill (rim);
     g.drawEllipse (Rectangle<float> (2 * well, 2 * well).withCentre (c), 1.4f);
 
-    const auto r0 = scaleTickOuterRadius - 10.0f;
+    const auto r0 = lay::knob::tickInnerRadius;
     const auto last = k.frames - 1;
     Path arc;
     arc.addCentredArc (c.x, c.y, r0, r0, 0, degreesToRadians (k.angleOf (0)), degreesToRadians (k.angleOf (last)), true);
@@ -93,7 +93,7 @@ void knobScale (Graphics& g, const lay::KnobArt& k, int majorEvery, int minorPer
         const auto frame = (float) i * (float) majorEvery / (float) minorPerMajor;
         const auto angle = k.firstAngle + k.angleStep * frame;
         const auto major = i % minorPerMajor == 0;
-        const auto p0 = polar (c, angle, r0), p1 = polar (c, angle, r0 + (major ? 10.0f : 5.5f));
+        const auto p0 = polar (c, angle, r0), p1 = polar (c, angle, major ? lay::knob::tickOuterRadius : r0 + 4.5f);
         g.setColour (Colours::black.withAlpha (0.8f));
         g.drawLine (Line<float> (p0, p1).toFloat(), major ? 2.6f : 1.6f);
         g.setColour (legend);
@@ -101,17 +101,36 @@ void knobScale (Graphics& g, const lay::KnobArt& k, int majorEvery, int minorPer
     }
 }
 
+// Print sizes: the height of capitals and figures in image pixels. The panel shows them at half size at
+// its design size, where nothing is smaller than seven pixels (PrintCheck holds the generator to it).
+constexpr float legendCap = 15.0f, titleCap = 16.5f;
+constexpr float largeTitleRow = 896.0f;    /**< the titles under the lower row of large knobs */
+constexpr float smallKnobNameRow = 966.0f; /**< the names of the small controls at the bottom */
+
+/** Every legend drawn on the background, for the checks that keep print off the read-outs and buttons. */
+std::vector<std::pair<String, Rectangle<float>>>& printedLegends()
+{
+    static std::vector<std::pair<String, Rectangle<float>>> legends;
+    return legends;
+}
+
+void engraveLegend (Graphics& g, const String& text, const Font& font, Rectangle<float> area, Justification just, Colour paint, float depth,
+                    float tracking)
+{
+    engrave (g, text, font, area, just, paint, depth, tracking);
+    printedLegends().push_back ({ text, textPath (text, font, area, just, tracking).getBounds() });
+}
+
 /** The printed values round a large knob, each centred where its invisible button sits. A value whose
     print would touch the end of its tick is moved out along the knob's radius, never further than its
     button reaches, so the click still lands on it. */
 template <size_t N>
-void scaleNumbers (Graphics& g, const lay::KnobArt& k, const std::array<lay::ScaleMark, N>& marks, std::function<String (float)> text,
-                   float height = 16.5f)
+void scaleNumbers (Graphics& g, const lay::KnobArt& k, const std::array<lay::ScaleMark, N>& marks, std::function<String (float)> text)
 {
     const Point<float> c (k.centreX, k.centreY);
-    const auto clearRadius = scaleTickOuterRadius + 3.0f;
-    constexpr float furthestShift = 8.0f; // the button spans 50 x 40 pixels round the nominal centre
-    const auto font = Fonts::sans (height, true);
+    const auto clearRadius = lay::knob::tickOuterRadius + 4.0f;
+    constexpr float furthestShift = 8.0f;
+    const auto font = Fonts::narrowCaps (legendCap);
     for (const auto& m : marks)
     {
         const Point<float> nominal (m.x, m.y);
@@ -121,55 +140,59 @@ void scaleNumbers (Graphics& g, const lay::KnobArt& k, const std::array<lay::Sca
         for (float shift = 0; shift <= furthestShift; shift += 0.5f)
         {
             at = nominal + outward * shift;
-            const auto box = textPath (printed, font, Rectangle<float> (80, 24).withCentre (at), Justification::centred, 0.3f).getBounds();
+            const auto box = textPath (printed, font, Rectangle<float> (90, 30).withCentre (at), Justification::centred, 0.3f).getBounds();
             const Point<float> nearest (jlimit (box.getX(), box.getRight(), c.x), jlimit (box.getY(), box.getBottom(), c.y));
             if (nearest.getDistanceFrom (c) >= clearRadius)
                 break;
         }
-        engrave (g, printed, font, Rectangle<float> (80, 24).withCentre (at), Justification::centred, legend, 1.0f, 0.3f);
+        engraveLegend (g, printed, font, Rectangle<float> (90, 30).withCentre (at), Justification::centred, legend, 1.0f, 0.3f);
+        // The whole print lies on its button, so that a click anywhere on it sets the value.
+        const auto button = lay::scale::buttonFor (m).toArt().toRectangle();
+        if (! button.contains (printedLegends().back().second))
+            PrintCheck::failures().add ("\"" + printed + "\" reaches past its scale button");
     }
 }
 
-// Print sizes in image pixels. The panel shows them at half size at its design size, where the smallest
-// print still needs a cap height of about four pixels to be read.
-constexpr float smallPrint = 12.0f, knobNamePrint = 13.5f, captionPrint = 14.0f;
-constexpr float smallKnobNameRow = 976.0f; /**< the names of the small controls under the ratio row */
-
-void title (Graphics& g, const String& text, Point<float> centre, float height = 16.0f, float tracking = 2.6f)
+void title (Graphics& g, const String& text, Point<float> centre, float cap = titleCap, float tracking = 2.2f)
 {
-    engrave (g, text, Fonts::sans (height, true), Rectangle<float> (300, 30).withCentre (centre), Justification::centred, legend, 1.0f,
-             tracking);
+    engraveLegend (g, text, Fonts::narrowCaps (cap), Rectangle<float> (320, 40).withCentre (centre), Justification::centred, legend, 1.0f,
+                   tracking);
 }
 
-void small (Graphics& g, const String& text, Point<float> centre, float height = smallPrint, Colour colour = dimLegend)
+void small (Graphics& g, const String& text, Point<float> at, Colour colour = dimLegend, Justification just = Justification::centred)
 {
-    engrave (g, text, Fonts::sans (height, true), Rectangle<float> (120, 20).withCentre (centre), Justification::centred, colour, 0.8f,
-             0.8f);
+    auto area = Rectangle<float> (140, 30).withCentre (at);
+    if (just.testFlags (Justification::right))
+        area = area.withRightX (at.x);
+    else if (just.testFlags (Justification::left))
+        area = area.withX (at.x);
+    engraveLegend (g, text, Fonts::narrowCaps (legendCap), area, just, colour, 0.8f, 0.8f);
 }
 
-/** A title with its unit after it, in smaller and dimmer print on the same baseline. */
+/** A title with its unit after it, in smaller and dimmer print on the same baseline; the pair is centred. */
 void titleWithUnit (Graphics& g, const String& text, const String& unit, Point<float> centre)
 {
-    title (g, text, centre);
-    const auto printed = textPath (text, Fonts::sans (16.0f, true), Rectangle<float> (300, 30).withCentre (centre), Justification::centred,
-                                   2.6f)
-                             .getBounds();
-    engrave (g, unit, Fonts::sans (smallPrint, true), { printed.getRight() + 10.0f, printed.getBottom() - 20.0f, 60.0f, 20.0f },
-             Justification::bottomLeft, dimLegend, 0.8f, 0.6f);
+    const auto titleFont = Fonts::narrowCaps (titleCap), unitFont = Fonts::narrowCaps (legendCap);
+    const auto titleWidth = textPath (text, titleFont, { 0, 0, 400, 40 }, Justification::centredLeft, 2.2f).getBounds().getWidth();
+    const auto unitWidth = textPath (unit, unitFont, { 0, 0, 200, 40 }, Justification::centredLeft, 0.6f).getBounds().getWidth();
+    constexpr float gap = 9.0f;
+    const auto left = centre.x - 0.5f * (titleWidth + gap + unitWidth);
+    engraveLegend (g, text, titleFont, { left, centre.y - 20, titleWidth + 10, 40 }, Justification::centredLeft, legend, 1.0f, 2.2f);
+    const auto baseline = centre.y + 0.5f * titleCap;
+    engraveLegend (g, unit, unitFont, { left + titleWidth + gap, baseline - 30, unitWidth + 10, 30 }, Justification::bottomLeft, dimLegend,
+                   0.8f, 0.6f);
 }
 
-/** Where a small knob's frame lands on the panel, and its centre. */
-Point<float> smallKnobCentre (lay::Box slider, lay::SmallKnobPlacement place, float frameW, float frameH)
+/** Where a small knob's centre lands on the panel, image pixels. */
+Point<float> smallKnobCentre (lay::Box slider, lay::SmallKnobPlacement place)
 {
     const auto box = slider.toArt();
-    const auto iw = place.imageWidth * lay::artScale;
-    const auto ih = iw * frameH / frameW;
-    return { box.x + box.w * 0.5f, box.y + (place.anchor - 0.5f) * ih + ih * 0.5f };
+    return { box.x + box.w * 0.5f, box.y + place.centreY() * lay::artScale };
 }
 
-/** Dots round a small knob at its sweep, with end legends. */
-void smallKnobScale (Graphics& g, Point<float> c, float radius, const String& minText, const String& maxText, const String& name,
-                     float nameY, const String& midText = {})
+/** Dots round a small knob at its sweep; the end legends flank the sweep's ends below the knob, the middle
+    one sits above it. */
+void smallKnobScale (Graphics& g, Point<float> c, float radius, const String& minText, const String& maxText, const String& midText = {})
 {
     const auto sweep = lay::knob::smallSweep;
     for (int i = 0; i <= 10; ++i)
@@ -182,15 +205,19 @@ void smallKnobScale (Graphics& g, Point<float> c, float radius, const String& mi
         g.setColour (legend.withAlpha (0.9f));
         g.fillEllipse (Rectangle<float> (s, s).withCentre (p));
     }
-    const auto height = smallPrint;
+    const auto end = radius + 9.0f;
     if (minText.isNotEmpty())
-        small (g, minText, polar (c, -sweep - 10, radius + 15.0f).translated (-3, 2), height);
+        small (g, minText, polar (c, -sweep, end).translated (6, 2), dimLegend, Justification::right);
     if (maxText.isNotEmpty())
-        small (g, maxText, polar (c, sweep + 10, radius + 15.0f).translated (3, 2), height);
+        small (g, maxText, polar (c, sweep, end).translated (-6, 2), dimLegend, Justification::left);
     if (midText.isNotEmpty())
-        small (g, midText, polar (c, 0, radius + 15.0f), height);
-    engrave (g, name, Fonts::sans (knobNamePrint, true), Rectangle<float> (160, 20).withCentre ({ c.x, nameY }), Justification::centred,
-             legend, 1.0f, 1.6f);
+        small (g, midText, polar (c, 0, radius + 15.0f));
+}
+
+void knobName (Graphics& g, const String& name, Point<float> centre)
+{
+    engraveLegend (g, name, Fonts::narrowCaps (legendCap), Rectangle<float> (200, 30).withCentre (centre), Justification::centred, legend,
+                   1.0f, 1.6f);
 }
 
 void rackEar (Graphics& g, float centreX)
@@ -240,11 +267,11 @@ void gainReductionArea (Graphics& g, bool mono)
     g.drawRoundedRectangle (recess.translated (-0.5f, -0.7f), 9.0f, 1.2f);
     g.setColour (Colours::white.withAlpha (0.10f));
     g.drawRoundedRectangle (recess.translated (0.5f, 0.8f), 9.0f, 1.0f);
-    title (g, "GAIN REDUCTION", { recess.getCentreX(), recess.getY() - 18 }, 14.0f, 2.2f);
+    title (g, "GAIN REDUCTION", { recess.getCentreX(), recess.getY() - 18 }, legendCap, 2.2f);
     if (! mono)
     {
-        small (g, "L", { lay::meter::grBox.x + 52, recess.getY() + 8 }, smallPrint, legend);
-        small (g, "R", { lay::meter::grBox.x + lay::meter::grColumnGap + 52, recess.getY() + 8 }, smallPrint, legend);
+        small (g, "L", { lay::meter::grBox.x + 52, recess.getY() + 8.5f }, legend);
+        small (g, "R", { lay::meter::grBox.x + lay::meter::grColumnGap + 52, recess.getY() + 8.5f }, legend);
     }
 }
 
@@ -269,16 +296,17 @@ void brand (Graphics& g)
         g.drawLine (Line<float> (c, polar (c, 24.0f, 52.0f)), 2.4f);
         g.fillEllipse (Rectangle<float> (9, 9).withCentre (c));
     }
-    engrave (g, "T318", Fonts::heavy (46.0f), { cx - 200, 84, 400, 50 }, Justification::centred, legend, 1.2f, 3.0f);
-    engrave (g, "SABLE ARC", Fonts::sans (17.0f, true), { cx - 200, 206, 400, 24 }, Justification::centred, legend, 1.0f, 9.0f);
-    engrave (g, "DIODE-BRIDGE STEREO COMPRESSOR", Fonts::sans (smallPrint, true), { cx - 200, 234, 400, 18 }, Justification::centred,
-             dimLegend, 0.8f, 2.8f);
+    engraveLegend (g, "T318", Fonts::heavy (46.0f), { cx - 200, 84, 400, 50 }, Justification::centred, legend, 1.2f, 3.0f);
+    engraveLegend (g, "SABLE ARC", Fonts::sansCaps (16.0f), { cx - 200, 202, 400, 28 }, Justification::centred, legend, 1.0f, 9.0f);
+    engraveLegend (g, "DIODE-BRIDGE STEREO COMPRESSOR", Fonts::narrowCaps (legendCap), { cx - 220, 232, 440, 26 }, Justification::centred,
+                   dimLegend, 0.8f, 2.4f);
 
     // Maker's mark and the pilot lamp on the right.
-    engrave (g, "CORVANE", Fonts::heavy (22.0f), { 1080, 84, 250, 30 }, Justification::centred, legend, 1.0f, 7.0f);
-    engrave (g, "AUDIO", Fonts::sans (12.5f, true), { 1080, 113, 250, 18 }, Justification::centred, dimLegend, 0.8f, 9.0f);
+    engraveLegend (g, "CORVANE", Fonts::withCapHeight (Fonts::heavy (20.0f), 16.0f), { 1080, 72, 250, 30 }, Justification::centred, legend,
+                   1.0f, 7.0f);
+    engraveLegend (g, "AUDIO", Fonts::sansCaps (legendCap), { 1080, 100, 250, 26 }, Justification::centred, dimLegend, 0.8f, 9.0f);
 
-    const Point<float> lamp (1202, 166);
+    const Point<float> lamp (1202, 150);
     Path jewel;
     jewel.addEllipse (Rectangle<float> (20, 20).withCentre (lamp));
     drawScrew (g, lamp, 15.0f, 0.0f); // the lamp's chrome bezel
@@ -294,7 +322,7 @@ void brand (Graphics& g)
         g.setColour (Colours::white.withAlpha (i % 2 ? 0.10f : 0.22f));
         g.drawLine (Line<float> (polar (lamp, a, 3.5f), polar (lamp, a, 9.5f)), 0.7f);
     }
-    small (g, "POWER", { lamp.x, lamp.y + 28 });
+    small (g, "POWER", { lamp.x, lamp.y + 29 });
 }
 
 void helpWindow (Graphics& g)
@@ -312,11 +340,50 @@ void helpWindow (Graphics& g)
     g.fillRoundedRectangle (r.reduced (6.0f), 5.0f);
     // The prompt glows faintly in the dark window: large and light enough to read at the design size,
     // and still quiet next to the panel's print.
-    const auto prompt = textPath ("CLICK HERE FOR HELP ON THE CONTROL UNDER THE POINTER", Fonts::sans (19.0f, true), r,
-                                  Justification::centred, 2.2f);
+    const auto prompt = printedPath ("CLICK HERE FOR HELP ON THE CONTROL UNDER THE POINTER", Fonts::sansCaps (legendCap), r,
+                                     Justification::centred, 2.2f);
     glow (g, prompt, Colour (0xff8a8478), 4, 0.25f);
     g.setColour (Colour (0xffa29c8f));
     g.fillPath (prompt);
+}
+
+/** The gain-match display: a recessed window for the two read-outs the editor lays over it, under its legend. */
+void gainMatchWindow (Graphics& g)
+{
+    const auto offset = lay::gainMatch::offset.toArt().toRectangle(), level = lay::gainMatch::level.toArt().toRectangle();
+    const auto window = offset.getUnion (level).expanded (7.0f, 6.0f);
+    g.setColour (Colours::white.withAlpha (0.09f));
+    g.drawRoundedRectangle (window.translated (0.0f, 1.2f), 7.0f, 1.2f);
+    g.setColour (Colour (0xff060607));
+    g.fillRoundedRectangle (window, 7.0f);
+    g.setColour (Colours::black);
+    g.drawRoundedRectangle (window, 7.0f, 1.2f);
+    small (g, "GAIN MATCH", { window.getCentreX(), window.getY() - 14.0f }, legend);
+}
+
+/** Print stays off every read-out and the gain-match display, so that none of them ever covers a legend. */
+void checkPrintPlacement()
+{
+    namespace ro = lay::readOut;
+    const std::pair<const char*, lay::Box> keepClear[] { { "release read-out", ro::release },
+                                                         { "meter speed read-out", ro::vuSpeed },
+                                                         { "SC filter read-out", ro::sidechainHighPass },
+                                                         { "mix read-out", ro::mix },
+                                                         { "link read-out", ro::stereoLink },
+                                                         { "drive amount read-out", ro::driveAmount },
+                                                         { "trim in read-out", ro::trimIn },
+                                                         { "trim out read-out", ro::trimOut },
+                                                         { "gain-match offset", lay::gainMatch::offset },
+                                                         { "gain-match level", lay::gainMatch::level } };
+    for (const auto& [what, box] : keepClear)
+        for (const auto& [text, printed] : printedLegends())
+            if (printed.intersects (box.toArt().toRectangle().expanded (2.0f)))
+                PrintCheck::failures().addIfNotAlreadyThere ("\"" + text + "\" lies under the " + what);
+    for (size_t i = 0; i < printedLegends().size(); ++i)
+        for (size_t j = i + 1; j < printedLegends().size(); ++j)
+            if (printedLegends()[i].second.intersects (printedLegends()[j].second))
+                PrintCheck::failures().addIfNotAlreadyThere ("\"" + printedLegends()[i].first + "\" touches \"" + printedLegends()[j].first
+                                                             + "\"");
 }
 
 void panelScrews (Graphics& g)
@@ -347,6 +414,7 @@ Image background (bool mono)
 
     // Large knobs: wells, ticks, printed values and titles.
     namespace k = lay::knob;
+    printedLegends().clear();
     knobScale (g, k::release, 16, 3); // a major tick per printed value (36 ms), minors every 12 ms
     knobScale (g, k::output, 1, 1);
     knobScale (g, k::programWindow, 1, 1);
@@ -355,32 +423,34 @@ Image background (bool mono)
     scaleNumbers (g, k::release, lay::scale::release, [] (float v) { return String (roundToInt (v)); });
     scaleNumbers (g, k::output, lay::scale::output, [] (float v) { return minusSigned (v, true); });
     scaleNumbers (g, k::programWindow, lay::scale::programWindow, [] (float v) { return String (roundToInt (v)); });
-    scaleNumbers (
-        g, k::ratio, lay::scale::ratio,
-        [] (float v) {
-            static const char* names[] { "LIMIT", "10:1", "5:1", "3:1", "2:1", "LINEAR" };
-            return String (names[jlimit (0, 5, (int) v)]);
-        },
-        14.5f);
+    scaleNumbers (g, k::ratio, lay::scale::ratio, [] (float v) {
+        static const char* names[] { "LIMIT", "10:1", "5:1", "3:1", "2:1", "LINEAR" };
+        return String (names[jlimit (0, 5, (int) v)]);
+    });
     scaleNumbers (g, k::threshold, lay::scale::threshold, [] (float v) { return minusSigned (v, true); });
 
-    titleWithUnit (g, "RELEASE", "ms", { k::release.centreX, 306 });
+    titleWithUnit (g, "RELEASE", "MSEC", { k::release.centreX, 306 });
     titleWithUnit (g, "OUTPUT", "dB", { k::output.centreX, 306 });
-    title (g, "PROGRAM WINDOW", { k::programWindow.centreX, 951 }, 14.5f, 2.2f);
-    title (g, "RATIO", { k::ratio.centreX, 951 });
-    titleWithUnit (g, "THRESHOLD", "dB", { k::threshold.centreX, 951 });
+    title (g, "PROGRAM WINDOW", { k::programWindow.centreX, largeTitleRow }, legendCap, 1.4f);
+    title (g, "RATIO", { k::ratio.centreX, largeTitleRow });
+    titleWithUnit (g, "THRESHOLD", "dB", { k::threshold.centreX, largeTitleRow });
 
     // Needle meter and its speed knob.
     drawMeterWindow (g);
     drawVuFace (g);
-    smallKnobScale (g, smallKnobCentre (lay::bounds::vuSpeed, lay::smallKnob::vuSpeed, 45, 45), 19.0f, "SLOW", "FAST", "METER SPEED",
-                    583.0f);
+    {
+        const auto c = smallKnobCentre (lay::bounds::vuSpeed, lay::smallKnob::vuSpeed);
+        smallKnobScale (g, c, lay::smallKnob::vuSpeed.scaleRadius, "SLOW", "FAST");
+        knobName (g, "METER SPEED", { c.x, 592.0f });
+    }
+    gainMatchWindow (g);
 
     // Switches and their captions.
     {
         const Point<float> toggle (lay::bounds::normHeft.toArt().x + 49.5f, lay::bounds::normHeft.toArt().y + 25.0f);
-        small (g, "NORM", { lay::bounds::normCaption.toArt().toRectangle().getCentreX(), toggle.y + 1 }, captionPrint, legend);
-        small (g, "HEFT", { lay::bounds::heftCaption.toArt().toRectangle().getCentreX(), toggle.y + 1 }, captionPrint, legend);
+        // Each at the outer end of its caption's box, clear of the lever's ball.
+        small (g, "NORM", { lay::bounds::normCaption.toArt().x + 2.0f, toggle.y + 1 }, legend, Justification::left);
+        small (g, "HEFT", { lay::bounds::heftCaption.toArt().toRectangle().getRight() - 2.0f, toggle.y + 1 }, legend, Justification::right);
     }
     {
         const auto box = lay::bounds::stockDrive.toArt();
@@ -390,32 +460,50 @@ Image background (bool mono)
             g.setColour (legend);
             g.drawLine (Line<float> (polar (c, a, 37.0f), polar (c, a, 45.0f)), 2.0f);
         }
-        small (g, "STOCK", { lay::bounds::stockCaption.toArt().toRectangle().getCentreX(), c.y - 4 }, captionPrint, legend);
-        small (g, "DRIVE", { lay::bounds::driveCaption.toArt().toRectangle().getCentreX(), c.y - 4 }, captionPrint, legend);
+        small (g, "STOCK", { lay::bounds::stockCaption.toArt().toRectangle().getCentreX(), c.y - 4 }, legend);
+        small (g, "DRIVE", { lay::bounds::driveCaption.toArt().toRectangle().getCentreX(), c.y - 4 }, legend);
     }
 
     // Small knobs.
-    smallKnobScale (g, smallKnobCentre (lay::bounds::mix, lay::smallKnob::mix, 37, 37), 15.0f, "WET", "DRY", "MIX", smallKnobNameRow);
-    smallKnobScale (g, smallKnobCentre (lay::bounds::driveAmount, lay::smallKnob::driveAmount, 37, 37), 15.0f, "", "", "AMOUNT", 826.0f);
-    smallKnobScale (g, smallKnobCentre (lay::bounds::trimIn, lay::smallKnob::trimIn, 54, 54), 22.0f,
-                    String::fromUTF8 ("\xe2\x88\x92"
-                                      "24"),
-                    "+12", "TRIM IN", 962.0f, "0");
-    smallKnobScale (g, smallKnobCentre (lay::bounds::trimOut, lay::smallKnob::trimOut, 54, 53), 22.0f,
-                    String::fromUTF8 ("\xe2\x88\x92"
-                                      "24"),
-                    "+12", "TRIM OUT", 962.0f, "0");
-    if (! mono)
-        smallKnobScale (g, smallKnobCentre (lay::bounds::stereoLink, lay::smallKnob::stereoLink, 38, 38), 15.5f, "", "", "LINK", 679.0f);
+    namespace sk = lay::smallKnob;
     {
+        const auto c = smallKnobCentre (lay::bounds::mix, sk::mix);
+        smallKnobScale (g, c, sk::mix.scaleRadius, "WET", "DRY");
+        knobName (g, "MIX", { c.x, smallKnobNameRow });
+    }
+    {
+        const auto c = smallKnobCentre (lay::bounds::driveAmount, sk::driveAmount);
+        smallKnobScale (g, c, sk::driveAmount.scaleRadius, "", "");
+        knobName (g, "AMOUNT", { c.x + 5.0f, 826.0f }); // clear of the in/out button's bezel
+    }
+    for (const auto& [bounds, place, name] :
+         { std::tuple { lay::bounds::trimIn, sk::trimIn, "TRIM IN" }, std::tuple { lay::bounds::trimOut, sk::trimOut, "TRIM OUT" } })
+    {
+        const auto c = smallKnobCentre (bounds, place);
+        smallKnobScale (g, c, place.scaleRadius,
+                        String::fromUTF8 ("\xe2\x88\x92"
+                                          "24"),
+                        "+12", "0");
+        knobName (g, name, { c.x, smallKnobNameRow });
+    }
+    if (! mono)
+    {
+        const auto c = smallKnobCentre (lay::bounds::stereoLink, sk::stereoLink);
+        smallKnobScale (g, c, sk::stereoLink.scaleRadius, "", "");
+        knobName (g, "LINK", { c.x, 679.0f });
+    }
+    {
+        // The trimmer's own lit ring is its scale: OFF where it starts, 200 where it ends; its name heads the
+        // cell of trimmer and FF/FB lever.
         const auto box = lay::bounds::sidechainHighPass.toArt();
-        const Point<float> c (box.x + 36.5f, box.y + 28.0f);
-        small (g, "OFF", polar (c, -150.0f, 34.0f).translated (-2, 0));
-        small (g, "200", polar (c, 150.0f, 34.0f).translated (2, 0));
-        engrave (g, "SC FILTER", Fonts::sans (knobNamePrint, true), Rectangle<float> (160, 20).withCentre ({ c.x + 18, smallKnobNameRow }),
-                 Justification::centred, legend, 1.0f, 1.6f);
+        const Point<float> c (box.x + sk::sidechainCentreX, box.y + sk::sidechainCentreY);
+        const auto end = sk::sidechainRingRadius + 9.0f;
+        small (g, "OFF", polar (c, -lay::knob::smallSweep, end).translated (6, 5), dimLegend, Justification::right);
+        small (g, "200", polar (c, lay::knob::smallSweep, end).translated (-10, 5), dimLegend, Justification::centred);
+        knobName (g, "SC FILTER", { c.x + 21.0f, 872.0f });
     }
     gainReductionArea (g, mono);
+    checkPrintPlacement();
     return image;
 }
 

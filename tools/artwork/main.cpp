@@ -7,6 +7,7 @@
 //   t318-artwork --pixel <png> <x> <y>                              (one pixel's ARGB)
 
 #include "Generator.h"
+#include "editor/looks/FramePack.h"
 
 #include <iostream>
 
@@ -26,6 +27,12 @@ bool writePng (const juce::Image& image, const juce::File& file)
     juce::FileOutputStream out (file);
     juce::PNGImageFormat png;
     return out.openedOk() && png.writeImageToStream (image, out);
+}
+
+bool writeFramePack (const juce::Image& strip, int frames, const juce::File& file)
+{
+    const auto pack = t318::framepack::write (strip, frames);
+    return pack.getSize() > 0 && file.replaceWithData (pack.getData(), pack.getSize());
 }
 
 int usage()
@@ -99,7 +106,11 @@ int main (int argc, char* argv[])
     const auto started = juce::Time::getMillisecondCounterHiRes();
     for (const auto& item : art::catalogue())
     {
-        const auto image = item.make();
+        art::PrintCheck::currentImage() = item.fileName + "\t" + juce::String (item.frames);
+        auto image = item.make();
+        // The backgrounds are opaque: without alpha the program decodes them straight into its own format.
+        if (item.fileName.startsWith ("background_"))
+            image = image.convertedToFormat (juce::Image::RGB);
         if (image.getWidth() != item.width || image.getHeight() != item.height || item.height % item.frames != 0)
         {
             std::cerr << "t318-artwork: " << item.fileName << " came out " << image.getWidth() << " x " << image.getHeight() << ", not "
@@ -111,6 +122,23 @@ int main (int argc, char* argv[])
             std::cerr << "t318-artwork: cannot write " << item.fileName << "\n";
             return 1;
         }
+        // Strips are embedded frame by frame, so the program decodes only the frames it shows.
+        if (item.frames > 1 && ! writeFramePack (image, item.frames, folder.getChildFile (item.fileName).withFileExtension ("frames")))
+        {
+            std::cerr << "t318-artwork: cannot write the frames of " << item.fileName << "\n";
+            return 1;
+        }
+    }
+    if (const auto& failures = art::PrintCheck::failures(); ! failures.isEmpty())
+    {
+        std::cerr << "t318-artwork: print too small to read at the design size:\n  " << failures.joinIntoString ("\n  ") << "\n";
+        return 1;
+    }
+    // Where every legend lies, for the tests that measure the print in the images.
+    if (! folder.getChildFile ("print_layout.txt").replaceWithText (art::PrintCheck::layout().joinIntoString ("\n") + "\n"))
+    {
+        std::cerr << "t318-artwork: cannot write print_layout.txt\n";
+        return 1;
     }
     std::cout << "t318-artwork: images written in " << juce::String ((juce::Time::getMillisecondCounterHiRes() - started) / 1000.0, 1)
               << " s\n";

@@ -25,6 +25,16 @@ juce::String replaceOnce (const juce::String& text, const juce::String& from, co
 /** Up to this many steps a parameter gets a scale point per step (Output has 11, Mix 101). */
 constexpr int maxScalePoints = 16;
 
+/** A value in the type the parameter's range states: Turtle's booleans, integers or decimals. */
+juce::String turtleValue (ValueType type, double value)
+{
+    if (type == ValueType::boolean)
+        return value > 0.5 ? "true" : "false";
+    if (type == ValueType::integer)
+        return juce::String (juce::roundToInt (value));
+    return turtleDecimal (value);
+}
+
 struct ScalePoint
 {
     double value;
@@ -66,22 +76,24 @@ juce::String parameterBlock (juce::AudioProcessorParameter& parameter, const juc
     const double minimum = ranged != nullptr ? ranged->getNormalisableRange().start : 0.0;
     const double maximum = ranged != nullptr ? ranged->getNormalisableRange().end : 1.0;
     const double byDefault = ranged != nullptr ? ranged->convertFrom0to1 (ranged->getDefaultValue()) : parameter.getDefaultValue();
+    const auto type = valueTypeOf (parameter);
+    static const char* const ranges[] { "atom:Bool", "atom:Int", "atom:Float" };
 
     juce::String block;
     block << "plug:" << id << "\n"
           << "\ta lv2:Parameter ;\n"
           << "\trdfs:label " << quoted (parameter.getName (1024)) << " ;\n"
-          << groupLine << "\trdfs:range atom:Float ;\n"
-          << "\tlv2:default " << turtleDecimal (byDefault) << " ;\n"
-          << "\tlv2:minimum " << turtleDecimal (minimum) << " ;\n"
-          << "\tlv2:maximum " << turtleDecimal (maximum);
+          << groupLine << "\trdfs:range " << ranges[(int) type] << " ;\n"
+          << "\tlv2:default " << turtleValue (type, byDefault) << " ;\n"
+          << "\tlv2:minimum " << turtleValue (type, minimum) << " ;\n"
+          << "\tlv2:maximum " << turtleValue (type, maximum);
     if (const auto unit = unitOf (id); unit.isNotEmpty())
         block << " ;\n\tunits:unit " << unit;
 
     const auto points = scalePointsOf (parameter);
     for (int i = 0; i < points.size(); ++i)
         block << (i == 0 ? " ;\n\tlv2:scalePoint " : " , ") << "[ rdfs:label " << quoted (points[i].label) << " ; rdf:value "
-              << turtleDecimal (points[i].value) << " ]";
+              << turtleValue (type, points[i].value) << " ]";
     return block << " .\n\n";
 }
 
@@ -98,6 +110,20 @@ juce::Range<int> portBlock (const juce::String& dsp, const juce::String& symbol)
     return { start, end };
 }
 } // namespace
+
+ValueType valueTypeOf (const juce::AudioProcessorParameter& parameter)
+{
+    if (parameter.isBoolean())
+        return ValueType::boolean;
+    if (const auto* ranged = dynamic_cast<const juce::RangedAudioParameter*> (&parameter))
+    {
+        const auto& range = ranged->getNormalisableRange();
+        const auto whole = [] (float v) { return v == std::round (v); };
+        if (range.interval >= 1.0f && whole (range.interval) && whole (range.start) && whole (range.end))
+            return ValueType::integer;
+    }
+    return ValueType::decimal;
+}
 
 juce::String turtleDecimal (double value)
 {
@@ -227,7 +253,7 @@ juce::String rewriteManifest (const juce::String& manifest, const juce::String& 
 
 juce::String rewriteUi (const juce::String& ui)
 {
-    auto text = replaceOnce (ui, "\t\tui:noUserResize ,\n", {});
-    return replaceOnce (text, "\t\topts:interface ,\n\t\topts:options ;", "\t\topts:options ;");
+    auto text = replaceOnce (ui, "\t\topts:interface ,\n\t\tui:noUserResize ,\n\t\tui:resize ;\n", "\t\topts:interface ;\n");
+    return replaceOnce (text, "\t\tui:resize ,\n\t\topts:interface ,\n\t\topts:options ;", "\t\topts:options ;");
 }
 } // namespace t318::lv2ttl

@@ -20,13 +20,25 @@ struct ProductFacts
     juce::String productName;    /**< doap:name, also in the manifest */
 };
 
+/** The atom type a parameter's value travels in, as its rdfs:range states: booleans for switches, integers
+    for parameters that step by whole numbers (a host then offers only whole values), else floats. The LV2
+    client sends its values in the same type (cmake/PatchJuce.cmake): hosts drop a patch:Set of another. */
+enum class ValueType
+{
+    boolean,
+    integer,
+    decimal
+};
+
+ValueType valueTypeOf (const juce::AudioProcessorParameter& parameter);
+
 /** A number as Turtle reads a decimal (always with a point, so never an xsd:integer). */
 juce::String turtleDecimal (double value);
 
 /** The units:unit of a parameter, or empty when its value has no unit. */
 juce::String unitOf (const juce::String& parameterID);
 
-/** The dsp.ttl that JUCE generated, made valid and complete: parameters with decimal ranges, units
+/** The dsp.ttl that JUCE generated, made valid and complete: parameters with typed ranges, units
     and scale points from the parameter's own texts (no port properties, which only ports may carry);
     the compressor class, licence, project and mailto: maintainer; the sidechain ports flagged,
     optional and named, in a group labelled as the host shows it; the class of the UI it names, so the
@@ -40,6 +52,7 @@ juce::String rewriteDsp (const juce::String& dsp, const juce::Array<juce::AudioP
     Throws UnexpectedTurtle. */
 juce::String rewriteManifest (const juce::String& manifest, const juce::String& dsp, const ProductFacts& facts);
 
-/** ui.ttl with ui:noUserResize out of the extension data and opts:interface out of the features. */
+/** ui.ttl without the deprecated ui:resize (the UI follows the host's window through its own X window)
+    and ui:noUserResize in the extension data, and with opts:interface out of the features. */
 juce::String rewriteUi (const juce::String& ui);
 } // namespace t318::lv2ttl

@@ -8,20 +8,21 @@ namespace
 {
 constexpr double twoPi = 6.283185307179586;
 
-void addDemo (juce::AudioBuffer<float>& out, double fs)
+class Demo final : public SyntheticSignal
 {
-    juce::Random random (318);
-    const int n = out.getNumSamples();
-    const double bpm = 112.0, beat = 60.0 / bpm;
-    const double bassNotes[] = { 41.2, 41.2, 49.0, 55.0, 36.7, 36.7, 49.0, 43.7 }; // E1 G1 A1 D1 F1
-    const double chord[] = { 164.8, 196.0, 246.9, 329.6 };                         // E minor
-    double bassPhase = 0.0, lowPass = 0.0, hatHighPass = 0.0, lastNoise = 0.0;
+public:
+    Demo (double rate, juce::int64 numSamples) : SyntheticSignal (rate, numSamples) {}
 
-    for (int i = 0; i < n; ++i)
+private:
+    std::pair<float, float> sampleAt (juce::int64 i) override
     {
-        const double t = i / fs;
+        const double bpm = 112.0, beat = 60.0 / bpm;
+        constexpr double bassNotes[] = { 41.2, 41.2, 49.0, 55.0, 36.7, 36.7, 49.0, 43.7 }; // E1 G1 A1 D1 F1
+        constexpr double chord[] = { 164.8, 196.0, 246.9, 329.6 };                         // E minor
+
+        const double t = (double) i / fs;
         const double beatPos = std::fmod (t, beat), barPos = std::fmod (t, 4.0 * beat);
-        const int beatIndex = static_cast<int> (t / beat);
+        const auto beatIndex = static_cast<juce::int64> (t / beat);
 
         // Kick on every beat: a falling sine with a fast decay.
         const double kickFreq = 50.0 + 110.0 * std::exp (-beatPos * 30.0);
@@ -56,48 +57,76 @@ void addDemo (juce::AudioBuffer<float>& out, double fs)
         const double swell = 0.05 * (0.7 + 0.3 * std::sin (twoPi * barPos / (4.0 * beat)));
 
         const double centre = kick + snare + bass;
-        out.setSample (0, i, static_cast<float> (0.35 * (centre + hat * 0.8 + padL * swell)));
-        out.setSample (1, i, static_cast<float> (0.35 * (centre + hat * 1.2 + padR * swell)));
+        return { static_cast<float> (0.35 * (centre + hat * 0.8 + padL * swell)),
+                 static_cast<float> (0.35 * (centre + hat * 1.2 + padR * swell)) };
     }
-}
+
+    juce::Random random { 318 };
+    double bassPhase = 0.0, lowPass = 0.0, hatHighPass = 0.0, lastNoise = 0.0;
+};
+
+class Sine final : public SyntheticSignal
+{
+public:
+    Sine (double rate, juce::int64 numSamples) : SyntheticSignal (rate, numSamples) {}
+
+private:
+    std::pair<float, float> sampleAt (juce::int64 i) override
+    {
+        const auto v = static_cast<float> (0.5 * std::sin (twoPi * 1000.0 * (double) i / fs)); // 1 kHz at -6 dBFS
+        return { v, v };
+    }
+};
+
+/** Independent noise in each channel, each its own sequence of one generator. */
+class Noise final : public SyntheticSignal
+{
+public:
+    Noise (double rate, juce::int64 numSamples) : SyntheticSignal (rate, numSamples) {}
+
+private:
+    std::pair<float, float> sampleAt (juce::int64) override
+    {
+        return { 0.25f * (left.nextFloat() * 2.0f - 1.0f), 0.25f * (right.nextFloat() * 2.0f - 1.0f) };
+    }
+
+    juce::Random left { 7 }, right { 8 };
+};
+
+class Impulse final : public SyntheticSignal
+{
+public:
+    Impulse (double rate, juce::int64 numSamples) : SyntheticSignal (rate, numSamples) {}
+
+private:
+    std::pair<float, float> sampleAt (juce::int64 i) override { return { i == 0 ? 1.0f : 0.0f, i == 0 ? 1.0f : 0.0f }; }
+};
+
+class Silence final : public SyntheticSignal
+{
+public:
+    Silence (double rate, juce::int64 numSamples) : SyntheticSignal (rate, numSamples) {}
+
+private:
+    std::pair<float, float> sampleAt (juce::int64) override { return { 0.0f, 0.0f }; }
+};
 } // namespace
 
 juce::StringArray syntheticSignalNames() { return { "demo", "sine", "noise", "impulse", "silence" }; }
 
-juce::AudioBuffer<float> makeSyntheticSignal (const juce::String& name, double fs, double seconds)
+std::unique_ptr<SyntheticSignal> SyntheticSignal::create (const juce::String& name, double fs, double seconds)
 {
-    if (! syntheticSignalNames().contains (name))
-        return {};
-
-    const int n = juce::jmax (1, static_cast<int> (std::lround (fs * seconds)));
-    juce::AudioBuffer<float> out (2, n);
-    out.clear();
-
+    const auto n = juce::jmax ((juce::int64) 1, (juce::int64) std::llround (fs * seconds));
     if (name == "demo")
-    {
-        addDemo (out, fs);
-    }
-    else if (name == "sine")
-    {
-        for (int i = 0; i < n; ++i)
-        {
-            const auto v = static_cast<float> (0.5 * std::sin (twoPi * 1000.0 * i / fs)); // 1 kHz at -6 dBFS
-            out.setSample (0, i, v);
-            out.setSample (1, i, v);
-        }
-    }
-    else if (name == "noise")
-    {
-        juce::Random random (7);
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < n; ++i)
-                out.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
-    }
-    else if (name == "impulse")
-    {
-        out.setSample (0, 0, 1.0f);
-        out.setSample (1, 0, 1.0f);
-    }
-    return out;
+        return std::make_unique<Demo> (fs, n);
+    if (name == "sine")
+        return std::make_unique<Sine> (fs, n);
+    if (name == "noise")
+        return std::make_unique<Noise> (fs, n);
+    if (name == "impulse")
+        return std::make_unique<Impulse> (fs, n);
+    if (name == "silence")
+        return std::make_unique<Silence> (fs, n);
+    return nullptr;
 }
 } // namespace t318::render

@@ -1,20 +1,26 @@
 #include "Renderer.h"
 
-#include "DemoSignal.h"
+#include "OutputFile.h"
+#include "ProgressLine.h"
+#include "SignalSource.h"
 
 #include "presets/ProcessorFactory.h"
 #include "processor/PluginProcessor.h"
 #include "processor/SafeXml.h"
 
+#include <FLAC/format.h>
+
 #include <cstring>
 #include <limits>
-#include <unistd.h>
 
 namespace t318::render
 {
 namespace
 {
-[[noreturn]] void fail (const juce::String& message) { throw RenderError (message.toStdString()); }
+[[noreturn]] void fail (const juce::String& message, ExitStatus status = ExitStatus::usage)
+{
+    throw RenderError (message.toStdString(), status);
+}
 
 juce::String nextValue (const juce::StringArray& args, int& i)
 {
@@ -44,10 +50,10 @@ struct Levels
     double peak = 0.0, sumSquares = 0.0, sum = 0.0;
     juce::int64 count = 0, nonFinite = 0;
 
-    template <typename Buffer>
-    void add (const Buffer& buffer, int start, int numSamples)
+    template <typename Sample>
+    void add (const juce::AudioBuffer<Sample>& buffer, int firstChannel, int numChannels, int start, int numSamples)
     {
-        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+        for (int ch = firstChannel; ch < firstChannel + numChannels; ++ch)
             for (int i = start; i < start + numSamples; ++i)
             {
                 const double x = buffer.getSample (ch, i);
@@ -74,94 +80,6 @@ struct Levels
     }
 };
 
-juce::AudioBuffer<float> readAudioFile (const juce::File& file, double& sampleRate, const juce::String& role)
-{
-    if (! file.existsAsFile())
-        fail (role + " file not found: " + file.getFullPathName());
-
-    juce::AudioFormatManager formats;
-    formats.registerBasicFormats();
-    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
-    if (reader == nullptr)
-        fail ("cannot read " + role + " file (not WAV, AIFF or FLAC?): " + file.getFullPathName());
-    if (reader->numChannels < 1 || reader->numChannels > 2)
-        fail (role + " file has " + juce::String (reader->numChannels) + " channels; only mono and stereo are supported");
-    if (reader->lengthInSamples > (juce::int64) std::numeric_limits<int>::max() / 2)
-        fail (role + " file is too long");
-
-    juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
-    if (! reader->read (&buffer, 0, buffer.getNumSamples(), 0, true, true))
-        fail ("cannot read the samples of " + role + " file: " + file.getFullPathName());
-    sampleRate = reader->sampleRate;
-    return buffer;
-}
-
-class ProgressBar
-{
-public:
-    explicit ProgressBar (bool enabled) : shown (enabled && ::isatty (STDERR_FILENO) == 1) {}
-
-    void update (double fraction)
-    {
-        if (! shown)
-            return;
-        const int percent = juce::jlimit (0, 100, (int) (fraction * 100.0));
-        if (percent == lastPercent)
-            return;
-        lastPercent = percent;
-        const int filled = percent * 40 / 100;
-        std::fprintf (stderr, "\r[%s%s] %3d%%", juce::String::repeatedString ("#", filled).toRawUTF8(),
-                      juce::String::repeatedString (" ", 40 - filled).toRawUTF8(), percent);
-        std::fflush (stderr);
-    }
-
-    ~ProgressBar()
-    {
-        if (shown && lastPercent >= 0)
-            std::fprintf (stderr, "\n");
-    }
-
-private:
-    bool shown;
-    int lastPercent = -1;
-};
-
-/** Writes the output beside its final name and moves it into place only when complete. */
-class OutputFile
-{
-public:
-    explicit OutputFile (const juce::File& target) : finalFile (target), temporary (target, juce::TemporaryFile::useHiddenFile) {}
-
-    void write (juce::AudioFormat& format, const juce::AudioBuffer<float>& audio, double sampleRate, int bits)
-    {
-        if (! finalFile.getParentDirectory().isDirectory())
-            fail ("output folder does not exist: " + finalFile.getParentDirectory().getFullPathName());
-
-        auto stream = temporary.getFile().createOutputStream();
-        if (stream == nullptr)
-            fail ("cannot write output file: " + finalFile.getFullPathName());
-
-        std::unique_ptr<juce::OutputStream> outStream (stream.release());
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            format.createWriterFor (outStream.get(), sampleRate, (unsigned int) audio.getNumChannels(), bits, {}, 0));
-        if (writer == nullptr)
-            fail ("cannot create a " + juce::String (bits) + "-bit " + format.getFormatName() + " writer at " + juce::String (sampleRate)
-                  + " Hz");
-        outStream.release(); // the writer owns the stream now
-
-        if (! writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples()))
-            fail ("writing the output failed: " + finalFile.getFullPathName());
-        writer.reset();
-
-        if (! temporary.overwriteTargetFileWithTemporary())
-            fail ("cannot move the finished output into place: " + finalFile.getFullPathName());
-    }
-
-private:
-    juce::File finalFile;
-    juce::TemporaryFile temporary; // deleted on failure, so no half-written file remains
-};
-
 juce::AudioProcessor::BusesLayout layoutFor (int mainChannels, int sidechainChannels)
 {
     const auto set = [] (int channels) { return channels == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo(); };
@@ -172,39 +90,74 @@ juce::AudioProcessor::BusesLayout layoutFor (int mainChannels, int sidechainChan
     return layout;
 }
 
-template <typename Sample>
-void processAll (PluginProcessor& processor, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& key,
-                 juce::AudioBuffer<float>& output, int latency, int blockSize, bool showProgress)
+/** Where input and output sit in the processed stream: silence for the lead-in, the input (and the key
+    beside it), then silence on for the latency and the tail. Output sample k is processed sample
+    leadIn + latency + k. */
+struct Timeline
 {
-    const int mainChannels = input.getNumChannels(), keyChannels = key.getNumChannels();
-    const int total = input.getNumSamples() + latency;
+    juce::int64 leadIn = 0, latency = 0, outputLength = 0;
+    juce::int64 total() const noexcept { return leadIn + latency + outputLength; }
+};
+
+/** A render's lead-in: whole blocks, so that the input meets the same block boundaries as without one,
+    and at least one, for Trim In and Trim Out fade up over the first block after the processor is made.
+    A fifth of a second also carries the dry blend's 50 ms ramp and the drive and output ramps. */
+juce::int64 leadInFor (double sampleRate, int blockSize)
+{
+    constexpr double leadInSeconds = 0.2;
+    return (juce::int64) blockSize * juce::jmax (1, (int) std::ceil (leadInSeconds * sampleRate / blockSize));
+}
+
+/** The part of a block at stream position start that carries the signal: its first sample in the block
+    and how many samples follow, for a signal occupying stream positions [offset, offset + length). */
+std::pair<int, int> overlap (juce::int64 start, int numSamples, juce::int64 offset, juce::int64 length)
+{
+    const auto first = juce::jlimit ((juce::int64) 0, (juce::int64) numSamples, offset - start);
+    const auto end = juce::jlimit ((juce::int64) 0, (juce::int64) numSamples, offset + length - start);
+    return { (int) first, (int) juce::jmax ((juce::int64) 0, end - first) };
+}
+
+template <typename Sample>
+void renderStream (PluginProcessor& processor, SignalSource& input, SignalSource* key, OutputFile& output, const Timeline& timeline,
+                   int blockSize, Levels& inLevels, Levels& outLevels, ProgressLine& progress)
+{
+    const int mainChannels = input.getNumChannels(), keyChannels = key != nullptr ? key->getNumChannels() : 0;
     const int blockChannels = juce::jmax (processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels());
     juce::AudioBuffer<Sample> block (blockChannels, blockSize);
+    juce::AudioBuffer<float> frames (2, blockSize);
     juce::MidiBuffer midi;
-    ProgressBar progress (showProgress && total > 10 * 48000);
 
-    for (int start = 0; start < total; start += blockSize)
+    const auto feed = [&] (SignalSource& source, int firstChannel, juce::int64 start, int n, Levels* levels) {
+        const auto [first, count] = overlap (start, n, timeline.leadIn, source.getLengthInSamples());
+        if (count == 0)
+            return;
+        source.readNext (frames, count);
+        for (int ch = 0; ch < source.getNumChannels(); ++ch)
+            for (int i = 0; i < count; ++i)
+                block.setSample (firstChannel + ch, first + i, (Sample) frames.getSample (ch, i));
+        if (levels != nullptr)
+            levels->add (frames, 0, source.getNumChannels(), 0, count);
+    };
+
+    const auto total = timeline.total();
+    for (juce::int64 start = 0; start < total; start += blockSize)
     {
-        const int n = std::min (blockSize, total - start);
+        const int n = (int) juce::jmin ((juce::int64) blockSize, total - start);
         block.setSize (blockChannels, n, false, false, true);
         block.clear();
-        for (int ch = 0; ch < mainChannels; ++ch)
-            for (int i = 0; i < n && start + i < input.getNumSamples(); ++i)
-                block.setSample (ch, i, (Sample) input.getSample (ch, start + i));
-        for (int ch = 0; ch < keyChannels; ++ch)
-            for (int i = 0; i < n && start + i < key.getNumSamples(); ++i)
-                block.setSample (mainChannels + ch, i, (Sample) key.getSample (ch, start + i));
+        feed (input, 0, start, n, &inLevels);
+        if (key != nullptr && keyChannels > 0)
+            feed (*key, mainChannels, start, n, nullptr);
 
         processor.processBlock (block, midi);
 
-        for (int ch = 0; ch < mainChannels; ++ch)
-            for (int i = 0; i < n; ++i)
-            {
-                const int outIndex = start + i - latency; // compensate the reported latency
-                if (outIndex >= 0)
-                    output.setSample (ch, outIndex, (float) block.getSample (ch, i));
-            }
-        progress.update ((double) (start + n) / total);
+        const auto [first, count] = overlap (start, n, timeline.leadIn + timeline.latency, timeline.outputLength);
+        if (count > 0)
+        {
+            output.write (block, first, count);
+            outLevels.add (block, 0, mainChannels, first, count);
+        }
+        progress.update (start + n, total);
     }
 }
 } // namespace
@@ -224,10 +177,11 @@ juce::String usage()
              "  --sidechain FILE    external key (mono or stereo, same sample rate)\n"
              "  --rate HZ           sample rate of a synthetic signal (default 48000)\n"
              "  --seconds S         length of a synthetic signal (default 8)\n"
+             "  --tail S            also render S seconds after the input's end (release, ringing; default 0)\n"
              "  --block N           block size (default 512)\n"
              "  --precision P       float or double (default float)\n"
              "  --bits B            24 (integer) or 32 (float, WAV only) output (default 24)\n"
-             "  --no-progress       never draw the progress bar\n";
+             "  --no-progress       never show the progress line (shown only on a terminal)\n";
 }
 
 juce::String argumentText (const char* argument)
@@ -268,8 +222,8 @@ Options parseArguments (const juce::StringArray& args)
             const auto v = nextValue (args, i);
             options.sampleRate = v.getDoubleValue();
             options.sampleRateGiven = true;
-            if (! isNumber (v) || options.sampleRate < 8000.0 || options.sampleRate > 768000.0)
-                fail ("--rate must be a sample rate between 8000 and 768000 Hz, got '" + v + "'");
+            if (! v.containsOnly ("0123456789") || options.sampleRate < minSampleRate || options.sampleRate > maxSampleRate)
+                fail ("--rate must be a whole number of Hz from 8000 to 768000, got '" + v + "'");
         }
         else if (arg == "--seconds")
         {
@@ -277,6 +231,13 @@ Options parseArguments (const juce::StringArray& args)
             options.seconds = v.getDoubleValue();
             if (! isNumber (v) || options.seconds <= 0.0 || options.seconds > 3600.0)
                 fail ("--seconds must be between 0 and 3600, got '" + v + "'");
+        }
+        else if (arg == "--tail")
+        {
+            const auto v = nextValue (args, i);
+            options.tailSeconds = v.getDoubleValue();
+            if (! isNumber (v) || options.tailSeconds < 0.0 || options.tailSeconds > 60.0)
+                fail ("--tail must be between 0 and 60 seconds, got '" + v + "'");
         }
         else if (arg == "--block")
         {
@@ -409,60 +370,80 @@ std::unique_ptr<juce::AudioFormat> outputFormatFor (const juce::File& output, in
     return format;
 }
 
+void checkOutputLimits (const juce::AudioFormat& format, double sampleRate, int numChannels, juce::int64 numSamples, int bitsPerSample)
+{
+    const auto rateText = juce::String ((juce::int64) sampleRate) + " Hz";
+    if (dynamic_cast<const juce::FlacAudioFormat*> (&format) != nullptr
+        && (sampleRate != std::floor (sampleRate) || ! FLAC__format_sample_rate_is_subset ((unsigned) sampleRate)))
+        fail ("a FLAC output cannot be written at " + rateText
+                  + ": its encoder takes up to 655350 Hz, above 65535 Hz only in steps of 10 Hz (write WAV or AIFF)",
+              ExitStatus::badOutput);
+
+    // The AIFF writer keeps the size of its sound data in a signed 32-bit field.
+    const auto aiffBytes = numSamples * numChannels * (bitsPerSample / 8);
+    if (dynamic_cast<const juce::AiffAudioFormat*> (&format) != nullptr && aiffBytes > std::numeric_limits<juce::int32>::max() - 1024)
+        fail ("an AIFF output holds at most 2 GiB of samples, and this render makes " + juce::String (aiffBytes / (1 << 20))
+                  + " MiB (write WAV or FLAC)",
+              ExitStatus::badOutput);
+}
+
 juce::String render (const Options& options)
 {
     const juce::File outputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.output);
     if (outputFile.isDirectory())
-        fail ("output is a folder: " + outputFile.getFullPathName());
+        fail ("output is a folder: " + outputFile.getFullPathName(), ExitStatus::badOutput);
     const auto outputFormat = outputFormatFor (outputFile, options.bitsPerSample);
+    if (! outputFile.getParentDirectory().isDirectory())
+        fail ("output folder does not exist: " + outputFile.getParentDirectory().getFullPathName(), ExitStatus::badOutput);
 
-    // Input: a file or a synthetic signal.
-    double sampleRate = options.sampleRate;
-    juce::AudioBuffer<float> input;
+    // Input and key: checked files or a synthetic signal, all refused here, before anything renders.
+    std::unique_ptr<SignalSource> input;
+    juce::String inputDescription;
     const juce::File inputFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.input);
     if (syntheticSignalNames().contains (options.input) && ! inputFile.existsAsFile())
     {
-        input = makeSyntheticSignal (options.input, sampleRate, options.seconds);
+        input = std::make_unique<SyntheticSource> (options.input, options.sampleRate, options.seconds);
+        inputDescription = "synthetic";
     }
     else
     {
-        input = readAudioFile (inputFile, sampleRate, "input");
-        if (options.sampleRateGiven && std::abs (sampleRate - options.sampleRate) > 0.5)
-            fail ("--rate " + juce::String (options.sampleRate) + " differs from the input file's " + juce::String (sampleRate)
+        auto file = std::make_unique<FileSource> (inputFile, "input");
+        const auto& facts = file->getFacts();
+        inputDescription << juce::String (facts.bitsPerSample) << "-bit " << (facts.floatingPoint ? "float " : "") << facts.formatName;
+        if (options.sampleRateGiven && std::abs (file->getSampleRate() - options.sampleRate) > 0.5)
+            fail ("--rate " + juce::String (options.sampleRate) + " differs from the input file's " + juce::String (file->getSampleRate())
                   + " Hz (no resampling)");
+        input = std::move (file);
     }
+    const double sampleRate = input->getSampleRate();
 
-    juce::AudioBuffer<float> key;
+    std::unique_ptr<SignalSource> key;
     if (options.sidechain.isNotEmpty())
     {
-        double keyRate = 0.0;
-        key = readAudioFile (juce::File::getCurrentWorkingDirectory().getChildFile (options.sidechain), keyRate, "sidechain");
-        if (std::abs (keyRate - sampleRate) > 0.5)
-            fail ("sidechain is at " + juce::String (keyRate) + " Hz but the input is at " + juce::String (sampleRate) + " Hz");
-        if (key.getNumSamples() < input.getNumSamples()) // a shorter key is padded with silence
-        {
-            juce::AudioBuffer<float> padded (key.getNumChannels(), input.getNumSamples());
-            padded.clear();
-            for (int ch = 0; ch < key.getNumChannels(); ++ch)
-                padded.copyFrom (ch, 0, key, ch, 0, key.getNumSamples());
-            key = std::move (padded);
-        }
+        key = std::make_unique<FileSource> (juce::File::getCurrentWorkingDirectory().getChildFile (options.sidechain), "sidechain");
+        if (std::abs (key->getSampleRate() - sampleRate) > 0.5) // a shorter key goes on as silence, a longer one is cut
+            fail ("sidechain is at " + juce::String (key->getSampleRate()) + " Hz but the input is at " + juce::String (sampleRate) + " Hz",
+                  ExitStatus::badInput);
     }
+
+    const auto tailSamples = (juce::int64) std::llround (options.tailSeconds * sampleRate);
+    const auto outputLength = input->getLengthInSamples() + tailSamples;
+    checkOutputLimits (*outputFormat, sampleRate, input->getNumChannels(), outputLength, options.bitsPerSample);
 
     // The processor, set up as a host does.
     PluginProcessor processor { presets::installDefaultPreset };
-    const int keyChannels = key.getNumChannels() > 0 ? key.getNumChannels() : 2;
-    if (! processor.setBusesLayout (layoutFor (input.getNumChannels(), keyChannels)))
-        fail ("the plug-in refuses a " + juce::String (input.getNumChannels()) + "-channel input");
+    const int keyChannels = key != nullptr ? key->getNumChannels() : 2;
+    if (! processor.setBusesLayout (layoutFor (input->getNumChannels(), keyChannels)))
+        fail ("the plug-in refuses a " + juce::String (input->getNumChannels()) + "-channel input", ExitStatus::badInput);
 
     if (options.preset.isNotEmpty())
     {
         const juce::File presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.preset);
         juce::MemoryBlock block;
         if (! presetFile.existsAsFile() || ! presetFile.loadFileAsData (block))
-            fail ("cannot read preset file: " + presetFile.getFullPathName());
+            fail ("cannot read preset file: " + presetFile.getFullPathName(), ExitStatus::badInput);
         if (safeXml::fromStateBlock (block.getData(), block.getSize()) == nullptr)
-            fail ("not a preset or state file: " + presetFile.getFullPathName());
+            fail ("not a preset or state file: " + presetFile.getFullPathName(), ExitStatus::badInput);
         processor.setStateInformation (block.getData(), (int) block.getSize());
     }
 
@@ -486,31 +467,34 @@ juce::String render (const Options& options)
                                                               : juce::AudioProcessor::singlePrecision);
     processor.setRateAndBufferSizeDetails (sampleRate, options.blockSize);
     processor.prepareToPlay (sampleRate, options.blockSize);
-    const int latency = processor.getLatencySamples();
+    const Timeline timeline { leadInFor (sampleRate, options.blockSize), processor.getLatencySamples(), outputLength };
 
-    juce::AudioBuffer<float> output (input.getNumChannels(), input.getNumSamples());
-    output.clear();
-    if (options.doublePrecision)
-        processAll<double> (processor, input, key, output, latency, options.blockSize, options.showProgress);
-    else
-        processAll<float> (processor, input, key, output, latency, options.blockSize, options.showProgress);
-    processor.releaseResources();
-
-    OutputFile (outputFile).write (*outputFormat, output, sampleRate, options.bitsPerSample);
-
+    OutputFile output (outputFile, *outputFormat, sampleRate, input->getNumChannels(), options.bitsPerSample);
     Levels in, out;
-    in.add (input, 0, input.getNumSamples());
-    out.add (output, 0, output.getNumSamples());
+    {
+        ProgressLine progress (options.showProgress, sampleRate);
+        if (options.doublePrecision)
+            renderStream<double> (processor, *input, key.get(), output, timeline, options.blockSize, in, out, progress);
+        else
+            renderStream<float> (processor, *input, key.get(), output, timeline, options.blockSize, in, out, progress);
+    }
+    processor.releaseResources();
+    output.commit();
 
+    const auto inputSamples = input->getLengthInSamples();
     juce::String report;
     report << "T318 Sable Arc " << PluginProcessor::versionString << " render\n"
-           << "  input:  " << options.input << " (" << input.getNumChannels() << " ch, " << sampleRate << " Hz, "
-           << juce::String (input.getNumSamples() / sampleRate, 2) << " s)\n"
+           << "  input:  " << options.input << " (" << inputDescription << ", " << input->getNumChannels() << " ch, " << sampleRate
+           << " Hz, " << juce::String ((double) inputSamples / sampleRate, 2) << " s)\n"
            << "  output: " << outputFile.getFullPathName() << " (" << options.bitsPerSample
-           << (options.bitsPerSample == 32 ? "-bit float " : "-bit ") << outputFormat->getFormatName() << ")\n"
+           << (options.bitsPerSample == 32 ? "-bit float " : "-bit ") << outputFormat->getFormatName() << ", "
+           << juce::String ((double) outputLength / sampleRate, 2) << " s)\n"
            << "  block " << options.blockSize << ", " << (options.doublePrecision ? "double" : "float") << " precision\n"
-           << "  reported latency: " << latency << " samples (" << juce::String (1000.0 * latency / sampleRate, 2)
-           << " ms), compensated in the output\n";
+           << "  reported latency: " << timeline.latency << " samples ("
+           << juce::String (1000.0 * (double) timeline.latency / sampleRate, 2) << " ms), compensated in the output\n"
+           << "  lead-in: " << timeline.leadIn << " samples of silence before the input, left out of the output\n";
+    if (tailSamples > 0)
+        report << "  tail: " << tailSamples << " samples after the input's end\n";
     if (changed.isNotEmpty())
         report << "  parameters:\n" << changed;
     report << "  input  " << in.describe() << "\n"

@@ -15,24 +15,24 @@ int main (int argc, char** argv)
     catch (const t318::render::RenderError& e)
     {
         std::cerr << "t318-render: error: " << e.what() << std::endl;
-        return 1;
+        return static_cast<int> (e.status);
     }
 
     if (args.isEmpty() || args.contains ("--help") || args.contains ("-h"))
     {
         std::cout << t318::render::usage();
-        return args.isEmpty() ? 2 : 0;
+        return static_cast<int> (args.isEmpty() ? t318::render::ExitStatus::noArguments : t318::render::ExitStatus::success);
     }
 
     try
     {
         const auto options = t318::render::parseArguments (args);
         std::cout << (options.listParameters ? t318::render::listParameters() : t318::render::render (options));
-        return 0;
+        return static_cast<int> (t318::render::ExitStatus::success);
     }
     catch (const t318::render::RenderError& e)
     {
         std::cerr << "t318-render: error: " << e.what() << std::endl;
-        return 1;
+        return static_cast<int> (e.status);
     }
 }

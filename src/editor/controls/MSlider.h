@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/controls/ContextClick.h"
 #include "editor/controls/HitArea.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -26,7 +27,22 @@ public:
     void setHitMode (HitMode);
     HitMode getHitMode() const noexcept { return hitMode; }
 
+    /** Where the circle of the clickable area lies, in the slider's pixels: the knob as drawn. */
+    juce::Point<float> getHitCentre() const noexcept;
+    float getHitRadius() const noexcept;
+
+    /** The control as drawn, in its own pixels, and whether it is round (a knob) or square (a switch). */
+    juce::Rectangle<float> getDrawnArea() const noexcept;
+    bool isDrawnRound() const noexcept { return hitMode == circleAndRectangle; }
+
     bool hitTest (int x, int y) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+
+    /** Its right-click menu (none by default: the slider's own handling). */
+    ContextClick contextClick;
 
 private:
     HitMode hitMode = wholeBounds;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/controls/ContextClick.h"
 #include "editor/controls/HitArea.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -20,7 +21,8 @@ public:
     MToggleButton() = default;
     explicit MToggleButton (const juce::String& buttonText) : juce::ToggleButton (buttonText) {}
 
-    /** While set, a press of the right mouse button never reaches this button. */
+    /** While set, a press of the right mouse button never reaches this button (unless it has a right-click
+        menu, which never flips it either). */
     void setIgnoresRightClicks (bool shouldIgnore) noexcept { ignoreRightClick = shouldIgnore; }
     bool ignoresRightClicks() const noexcept { return ignoreRightClick; }
 
@@ -30,11 +32,20 @@ public:
     void setHitRectangle (juce::Rectangle<float> fractions);
     HitMode getHitMode() const noexcept { return hitMode; }
 
+    /** Where the button takes the mouse, as drawn, in its own pixels. */
+    juce::Rectangle<float> getDrawnArea() const noexcept;
+
     /** The button state of the last paint. */
     ButtonState getLastPaintedState() const noexcept { return lastPaintedState; }
 
     bool hitTest (int x, int y) override;
     void paint (juce::Graphics&) override;
+    void mouseDown (const juce::MouseEvent&) override;
+    void mouseDrag (const juce::MouseEvent&) override;
+    void mouseUp (const juce::MouseEvent&) override;
+
+    /** Its right-click menu (none by default: a right click toggles as a left one does). */
+    ContextClick contextClick;
 
 private:
     bool ignoreRightClick = false;

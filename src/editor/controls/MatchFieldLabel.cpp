@@ -10,7 +10,7 @@ MatchFieldLabel::MatchFieldLabel (juce::Image backgroundImage, const juce::Font&
 
 void MatchFieldLabel::paint (juce::Graphics& g)
 {
-    scaledBackground.draw (g, { background, 1 }, 0, getLocalBounds().toFloat());
+    scaledBackground.draw (g, background, getLocalBounds().toFloat());
     Label::paint (g);
 }
 

@@ -1,6 +1,7 @@
 #include "editor/looks/AlertLookAndFeel.h"
 
 #include "editor/PanelLayout.h"
+#include "editor/looks/Palette.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -8,7 +9,7 @@ namespace t318
 {
 namespace
 {
-const juce::Colour plate { 0xff1e2023 }, rim { 0xff4a4d52 }, text { 0xffe8e2d0 }, warning { 0xffd9822b };
+const juce::Colour plate = palette::plate, rim = palette::rim, text = palette::legend, warning = palette::amber;
 
 /** A message box drawn at a scale of its own: its peer scales what the box paints and the events it
         receives, as for a display's scale, so layout, text, mark and buttons grow together. */

@@ -1,5 +1,7 @@
 #include "editor/looks/Artwork.h"
 
+#include "editor/looks/ScaledFrameCache.h"
+
 #include <T318Artwork.h>
 #include <juce_events/juce_events.h>
 
@@ -113,49 +115,78 @@ const char* buttonName (int type)
     }
 }
 
-std::size_t pixelBytes (const juce::Image& image)
+bool isSingleImage (const Entry& e) { return e.frames == 1; }
+
+/** Data compiled into the program, never copied; empty when there is none of that name. */
+struct Resource
 {
-    const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
-    return (std::size_t) data.lineStride * (std::size_t) image.getHeight();
+    const char* data = nullptr;
+    std::size_t size = 0;
+};
+
+Resource resource (const char* name, const char* suffix)
+{
+    const auto resourceName = juce::String (name) + suffix;
+    int size = 0;
+    const auto* data = T318Artwork::getNamedResource (resourceName.toRawUTF8(), size);
+    return data != nullptr && size > 0 ? Resource { data, (std::size_t) size } : Resource {};
 }
 } // namespace
 
-/** Decodes each embedded PNG once and keeps it while any Artwork object exists. */
+/** Decodes each embedded single image once and reads each strip's frame index once, and keeps them while any
+    Artwork object exists; with them the frames resampled for the screen (ScaledFrameCache). */
 class Artwork::Store
 {
 public:
-    juce::Image get (const juce::String& name)
+    juce::Image image (const Entry& entry)
     {
         const juce::ScopedLock sl (lock);
-        if (const auto it = decoded.find (name); it != decoded.end())
+        if (const auto it = images.find (entry.name); it != images.end())
             return it->second;
 
-        int size = 0;
-        const auto resource = name + "_png";
-        const auto* data = T318Artwork::getNamedResource (resource.toRawUTF8(), size);
-        if (data == nullptr || size <= 0)
+        const auto png = resource (entry.name, "_png");
+        if (png.size == 0)
             return {};
-        auto image = juce::ImageFileFormat::loadFrom (data, (std::size_t) size);
-        // The backgrounds are opaque: without an alpha channel they take a quarter less memory and draw faster.
-        if (image.isValid() && name.startsWith ("background_"))
-            image = image.convertedToFormat (juce::Image::RGB);
-        if (image.isValid())
-            decoded[name] = image;
-        return image;
+        auto decoded = juce::ImageFileFormat::loadFrom (png.data, png.size);
+        // The backgrounds are opaque (and written without alpha): RGB takes a quarter less memory and draws faster.
+        if (decoded.isValid() && juce::String (entry.name).startsWith ("background_") && decoded.getFormat() != juce::Image::RGB)
+            decoded = decoded.convertedToFormat (juce::Image::RGB);
+        if (decoded.isValid())
+            images[entry.name] = decoded;
+        return decoded;
+    }
+
+    Filmstrip strip (const Entry& entry)
+    {
+        const juce::ScopedLock sl (lock);
+        if (const auto it = strips.find (entry.name); it != strips.end())
+            return it->second;
+
+        Filmstrip made;
+        if (isSingleImage (entry))
+            made = Filmstrip (image (entry), 1);
+        else if (const auto pack = resource (entry.name, "_frames"); pack.size > 0)
+            made = Filmstrip::fromPack (pack.data, pack.size);
+        if (made.getNumFrames() != entry.frames)
+            return {};
+        strips[entry.name] = made;
+        return made;
     }
 
     std::size_t bytes()
     {
         const juce::ScopedLock sl (lock);
-        std::size_t total = 0;
-        for (const auto& [name, image] : decoded)
-            total += pixelBytes (image);
+        std::size_t total = frames->getBytes();
+        for (const auto& [name, image] : images)
+            total += ScaledFrameCache::pixelBytes (image);
         return total;
     }
 
 private:
     juce::CriticalSection lock;
-    std::map<juce::String, juce::Image> decoded;
+    std::map<juce::String, juce::Image> images;
+    std::map<juce::String, Filmstrip> strips;
+    juce::SharedResourcePointer<ScaledFrameCache> frames; // kept as long as the images, for a fast reopen
 };
 
 namespace
@@ -225,15 +256,14 @@ Filmstrip Artwork::buttonStrip (int type) const
 Filmstrip Artwork::strip (const juce::String& name) const
 {
     const auto* entry = find (name);
-    if (entry == nullptr)
-        return {};
-    auto image = store->get (name);
-    if (! image.isValid() || image.getHeight() % entry->frames != 0)
-        return {};
-    return { image, entry->frames };
+    return entry != nullptr ? store->strip (*entry) : Filmstrip();
 }
 
-juce::Image Artwork::image (const juce::String& name) const { return find (name) != nullptr ? store->get (name) : juce::Image(); }
+juce::Image Artwork::image (const juce::String& name) const
+{
+    const auto* entry = find (name);
+    return entry != nullptr && isSingleImage (*entry) ? store->image (*entry) : juce::Image();
+}
 
 juce::StringArray Artwork::names()
 {

@@ -33,7 +33,7 @@ void ButtonLAF::loadFrames()
     if (type != 0 && type != textButtonType && strips)
         film = strips (type);
 
-    const bool alternate = secondPair && type == copyButtonType && film.numFrames >= 4;
+    const bool alternate = secondPair && type == copyButtonType && film.getNumFrames() >= 4;
     offFrame = alternate ? 2 : 0;
     onFrame = alternate ? 3 : 1;
 }

@@ -8,7 +8,8 @@ namespace t318::ImageResampler
 {
 namespace
 {
-constexpr int channels = 4; // ARGB: the four bytes of a pixel are averaged alike, whatever their order
+// Every byte of a pixel is averaged alike, whatever the format and the order of its channels.
+constexpr int bandRows = 32; // target rows made together: the intermediate stays a few hundred KB for any image
 
 /** Along one axis: the source pixels each target pixel is made of and how much each counts. */
 struct Taps
@@ -54,10 +55,10 @@ Taps tapsAlong (float start, float length, int targetSize, int sourceSize)
     return taps;
 }
 /** Exactly half size from whole pixels, the panel's design size: each target pixel is the mean of two by two. */
-juce::Image halved (const juce::Image& argb, juce::Point<int> origin, int width, int height)
+juce::Image halved (const juce::Image& source, juce::Point<int> origin, int width, int height)
 {
-    juce::Image result (juce::Image::ARGB, width, height, false);
-    const juce::Image::BitmapData in (argb, juce::Image::BitmapData::readOnly);
+    juce::Image result (source.getFormat(), width, height, false);
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
     const juce::Image::BitmapData out (result, juce::Image::BitmapData::writeOnly);
     const auto stride = (size_t) in.pixelStride;
     for (int y = 0; y < height; ++y)
@@ -66,9 +67,8 @@ juce::Image halved (const juce::Image& argb, juce::Point<int> origin, int width,
         const auto* bottom = in.getLinePointer (origin.y + 2 * y + 1) + (size_t) origin.x * stride;
         auto* line = out.getLinePointer (y);
         for (int x = 0; x < width; ++x, top += 2 * stride, bottom += 2 * stride)
-            for (int c = 0; c < channels; ++c)
-                line[(size_t) x * (size_t) out.pixelStride + (size_t) c] = (juce::uint8) (
-                    (top[c] + top[stride + (size_t) c] + bottom[c] + bottom[stride + (size_t) c] + 2) >> 2);
+            for (size_t c = 0; c < stride; ++c)
+                line[(size_t) x * stride + c] = (juce::uint8) ((top[c] + top[stride + c] + bottom[c] + bottom[stride + c] + 2) >> 2);
     }
     return result;
 }
@@ -76,63 +76,76 @@ juce::Image halved (const juce::Image& argb, juce::Point<int> origin, int width,
 
 juce::Image resampled (const juce::Image& source, juce::Rectangle<float> sourceArea, int width, int height)
 {
+    return resampled (source, sourceArea, width, height, { width, height });
+}
+
+juce::Image resampled (const juce::Image& source, juce::Rectangle<float> sourceArea, int width, int height, juce::Rectangle<int> part)
+{
     if (! source.isValid() || width <= 0 || height <= 0)
         return {};
     const auto area = sourceArea;
-    if (area.isEmpty() || ! area.intersects (source.getBounds().toFloat()))
+    part = part.getIntersection ({ width, height });
+    if (area.isEmpty() || ! area.intersects (source.getBounds().toFloat()) || part.isEmpty())
         return {};
 
     // Whole pixels at their own size: the crop shares the source's pixels.
     const auto whole = area.toNearestInt();
     if (whole.toFloat() == area && whole.getWidth() == width && whole.getHeight() == height && source.getBounds().contains (whole))
-        return source.getClippedImage (whole);
+        return source.getClippedImage (part + whole.getPosition());
 
-    const auto argb = source.getFormat() == juce::Image::ARGB ? source : source.convertedToFormat (juce::Image::ARGB);
     const auto origin = area.getPosition().roundToInt();
     if (area.getPosition() == origin.toFloat() && area.getWidth() == 2.0f * (float) width && area.getHeight() == 2.0f * (float) height
-        && argb.getBounds().contains (juce::Rectangle<int> (origin.x, origin.y, 2 * width, 2 * height)))
-        return halved (argb, origin, width, height);
+        && source.getBounds().contains (juce::Rectangle<int> (origin.x, origin.y, 2 * width, 2 * height)))
+        return halved (source, origin + part.getPosition() * 2, part.getWidth(), part.getHeight());
 
-    const auto columns = tapsAlong (area.getX(), area.getWidth(), width, argb.getWidth());
-    const auto rows = tapsAlong (area.getY(), area.getHeight(), height, argb.getHeight());
-    const int firstRow = rows.first.front();
-    const int lastRow = rows.first.back() + rows.count.back();
+    const auto columns = tapsAlong (area.getX(), area.getWidth(), width, source.getWidth());
+    const auto rows = tapsAlong (area.getY(), area.getHeight(), height, source.getHeight());
+    const juce::Image::BitmapData in (source, juce::Image::BitmapData::readOnly);
+    const auto stride = (size_t) in.pixelStride;
+    const auto firstColumn = (size_t) part.getX(), numColumns = (size_t) part.getWidth(), rowValues = numColumns * stride;
 
-    // Across first, only for the rows the target needs; then down.
-    const juce::Image::BitmapData in (argb, juce::Image::BitmapData::readOnly);
-    std::vector<float> across ((size_t) (lastRow - firstRow) * (size_t) width * channels);
-    for (int y = firstRow; y < lastRow; ++y)
-    {
-        const auto* line = in.getLinePointer (y);
-        auto* out = across.data() + (size_t) (y - firstRow) * (size_t) width * channels;
-        for (int x = 0; x < width; ++x, out += channels)
-        {
-            const auto* w = columns.weights.data() + columns.offset[(size_t) x];
-            const auto* px = line + (size_t) columns.first[(size_t) x] * (size_t) in.pixelStride;
-            for (int k = 0; k < columns.count[(size_t) x]; ++k, px += in.pixelStride)
-                for (int c = 0; c < channels; ++c)
-                    out[c] += w[k] * (float) px[c];
-        }
-    }
-
-    juce::Image result (juce::Image::ARGB, width, height, false);
+    juce::Image result (source.getFormat(), part.getWidth(), part.getHeight(), false);
     const juce::Image::BitmapData target (result, juce::Image::BitmapData::writeOnly);
-    std::vector<float> sum ((size_t) width * channels);
-    for (int y = 0; y < height; ++y)
+    std::vector<float> across, sum (rowValues);
+
+    // A band of target rows at a time: across for the source rows the band needs, then down.
+    for (int bandStart = part.getY(); bandStart < part.getBottom(); bandStart += bandRows)
     {
-        std::fill (sum.begin(), sum.end(), 0.0f);
-        const auto* w = rows.weights.data() + rows.offset[(size_t) y];
-        for (int k = 0; k < rows.count[(size_t) y]; ++k)
+        const int bandEnd = juce::jmin (part.getBottom(), bandStart + bandRows);
+        const int firstRow = rows.first[(size_t) bandStart];
+        int lastRow = firstRow;
+        for (int y = bandStart; y < bandEnd; ++y)
+            lastRow = juce::jmax (lastRow, rows.first[(size_t) y] + rows.count[(size_t) y]);
+
+        across.assign ((size_t) (lastRow - firstRow) * rowValues, 0.0f);
+        for (int y = firstRow; y < lastRow; ++y)
         {
-            const auto* row = across.data() + (size_t) (rows.first[(size_t) y] + k - firstRow) * (size_t) width * channels;
-            for (size_t i = 0; i < sum.size(); ++i)
-                sum[i] += w[k] * row[i];
+            const auto* line = in.getLinePointer (y);
+            auto* out = across.data() + (size_t) (y - firstRow) * rowValues;
+            for (size_t x = firstColumn; x < firstColumn + numColumns; ++x, out += stride)
+            {
+                const auto* w = columns.weights.data() + columns.offset[x];
+                const auto* px = line + (size_t) columns.first[x] * stride;
+                for (int k = 0; k < columns.count[x]; ++k, px += stride)
+                    for (size_t c = 0; c < stride; ++c)
+                        out[c] += w[k] * (float) px[c];
+            }
         }
-        auto* line = target.getLinePointer (y);
-        for (int x = 0; x < width; ++x)
-            for (int c = 0; c < channels; ++c)
-                line[(size_t) x * (size_t) target.pixelStride + (size_t) c] = (juce::uint8) juce::jmin (
-                    255, (int) (sum[(size_t) x * channels + (size_t) c] + 0.5f));
+
+        for (int y = bandStart; y < bandEnd; ++y)
+        {
+            std::fill (sum.begin(), sum.end(), 0.0f);
+            const auto* w = rows.weights.data() + rows.offset[(size_t) y];
+            for (int k = 0; k < rows.count[(size_t) y]; ++k)
+            {
+                const auto* acrossRow = across.data() + (size_t) (rows.first[(size_t) y] + k - firstRow) * rowValues;
+                for (size_t i = 0; i < rowValues; ++i)
+                    sum[i] += w[k] * acrossRow[i];
+            }
+            auto* line = target.getLinePointer (y - part.getY());
+            for (size_t i = 0; i < rowValues; ++i)
+                line[i] = (juce::uint8) juce::jmin (255, (int) (sum[i] + 0.5f));
+        }
     }
     return result;
 }

@@ -23,10 +23,21 @@ SliderLAF::SliderLAF (int typeToUse, int modeToUse, StripProvider stripProvider)
     if (const auto steps = stepsOfSwitch (type); steps > 0)
         numSteps = steps;
     reloadFilmstrip();
+
+    readOut.setLookAndFeel (this);
+    readOut.setJustificationType (juce::Justification::centred);
+    readOut.setColour (juce::Label::textColourId, juce::Colours::white);
+    readOut.setColour (juce::Label::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xa6));
+    readOut.setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
+    // A display beside the knob: a press on it reaches whatever lies beneath, as on the panel's metal.
+    readOut.setInterceptsMouseClicks (false, false);
+    readOut.setVisible (false);
+    readOut.setAlpha (0.0f);
 }
 
 SliderLAF::~SliderLAF()
 {
+    readOut.setLookAndFeel (nullptr);
     if (auto* s = slider.getComponent())
     {
         s->removeMouseListener (this);
@@ -69,8 +80,8 @@ int SliderLAF::frameIndex (double sliderPos, double value) const
     if (! film.isValid())
         return -1;
 
-    const auto index = mode == stepped ? (int) value : (int) std::lround (sliderPos * (film.numFrames - 1));
-    return juce::isPositiveAndBelow (index, film.numFrames) ? index : -1;
+    const auto index = mode == stepped ? (int) value : (int) std::lround (sliderPos * (film.getNumFrames() - 1));
+    return juce::isPositiveAndBelow (index, film.getNumFrames()) ? index : -1;
 }
 
 juce::Rectangle<float> SliderLAF::frameArea (const juce::Slider& s) const
@@ -121,19 +132,55 @@ void SliderLAF::attachTo (juce::Slider& s)
     }
     else
     {
-        applyTextBoxStyle (s);
+        // The value shows in the look's own read-out, which may lie outside the slider's bounds.
+        s.setTextBoxStyle (juce::Slider::NoTextBox, true, 1, 1);
+        if (readOut.getParentComponent() == nullptr)
+            if (auto* parent = s.getParentComponent())
+                parent->addChildComponent (readOut);
+        if (! readOutPlaced)
+        {
+            // Under the knob, as wide as the panel's small read-outs and no wider than the knob.
+            const auto* parent = s.getParentComponent();
+            const auto w = juce::jmin (s.getWidth(), (int) (0.09 * (parent != nullptr ? parent->getWidth() : s.getWidth())));
+            const auto h = (int) (0.04 * (parent != nullptr ? parent->getHeight() : s.getHeight()));
+            readOut.setBounds (s.getBounds().getCentreX() - w / 2, s.getBottom() - h, w, h);
+        }
+        readOut.setFont (readOutFontFor (s));
+        updateReadOutText();
         setReadOutOpacity (0.0f);
     }
 
     firstPaint = false;
 }
 
-void SliderLAF::applyTextBoxStyle (juce::Slider& s)
+void SliderLAF::placeReadOut (juce::Rectangle<int> areaInParent)
 {
-    if (readOutFlag)
-        s.setTextBoxStyle (juce::Slider::TextBoxBelow, true, s.getWidth(), (int) (0.01 * s.getHeight()));
-    else
-        s.setTextBoxStyle (juce::Slider::NoTextBox, true, 1, 1);
+    readOutPlaced = true;
+    readOut.setBounds (areaInParent);
+    if (auto* s = slider.getComponent())
+    {
+        if (readOut.getParentComponent() == nullptr)
+            if (auto* parent = s->getParentComponent())
+                parent->addChildComponent (readOut);
+        readOut.setFont (readOutFontFor (*s));
+    }
+}
+
+void SliderLAF::updateReadOutText()
+{
+    if (auto* s = slider.getComponent())
+        readOut.setText (s->getTextFromValue (s->getValue()), juce::dontSendNotification);
+}
+
+void SliderLAF::flashReadOut()
+{
+    if (! readOutFlag || mode != continuous || slider == nullptr)
+        return;
+    updateReadOutText();
+    stopTimer (fadeInTimer);
+    stopTimer (fadeOutTimer);
+    setReadOutOpacity (1.0f);
+    startTimer (waitTimer, keyboardHoldMs);
 }
 
 void SliderLAF::setReadOut (bool shouldShow)
@@ -147,17 +194,7 @@ void SliderLAF::setReadOut (bool shouldShow)
         stopTimer (fadeInTimer);
         stopTimer (fadeOutTimer);
         stopTimer (waitTimer);
-        readOutOpacity = 0.0f;
-    }
-
-    if (auto* s = slider.getComponent(); s != nullptr && mode == continuous)
-    {
-        const auto wanted = shouldShow ? juce::Slider::TextBoxBelow : juce::Slider::NoTextBox;
-        if (s->getTextBoxPosition() != wanted)
-        {
-            applyTextBoxStyle (*s);
-            s->resized();
-        }
+        setReadOutOpacity (0.0f);
     }
 }
 
@@ -165,70 +202,23 @@ juce::Font SliderLAF::readOutFontFor (const juce::Slider& s) const
 {
     const auto* panel = s.getParentComponent();
     const auto panelHeight = (float) (panel != nullptr ? panel->getHeight() : s.getHeight());
-    return readOutFont.withHeight (0.022f * panelHeight).withHorizontalScale (0.8f);
-}
-
-juce::Label* SliderLAF::createSliderTextBox (juce::Slider& s)
-{
-    auto* label = LookAndFeel_V4::createSliderTextBox (s);
-    label->setJustificationType (juce::Justification::centred);
-    label->setFont (readOutFontFor (s));
-    label->setColour (juce::Label::textColourId, juce::Colours::white);
-    label->setColour (juce::Label::textWhenEditingColourId, juce::Colours::white);
-    label->setColour (juce::Label::backgroundColourId, juce::Colours::black.withAlpha ((juce::uint8) 0xa6));
-    label->setColour (juce::Label::backgroundWhenEditingColourId, juce::Colours::black);
-    label->setColour (juce::Label::outlineColourId, juce::Colours::transparentBlack);
-    // The read-out sits on the knob: presses on it turn the knob rather than stopping at the label.
-    label->setInterceptsMouseClicks (false, false);
-    label->addListener (this);
-    label->setAlpha (readOutOpacity);
-    readOut = label;
-    return label;
+    // Capitals and figures of at least seven and a half pixels at the design size.
+    return readOutFont.withHeight (0.024f * panelHeight).withHorizontalScale (0.8f);
 }
 
 juce::Slider::SliderLayout SliderLAF::getSliderLayout (juce::Slider& s)
 {
-    const auto w = s.getWidth();
-    const auto h = s.getHeight();
     juce::Slider::SliderLayout layout;
-    layout.sliderBounds = { 0, 0, w, h };
-
-    if (s.getTextBoxPosition() == juce::Slider::NoTextBox)
-        return layout;
-
-    const auto* panel = s.getParentComponent();
-    const auto panelWidth = panel != nullptr ? panel->getWidth() : w;
-    const auto panelHeight = panel != nullptr ? panel->getHeight() : h;
-    const bool large = type == releaseKnobType;
-    // The read-out is the slider's child and would be cut at its edges: small knobs are narrower than the box.
-    const auto boxWidth = juce::jmin (w, (int) ((large ? 0.065 : 0.09) * panelWidth));
-    const auto boxHeight = juce::jmin (h, (int) ((large ? 0.043 : 0.04) * panelHeight));
-    layout.textBoxBounds = { w / 2 - boxWidth / 2, large ? h - 2 * boxHeight : h - boxHeight, boxWidth, boxHeight };
-
-    // Layout runs whenever the panel is resized or the text box is rebuilt: the moment to follow the panel's size.
-    readOutFont = readOutFontFor (s).withHorizontalScale (1.0f);
-    if (auto* label = readOut.getComponent())
-    {
-        if (label->getFont() != readOutFontFor (s))
-            label->setFont (readOutFontFor (s));
-        label->setVisible (readOutOpacity >= visibleOpacity);
-    }
+    layout.sliderBounds = s.getLocalBounds();
+    // Layout runs whenever the panel is resized: the moment the read-out follows the panel's size.
+    if (mode == continuous && ! firstPaint && readOut.getFont() != readOutFontFor (s))
+        readOut.setFont (readOutFontFor (s));
     return layout;
-}
-
-void SliderLAF::fillTextEditorBackground (juce::Graphics&, int, int, juce::TextEditor&) {}
-
-void SliderLAF::drawTextEditorOutline (juce::Graphics&, int, int, juce::TextEditor&) {}
-
-void SliderLAF::editorShown (juce::Label*, juce::TextEditor& editor)
-{
-    editor.setJustification (juce::Justification::centred);
-    editor.applyFontToAllText (readOutFont.withHeight (0.95f * readOutFont.getHeight()).withHorizontalScale (0.95f));
 }
 
 void SliderLAF::drawLabel (juce::Graphics& g, juce::Label& label)
 {
-    if (&label != readOut.getComponent() || label.isBeingEdited())
+    if (&label != &readOut || label.isBeingEdited())
     {
         LookAndFeel_V4::drawLabel (g, label);
         return;
@@ -251,11 +241,8 @@ void SliderLAF::drawLabel (juce::Graphics& g, juce::Label& label)
 void SliderLAF::setReadOutOpacity (float opacity)
 {
     readOutOpacity = juce::jlimit (0.0f, 1.0f, opacity);
-    if (auto* label = readOut.getComponent())
-    {
-        label->setAlpha (readOutOpacity);
-        label->setVisible (readOutOpacity >= visibleOpacity);
-    }
+    readOut.setAlpha (readOutOpacity);
+    readOut.setVisible (readOutOpacity >= visibleOpacity);
 }
 
 void SliderLAF::startFadeIn()
@@ -351,7 +338,7 @@ bool SliderLAF::keyStepsKnob (const juce::KeyPress& key)
     {
         // One key press moves one frame of the strip (a tenth of one with Shift), and at least one step.
         const auto sign = (code == juce::KeyPress::upKey || code == juce::KeyPress::rightKey) ? 1.0 : -1.0;
-        const auto frames = film.isValid() ? juce::jmax (2, film.numFrames) : 101;
+        const auto frames = film.isValid() ? juce::jmax (2, film.getNumFrames()) : 101;
         const auto move = (key.getModifiers().isShiftDown() ? 0.1 : 1.0) / (frames - 1);
         const auto position = juce::jlimit (0.0, 1.0, s.valueToProportionOfLength (value) + sign * move);
         target = s.snapValue (s.proportionOfLengthToValue (position), juce::Slider::notDragging);
@@ -368,14 +355,10 @@ bool SliderLAF::keyStepsKnob (const juce::KeyPress& key)
 
 void SliderLAF::sliderValueChanged (juce::Slider* s)
 {
+    updateReadOutText();
     // A keyboard edit shows the new value for a moment, as hovering would.
-    if (readOutFlag && mode == continuous && s->hasKeyboardFocus (true) && ! s->isMouseOver (true))
-    {
-        stopTimer (fadeInTimer);
-        stopTimer (fadeOutTimer);
-        setReadOutOpacity (1.0f);
-        startTimer (waitTimer, keyboardHoldMs);
-    }
+    if (s->hasKeyboardFocus (true) && ! s->isMouseOver (true))
+        flashReadOut();
 }
 
 //==============================================================================
@@ -390,9 +373,8 @@ void SliderLAF::timerCallback (int timerId)
     else if (timerId == waitTimer)
     {
         const auto* s = slider.getComponent();
-        const auto* label = readOut.getComponent();
         const bool held = s != nullptr && s->isMouseButtonDown (true);
-        const bool editing = label != nullptr && label->isBeingEdited();
+        const bool editing = readOut.isBeingEdited();
         if (held || editing)
             return;
         stopTimer (waitTimer);

@@ -13,11 +13,12 @@ namespace t318::LAFs
 /** The look of an image knob (a filmstrip of knob positions) or of a click-to-step switch, with the
     knob's value read-out that fades in while the pointer is over the knob.
 
+    The read-out is a label of the look's own, shown beside the knob in the slider's parent (the panel puts it
+    where no print lies; without a place it sits under the knob). It is a display only: clicks pass through it.
     The look wires itself to its slider at the slider's first paint; give every slider its own look. */
 class SliderLAF : public juce::Component, // only as the slider's mouse listener
                   public juce::LookAndFeel_V4,
                   public juce::MultiTimer,
-                  public juce::Label::Listener,
                   public juce::KeyListener,
                   public juce::Slider::Listener
 {
@@ -51,8 +52,6 @@ public:
     int getMode() const noexcept { return mode; }
     int getNumSteps() const noexcept { return numSteps; }
     const Filmstrip& getFilmstrip() const noexcept { return film; }
-    /** How many frames are held resampled for the knob's present size. */
-    int getNumScaledFrames() const noexcept { return scaledFrames.getNumCachedFrames(); }
 
     /** The slider this look serves, once its first paint has wired them together. */
     juce::Slider* getSlider() const noexcept { return slider.getComponent(); }
@@ -77,14 +76,19 @@ public:
 
     /** The read-out's current opacity (0 hidden .. 1 shown). */
     float getReadOutOpacity() const noexcept { return readOutOpacity; }
-    juce::Label* getReadOut() const noexcept { return readOut.getComponent(); }
+    juce::Label* getReadOut() noexcept { return &readOut; }
+    const juce::Label* getReadOut() const noexcept { return &readOut; }
+
+    /** Where the read-out shows, in the slider's parent's pixels; it joins that parent when it has none yet. */
+    void placeReadOut (juce::Rectangle<int> areaInParent);
+
+    /** Shows the current value for a moment, as a keyboard edit does (a change made elsewhere, such as the
+        gain-match commit moving Trim Out). */
+    void flashReadOut();
 
     void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float startAngle, float endAngle,
                            juce::Slider&) override;
-    juce::Label* createSliderTextBox (juce::Slider&) override;
     juce::Slider::SliderLayout getSliderLayout (juce::Slider&) override;
-    void fillTextEditorBackground (juce::Graphics&, int width, int height, juce::TextEditor&) override;
-    void drawTextEditorOutline (juce::Graphics&, int width, int height, juce::TextEditor&) override;
     void drawLabel (juce::Graphics&, juce::Label&) override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -94,8 +98,6 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
 
     using juce::Component::keyPressed;
-    void labelTextChanged (juce::Label*) override {}
-    void editorShown (juce::Label*, juce::TextEditor&) override;
     bool keyPressed (const juce::KeyPress&, juce::Component*) override;
     void sliderValueChanged (juce::Slider*) override;
     void timerCallback (int timerId) override;
@@ -104,7 +106,7 @@ private:
     /** Knobs by their normalised position (so skew is honoured), switches by the value's integer part; -1 for none. */
     int frameIndex (double sliderPos, double value) const;
     void attachTo (juce::Slider&);
-    void applyTextBoxStyle (juce::Slider&);
+    void updateReadOutText();
     void startFadeIn();
     void setReadOutOpacity (float);
     juce::Rectangle<float> frameArea (const juce::Slider&) const;
@@ -117,12 +119,13 @@ private:
     const int mode;
     StripProvider strips;
     Filmstrip film;
-    ScaledFrames scaledFrames; /**< the frames drawn so far, resampled once for the knob's size */
+    ScaledFrames scaledFrames; /**< the frames drawn, resampled once for the knob's size */
     int numSteps = 3;
     int variantFlag = 1;
 
     juce::Component::SafePointer<juce::Slider> slider;
-    juce::Component::SafePointer<juce::Label> readOut;
+    juce::Label readOut;
+    bool readOutPlaced = false;
     bool firstPaint = true;
     bool readOutFlag = true;
     float readOutOpacity = 0.0f;

@@ -7,8 +7,10 @@ namespace
 // The meter's place in the double-size art, which the columns and number boxes are given against.
 constexpr float designX = 1095.0f, designY = 254.0f, designW = 214.0f, designH = 371.0f;
 constexpr float column2X = 1205.0f, columnY = 253.0f, columnW = 104.0f, columnH = 371.0f;
-constexpr float numberY = 541.0f, numberW = 39.0f, numberH = 20.0f;
-constexpr float number1X = 1129.0f, number2X = 1236.0f;
+// The number fills the dark window printed under each column (28, 283, 51, 28 of its strip), so that its
+// figures are seven and a half pixels tall at the design size.
+constexpr float numberY = 536.0f, numberW = 51.0f, numberH = 28.0f;
+constexpr float number1X = 1123.0f, number2X = 1233.0f;
 constexpr int columnFrames = 17;
 } // namespace
 
@@ -134,9 +136,9 @@ juce::Rectangle<int> GRMeter::numberBox (float x) const
 
 void GRMeter::drawNumber (juce::Graphics& g, const juce::String& text, bool lit, juce::Rectangle<int> box) const
 {
-    // Sized to its box (at 0.1 x the meter height the text would be taller than the box and cut short).
+    // Sized to its window (at 0.1 x the meter height the text would be taller than the box it had).
     g.setColour (juce::Colour (lit ? 0xffff9632 : 0xff833b1d));
-    g.setFont (juce::Font (0.85f * (float) box.getHeight()).withHorizontalScale (0.9f));
+    g.setFont (juce::Font (0.9f * (float) box.getHeight()).withHorizontalScale (0.9f));
     g.drawFittedText (text, box, juce::Justification::centred, 1, 0.6f);
 }
 

@@ -160,7 +160,8 @@ juce::Rectangle<int> IOMeter::numberBox (float x) const
 void IOMeter::drawNumber (juce::Graphics& g, const juce::String& text, bool red, juce::Rectangle<int> box) const
 {
     g.setColour (red ? juce::Colours::red : juce::Colours::black);
-    g.setFont (juce::Font (juce::jmin (0.15f * (float) getHeight(), 0.8f * (float) box.getHeight())).withHorizontalScale (0.8f));
+    // Figures seven and a half pixels tall at the design size.
+    g.setFont (juce::Font (juce::jmin (0.17f * (float) getHeight(), 0.9f * (float) box.getHeight())).withHorizontalScale (0.8f));
     g.drawFittedText (text, box, juce::Justification::centred, 1, 0.7f);
 }
 

@@ -77,6 +77,15 @@ void CoreOversampling::enter (int mode) noexcept
     latencySamples.store (os != nullptr ? (int) std::lround (os->getLatencyInSamples()) : 0, std::memory_order_relaxed);
 }
 
+int CoreOversampling::getMaxLatencySamples() const noexcept
+{
+    int most = 0;
+    for (const auto& os : mainOversamplers)
+        if (os != nullptr)
+            most = std::max (most, (int) std::lround (os->getLatencyInSamples()));
+    return most;
+}
+
 bool CoreOversampling::request (int mode) noexcept
 {
     requestedMode = std::clamp (mode, 0, 3);

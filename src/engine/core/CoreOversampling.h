@@ -36,6 +36,9 @@ public:
     int getSharedMode() const noexcept { return resolvedModeShared.load (std::memory_order_relaxed); }
     int getLatencySamples() const noexcept { return latencySamples.load (std::memory_order_relaxed); }
 
+    /** The largest latency any mode has at this rate (0 when none oversamples), in base-rate samples. */
+    int getMaxLatencySamples() const noexcept;
+
     /** The active mode's oversamplers; only in modes 1 to 3. */
     Oversampler& main() noexcept { return *mainOversamplers[(size_t) currentMode - 1]; }
     Oversampler& key() noexcept { return *keyOversamplers[(size_t) currentMode - 1]; }

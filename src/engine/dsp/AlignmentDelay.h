@@ -3,22 +3,26 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <algorithm>
-#include <cstdint>
 #include <vector>
 
 namespace t318::dsp
 {
 /** Integer-sample ring delay for channels 0 and 1 that lines dry, bypass and key signals up with the
-    latency. Further channels pass undelayed. Capacity is one second of samples (plus one). */
+    latency. Further channels pass undelayed. The ring holds the largest delay it is prepared for and
+    `copyRoom` samples more: a block goes through in pieces of at least that many samples, each copied in
+    and out whole. A delay is a few dozen samples, where a ring of a second of samples would take most of
+    an instance's memory. */
 class AlignmentDelay
 {
 public:
-    /** Allocates for the rate, clears, and sets the delay to 0. */
-    void prepare (double sampleRate)
+    static constexpr int copyRoom = 256;
+
+    /** Allocates for delays up to maxDelay samples, clears, and sets the delay to 0. */
+    void prepare (int maxDelay)
     {
-        capacity = sampleRate < 4.0 ? 4 : static_cast<int> (sampleRate) + 1;
+        capacity = juce::jmax (0, maxDelay) + copyRoom;
         for (auto& ring : rings)
-            ring.assign ((size_t) capacity, 0.0);
+            ring = std::vector<double> ((size_t) capacity, 0.0);
         writeIndex = 0;
         delay = 0;
     }
@@ -51,41 +55,24 @@ public:
         if (capacity <= 0 || numSamples <= 0)
             return;
         const int channels = juce::jmin (2, numChannels);
-        const int start = writeIndex;
 
-        // A block no longer than capacity - delay reads nothing it writes over, so it can go into the
-        // ring whole and come out whole: the same samples as one at a time, in a few copies.
-        if (numSamples <= capacity - delay)
+        // A piece no longer than capacity - delay reads nothing it writes over, so it can go into the ring
+        // whole and come out whole: the same samples as one at a time, in a few copies.
+        const int room = capacity - delay;
+        for (int done = 0; done < numSamples;)
         {
-            const int readStart = (start - delay + capacity) % capacity;
+            const int count = juce::jmin (room, numSamples - done);
+            const int readStart = (writeIndex - delay + capacity) % capacity;
             for (int ch = 0; ch < channels; ++ch)
             {
-                auto* data = channelData[ch];
+                auto* data = channelData[ch] + done;
                 auto* ring = rings[(size_t) ch].data();
-                copyIntoRing (ring, start, data, numSamples);
-                copyOutOfRing (ring, readStart, data, numSamples);
+                copyIntoRing (ring, writeIndex, data, count);
+                copyOutOfRing (ring, readStart, data, count);
             }
+            writeIndex = (writeIndex + count) % capacity;
+            done += count;
         }
-        else
-        {
-            for (int ch = 0; ch < channels; ++ch)
-            {
-                auto* data = channelData[ch];
-                auto* ring = rings[(size_t) ch].data();
-                int w = start;
-                for (int i = 0; i < numSamples; ++i)
-                {
-                    ring[w] = data[i];
-                    int r = w - delay;
-                    if (r < 0)
-                        r += capacity;
-                    data[i] = ring[r];
-                    if (++w == capacity)
-                        w = 0;
-                }
-            }
-        }
-        writeIndex = (int) (((std::int64_t) start + numSamples) % capacity);
     }
 
 private:

@@ -126,7 +126,8 @@ void HalfBandFirOversampler::Line::allocate (int channels, int historyLength, in
     // Every channel's line starts on a cache line, which the AVX-512 kernel's aligned loads rely on.
     history = historyLength;
     stride = (historyLength + maxBlockLength + 7) / 8 * 8 + channelPadding;
-    samples.assign ((size_t) channels * (size_t) stride + lineAlignment, 0.0);
+    // Not assign: a shorter block frees the rest.
+    samples = std::vector<double> ((size_t) channels * (size_t) stride + lineAlignment, 0.0);
     const auto address = reinterpret_cast<std::uintptr_t> (samples.data());
     offset = (std::size_t) ((lineAlignment * sizeof (double) - address % (lineAlignment * sizeof (double)))
                             % (lineAlignment * sizeof (double)))
@@ -207,7 +208,7 @@ void HalfBandFirOversampler::prepare (int channels, int maxBlockSize)
     }
 
     topStride = maxBlock * getFactor() + channelPadding;
-    top.assign ((size_t) numChannels * (size_t) topStride, 0.0);
+    top = std::vector<double> ((size_t) numChannels * (size_t) topStride, 0.0);
     topChannels.resize ((size_t) numChannels);
     for (int ch = 0; ch < numChannels; ++ch)
         topChannels[(size_t) ch] = top.data() + (size_t) ch * (size_t) topStride;

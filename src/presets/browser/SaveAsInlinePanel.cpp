@@ -2,6 +2,8 @@
 
 #include "presets/browser/WarningInlinePanel.h"
 
+#include <cmath>
+
 namespace t318::presets
 {
 SaveAsInlinePanel::SaveAsInlinePanel (const LAFs::ButtonLAF::StripProvider& strips, TreeEditorLAF& look)
@@ -42,7 +44,7 @@ void SaveAsInlinePanel::createTextEditors()
     nameEditor->setLookAndFeel (&editorLook);
     nameEditor->addListener (this);
 
-    descriptionEditor = std::make_unique<juce::TextEditor>();
+    descriptionEditor = std::make_unique<DescriptionField>();
     descriptionEditor->setMultiLine (true, true);
     descriptionEditor->setReturnKeyStartsNewLine (false);
     descriptionEditor->setInputFilter (new juce::TextEditor::LengthAndCharacterRestriction (maxDescriptionLength, {}), true);
@@ -80,6 +82,7 @@ void SaveAsInlinePanel::open (const juce::String& name, const juce::String& desc
     descriptionEditor->setText (description, false);
     nameEditor->selectAll();
     updateCounter();
+    descriptionEditor->keepCaretLineInView();
     setVisible (true);
     nameEditor->grabKeyboardFocus();
 }
@@ -96,6 +99,54 @@ void SaveAsInlinePanel::cancel()
         onCancel();
     else
         setVisible (false);
+}
+
+SaveAsInlinePanel::DescriptionField::DescriptionField() { setScrollToShowCursor (false); }
+
+void SaveAsInlinePanel::DescriptionField::keepCaretLineInView()
+{
+    // The text scrolls in the field's viewport, its one child.
+    auto* view = dynamic_cast<juce::Viewport*> (getChildComponent (0));
+    const auto lineHeight = getFont().getHeight();
+    if (view == nullptr || lineHeight <= 0.0f)
+        return;
+    const auto visibleLines = juce::jmax (1, (int) std::floor ((float) view->getMaximumVisibleHeight() / lineHeight));
+    const auto caretInText = (float) (getCaretRectangle().getY() + view->getViewPositionY() - getTopIndent());
+    const auto caretLine = juce::jmax (0, (int) std::floor (caretInText / lineHeight + 0.5f));
+    const auto firstShown = juce::roundToInt ((float) view->getViewPositionY() / lineHeight);
+    const auto first = juce::jlimit (juce::jmax (0, caretLine - visibleLines + 1), caretLine, firstShown);
+    view->setViewPosition (0, juce::roundToInt ((float) first * lineHeight));
+}
+
+bool SaveAsInlinePanel::DescriptionField::keyPressed (const juce::KeyPress& key)
+{
+    const auto used = TextEditor::keyPressed (key);
+    keepCaretLineInView();
+    return used;
+}
+
+void SaveAsInlinePanel::DescriptionField::insertTextAtCaret (const juce::String& text)
+{
+    TextEditor::insertTextAtCaret (text);
+    keepCaretLineInView();
+}
+
+void SaveAsInlinePanel::DescriptionField::mouseDown (const juce::MouseEvent& e)
+{
+    TextEditor::mouseDown (e);
+    keepCaretLineInView();
+}
+
+void SaveAsInlinePanel::DescriptionField::mouseDrag (const juce::MouseEvent& e)
+{
+    TextEditor::mouseDrag (e);
+    keepCaretLineInView();
+}
+
+void SaveAsInlinePanel::DescriptionField::resized()
+{
+    TextEditor::resized();
+    keepCaretLineInView();
 }
 
 void SaveAsInlinePanel::updateCounter()
@@ -121,8 +172,9 @@ void SaveAsInlinePanel::resized()
     counter.setVisible (showDescription);
     if (showDescription)
     {
-        counter.setBounds (part (all, 0.66f, 0.62f, 0.3f, 0.1f));
-        counter.setFont (juce::Font (0.1f * h));
+        // Figures seven pixels tall at the design size.
+        counter.setBounds (part (all, 0.66f, 0.61f, 0.3f, 0.125f));
+        counter.setFont (juce::Font (0.11f * h));
         cancelButton.setBounds (part (all, 0.3f, 0.74f, 0.2f, 0.22f));
         confirmButton.setBounds (part (all, 0.5f, 0.74f, 0.2f, 0.22f));
     }
@@ -145,8 +197,12 @@ void SaveAsInlinePanel::layOutTextEditors()
     {
         nameEditor->setBounds (part (all, 0.2f, 0.06f, 0.6f, 0.16f));
         nameEditor->applyFontToAllText (juce::Font (0.13f * h));
-        descriptionEditor->setBounds (part (all, 0.04f, 0.24f, 0.92f, 0.37f));
-        descriptionEditor->applyFontToAllText (juce::Font (0.135f * h));
+        // Exactly three lines in sight (about 150 of the 175 characters): the text is sized to fill the field's
+        // inside in whole lines, so every scroll step is a line and none is ever cut at the rim.
+        const auto field = part (all, 0.04f, 0.24f, 0.92f, 0.37f);
+        descriptionEditor->setBounds (field);
+        descriptionEditor->setIndents (4, 0);
+        descriptionEditor->applyFontToAllText (juce::Font ((float) (field.getHeight() - 2) / 3.0f));
     }
     else
     {

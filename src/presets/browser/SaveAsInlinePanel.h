@@ -52,6 +52,19 @@ public:
 
 private:
     void textEditorTextChanged (juce::TextEditor&) override { updateCounter(); }
+
+    /** The description: it scrolls by whole lines, so that the caret's line is always in sight and no line
+        above it is cut by the field's rim (JUCE's own scrolling keeps the caret, and half a line over it). */
+    struct DescriptionField : juce::TextEditor
+    {
+        DescriptionField();
+        void keepCaretLineInView();
+        bool keyPressed (const juce::KeyPress&) override;
+        void insertTextAtCaret (const juce::String&) override;
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void resized() override;
+    };
     void textEditorReturnKeyPressed (juce::TextEditor&) override { commit(); }
     void textEditorEscapeKeyPressed (juce::TextEditor&) override { cancel(); }
     void updateCounter();
@@ -61,7 +74,8 @@ private:
     void handleAsyncUpdate() override;
 
     TreeEditorLAF& editorLook;
-    std::unique_ptr<juce::TextEditor> nameEditor, descriptionEditor;
+    std::unique_ptr<juce::TextEditor> nameEditor;
+    std::unique_ptr<DescriptionField> descriptionEditor;
     juce::String lastName, lastDescription;
     juce::Label counter;
     juce::ToggleButton confirmButton, cancelButton;
