@@ -243,8 +243,8 @@ MUTANTS = [
     M(E + "dsp/MixStage.h", "mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);",
       "mixer.setMixingRule (juce::dsp::DryWetMixingRule::balanced);",
       "the dry blend's rule balanced instead of linear"),
-    M(E + "dsp/AlignmentDelay.h", "const int readStart = (start - delay + capacity) % capacity;",
-      "const int readStart = (start - delay + capacity + 1) % capacity;",
+    M(E + "dsp/AlignmentDelay.h", "const int readStart = (writeIndex - delay + capacity) % capacity;",
+      "const int readStart = (writeIndex - delay + capacity + 1) % capacity;",
       "the alignment delay one sample short"),
 
     # The processor.

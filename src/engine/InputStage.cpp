@@ -125,7 +125,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     const Wide minimumDrive = simd::splat<Wide> (driveFloor), maximumDrive = simd::splat<Wide> (driveLimit);
     const Wide zero {}, one = simd::splat<Wide> (1.0);
     const double inverseThreshold = 1.0 / shelfFullLevel; // a multiply per sample instead of a division
-    const auto highPassCoefficients = residueHighPass, shelfCoefficients = shelf;
+    const auto highPassCoefficients = dsp::BiquadTwoSteps::of (residueHighPass), shelfCoefficients = dsp::BiquadTwoSteps::of (shelf);
 
     Pair follower { leftState.follower, rightState.follower }, envelope { leftState.envelope, rightState.envelope };
     auto highPass = dsp::lanesOf<Pair> (leftState.residueHighPass, rightState.residueHighPass);
@@ -161,20 +161,35 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
         simd::store<Pair> (s.envelope + 2 * i, envelope);
     };
 
-    // The drive amount, the saturator and the residue it leaves, for a whole span.
+    // The drive amount, the saturator and the residue it leaves, for a whole span: two vectors at a time,
+    // which share one division (the divider is what limits the loop). A span holds a whole number of
+    // base-rate samples, so 2n is a multiple of 16.
     auto saturate = [&] (Span& s, size_t n) T318_LAMBDA_ALWAYS_INLINE {
-        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE {
-            const Wide u = simd::load<Wide> (s.u + i);
-            const Wide kappa = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * simd::load<Wide> (s.envelope + i)));
-            simd::store<Wide> (s.residue + i, simd::tanhDividedBy (u * kappa, kappa) - u);
-        });
+        for (size_t i = 0; i < 2 * n; i += 2 * width)
+        {
+            const Wide u0 = simd::load<Wide> (s.u + i), u1 = simd::load<Wide> (s.u + i + width);
+            const Wide kappa0 = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * simd::load<Wide> (s.envelope + i)));
+            const Wide kappa1 = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * simd::load<Wide> (s.envelope + i + width)));
+            const simd::TanhExpParts<Wide> t0 (u0 * kappa0), t1 (u1 * kappa1);
+            const Wide d0 = t0.denominator * kappa0, d1 = t1.denominator * kappa1;
+            const Wide r = 1.0 / (d0 * d1);
+            simd::store<Wide> (s.residue + i, t0.numerator * d1 * r - u0);
+            simd::store<Wide> (s.residue + i + width, t1.numerator * d0 * r - u1);
+        }
     };
 
-    auto filterSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE {
-        const Pair residue = simd::load<Pair> (s.residue + 2 * i);
-        const Pair y = (simd::load<Pair> (s.u + 2 * i) + residueMix * highPass.process (highPassCoefficients, residue)) / drive;
-        simd::store<Pair> (s.dry + 2 * i, y);
-        simd::store<Pair> (s.shelved + 2 * i, shelving.process (shelfCoefficients, y)); // runs even while faded out
+    // Two samples at a time (spans hold a whole number of base-rate samples, so an even count): the two
+    // filters' recurrences then take half as many dependent steps.
+    auto filterTwoSamples = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE {
+        Pair h0, h1, z0, z1;
+        highPass.processTwo (highPassCoefficients, simd::load<Pair> (s.residue + 2 * i), simd::load<Pair> (s.residue + 2 * i + 2), h0, h1);
+        const Pair y0 = (simd::load<Pair> (s.u + 2 * i) + residueMix * h0) / drive;
+        const Pair y1 = (simd::load<Pair> (s.u + 2 * i + 2) + residueMix * h1) / drive;
+        shelving.processTwo (shelfCoefficients, y0, y1, z0, z1); // runs even while faded out
+        simd::store<Pair> (s.dry + 2 * i, y0);
+        simd::store<Pair> (s.dry + 2 * i + 2, y1);
+        simd::store<Pair> (s.shelved + 2 * i, z0);
+        simd::store<Pair> (s.shelved + 2 * i + 2, z1);
     };
 
     // The shelf fades in with the level; back into the channels.
@@ -210,13 +225,14 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
             takeInput (next, nextLength, nextStart);
 
         size_t i = 0;
-        for (; i < nextLength; ++i) // only the last span is short, so nextLength <= length
+        for (; i < nextLength; i += 2) // only the last span is short, so nextLength <= length
         {
             driveSample (next, i);
-            filterSample (now, i);
+            driveSample (next, i + 1);
+            filterTwoSamples (now, i);
         }
-        for (; i < length; ++i)
-            filterSample (now, i);
+        for (; i < length; i += 2)
+            filterTwoSamples (now, i);
 
         blend (now, length, start);
         if (nextLength > 0)

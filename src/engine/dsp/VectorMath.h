@@ -399,6 +399,25 @@ T318_ALWAYS_INLINE V tanhDividedBy (V x, V divisor) noexcept
     return t.numerator / (t.denominator * divisor);
 }
 
+/** tanh from the exponential form alone, (e^2x − 1) / (e^2x + 1), as a numerator and a denominator
+    (the denominator within 2..4 · 2^n): no rational form beside it, so cheaper than TanhParts, but near
+    0 its error is absolute, a few 1e-16, not relative. For a saturator's residue, tanh (x κ) / κ − x,
+    where that is what counts. NaN stays NaN. */
+template <typename V>
+struct TanhExpParts
+{
+    V numerator, denominator;
+
+    T318_ALWAYS_INLINE explicit TanhExpParts (V x) noexcept
+    {
+        const V a = abs (x);
+        const ExpParts<V> e (2.0 * select<V> (a > 22.0, splat<V> (22.0), a));
+        const V grown = e.scale() * (e.q + e.p), base = e.q - e.p;
+        numerator = copySign (grown - base, x);
+        denominator = grown + base;
+    }
+};
+
 /** Applies a lane function to count doubles in place, whole vectors first, then the rest one lane
     at a time through a zero-padded vector so every value gets the same arithmetic. */
 template <typename V, typename Function>
