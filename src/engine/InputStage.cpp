@@ -21,9 +21,10 @@ void InputStage::prepare (double newSampleRate, int blockSize, int channels)
 
     states.assign ((size_t) numPreparedChannels, ChannelState {});
     channelPointers.assign ((size_t) numPreparedChannels, nullptr);
-    spareChannel = std::vector<double> ((size_t) maxBlock, 0.0); // a shorter block than before frees the rest
+    // A shorter block than before frees the rest.
+    spareChannel = std::vector<double> ((size_t) std::min (maxBlock, maxPiece), 0.0);
 
-    oversampler.prepare (numPreparedChannels, maxBlock);
+    oversampler.prepare (numPreparedChannels, std::min (maxBlock, maxPiece));
     processingRate = sampleRate * (double) oversampler.getFactor();
     latencySamples.store ((int) std::lround (oversampler.getLatencyInSamples()), std::memory_order_relaxed);
     updateCoefficients();
@@ -93,16 +94,21 @@ void InputStage::process (juce::dsp::AudioBlock<double> block) noexcept
 
     const auto numChannels = std::min (block.getNumChannels(), states.size());
 
-    // The oversampler runs every prepared channel: those this block lacks run on silence, so their
-    // filter states move on as a silent channel's would.
-    if (numChannels < channelPointers.size())
-        std::fill_n (spareChannel.begin(), numSamples, 0.0);
-    for (size_t ch = 0; ch < channelPointers.size(); ++ch)
-        channelPointers[ch] = ch < numChannels ? block.getChannelPointer (ch) : spareChannel.data();
+    // In pieces of at most maxPiece samples, the most the oversampler's lines hold; the result does not
+    // depend on where a piece ends. The oversampler runs every prepared channel: those this block lacks
+    // run on silence, so their filter states move on as a silent channel's would.
+    for (size_t start = 0; start < numSamples; start += (size_t) maxPiece)
+    {
+        const auto n = std::min ((size_t) maxPiece, numSamples - start);
+        if (numChannels < channelPointers.size())
+            std::fill_n (spareChannel.begin(), n, 0.0);
+        for (size_t ch = 0; ch < channelPointers.size(); ++ch)
+            channelPointers[ch] = ch < numChannels ? block.getChannelPointer (ch) + start : spareChannel.data();
 
-    auto* up = oversampler.processUp (channelPointers.data(), (int) numSamples);
-    runSampleLoop (up, numSamples * (size_t) oversampler.getFactor(), numChannels);
-    oversampler.processDown (channelPointers.data(), (int) numSamples);
+        auto* up = oversampler.processUp (channelPointers.data(), (int) n);
+        runSampleLoop (up, n * (size_t) oversampler.getFactor(), numChannels);
+        oversampler.processDown (channelPointers.data(), (int) n);
+    }
 }
 
 template <typename Wide>
