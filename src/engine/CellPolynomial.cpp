@@ -69,8 +69,8 @@ void setFromRow (CellPolynomial& c, const double (&row)[6]) noexcept
 }
 
 /** Set A between two rows, given exp (logLo + t · logStep) of k2..k5 (unused where a
-        coefficient is not geometric). */
-void interpolateCellFromExps (CellPolynomial& c, size_t segment, double t, const double* exps) noexcept
+        coefficient is not geometric). Inlined: it runs for every level between the rows. */
+T318_ALWAYS_INLINE void interpolateCellFromExps (CellPolynomial& c, size_t segment, double t, const double* exps) noexcept
 {
     const auto& lo = cellRows[segment];
     const auto& hi = cellRows[segment + 1];
@@ -81,10 +81,13 @@ void interpolateCellFromExps (CellPolynomial& c, size_t segment, double t, const
 
     // A coefficient that changes sign or touches zero between the rows (none of the measured
     // ones) is interpolated linearly instead.
-    constexpr double CellPolynomial::*geometricTerms[4] { &CellPolynomial::k2, &CellPolynomial::k3, &CellPolynomial::k4,
-                                                          &CellPolynomial::k5 };
-    for (size_t i = 0; i < 4; ++i)
-        c.*geometricTerms[i] = seg.geometric[i] ? seg.sign[i] * exps[i] : lo[i + 2] + t * (hi[i + 2] - lo[i + 2]);
+    auto term = [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE {
+        return seg.geometric[i] ? seg.sign[i] * exps[i] : lo[i + 2] + t * (hi[i + 2] - lo[i + 2]);
+    };
+    c.k2 = term (0);
+    c.k3 = term (1);
+    c.k4 = term (2);
+    c.k5 = term (3);
 }
 
 void interpolateOutput (CellPolynomial& c, size_t segment, double t) noexcept
