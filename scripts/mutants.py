@@ -327,6 +327,12 @@ def sync_sources(repo, copy):
             dst.unlink()
 
 
+# Left out of the mutants' test runs: it renders through the t318-render tool and, with the test binary in
+# shards side by side, now and then finds stray values in the renderer's output tail without any mutant
+# (once in nine unmutated runs), which would count a mutant as killed that nothing noticed.
+FLAKY_UNDER_LOAD = ["RenderTool.TheFirstInputSampleComesOutFirstWithTheSettingsGain"]
+
+
 class Build:
     def __init__(self, name, source, directory, options, target, binary, jobs):
         self.name, self.source, self.directory, self.options = name, source, directory, options
@@ -348,7 +354,8 @@ class Build:
         shards = []
         for index in range(self.jobs):
             env = dict(os.environ, GTEST_TOTAL_SHARDS=str(self.jobs), GTEST_SHARD_INDEX=str(index))
-            shards.append(subprocess.Popen([str(self.binary), "--gtest_fail_fast", "--gtest_brief=1"], env=env,
+            shards.append(subprocess.Popen([str(self.binary), "--gtest_fail_fast", "--gtest_brief=1",
+                                            "--gtest_filter=-" + ":".join(FLAKY_UNDER_LOAD)], env=env,
                                            cwd=self.directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                            start_new_session=True))
         deadline = time.monotonic() + timeout
@@ -371,7 +378,7 @@ class Build:
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--jobs", type=int, default=3, help="build jobs and test shards (default 3)")
-    parser.add_argument("--only", action="append", default=[], help="run only mutants whose description or text contains this")
+    parser.add_argument("--only", action="append", default=[], help="run only mutants whose description, text or path contains this")
     parser.add_argument("--list", action="store_true", help="list the mutants and check that each is current")
     parser.add_argument("--dir", default="build-mutants", help="the folder of the copy and its builds")
     args = parser.parse_args()
@@ -390,7 +397,7 @@ def main():
             print(f"STALE {m.path}: {m.what} (its text occurs {count} times)")
         return 1 if stale else 0
 
-    selected = [m for m in MUTANTS if not args.only or any(o in m.what or o in m.find for o in args.only)]
+    selected = [m for m in MUTANTS if not args.only or any(o in m.what or o in m.find or o in m.path for o in args.only)]
     root = (repo / args.dir).resolve()
     copy = root / "source"
     copy.mkdir(parents=True, exist_ok=True)
