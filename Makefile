@@ -85,7 +85,7 @@ bench-peers: configure
 	if [ -n "$$missing" ]; then \
 		echo "bench-peers: installing$$missing"; \
 		SUDO=""; [ "$$(id -u)" -ne 0 ] && SUDO=sudo; \
-		$$SUDO apt-get update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get install -y -qq --no-install-recommends $$missing; \
+		$$SUDO apt-get -o DPkg::Lock::Timeout=600 update -qq && DEBIAN_FRONTEND=noninteractive $$SUDO apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends $$missing; \
 	fi
 	flock /tmp/t318-build.lock cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_peer_bench
 	@# Under the same lock, so that builds sharing the machine do not skew the timings (well under a minute).

@@ -3,7 +3,13 @@
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 
+#include "engine/dsp/VectorMath.h"
+
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -102,4 +108,25 @@ BENCHMARK (processBlock)
     ->Unit (benchmark::kMicrosecond)
     ->MinTime (0.3);
 
-BENCHMARK_MAIN();
+/** Google Benchmark's main, plus --kernel-width=2|4|8: the widest vector kernels the engine may pick, so that
+    the narrower builds can be timed on a wider processor. */
+int main (int argc, char** argv)
+{
+    std::vector<char*> args;
+    for (int i = 0; i < argc; ++i)
+    {
+        const std::string arg = argv[i];
+        if (arg.rfind ("--kernel-width=", 0) == 0)
+            t318::dsp::simd::limitKernelWidth ((std::size_t) std::stoul (arg.substr (15)));
+        else
+            args.push_back (argv[i]);
+    }
+    std::printf ("Vector kernels: %zu doubles wide\n", t318::dsp::simd::kernelWidth());
+    int count = (int) args.size();
+    benchmark::Initialize (&count, args.data());
+    if (benchmark::ReportUnrecognizedArguments (count, args.data()))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -54,5 +54,5 @@ set_target_properties (t318_engine PROPERTIES C_VISIBILITY_PRESET hidden CXX_VIS
 target_include_directories (t318_engine PUBLIC src)
 target_link_libraries (t318_engine PUBLIC t318_juce_base)
 set_source_files_properties (${T318_ENGINE_SOURCES} PROPERTIES COMPILE_OPTIONS "${T318_WARNING_FLAGS}")
-# The oversampler's sums must round as the reference design's do, also where its wide kernels could fuse them.
+# The oversampler's sums round as the reference design's do; its wide kernels fuse them only where they say so.
 set_property (SOURCE src/engine/dsp/HalfBandFirOversampler.cpp APPEND PROPERTY COMPILE_OPTIONS -ffp-contract=off)

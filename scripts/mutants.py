@@ -247,6 +247,21 @@ MUTANTS = [
       "const int readStart = (writeIndex - delay + capacity + 1) % capacity;",
       "the alignment delay one sample short"),
 
+    # The shortcuts of the CPU work: each must still give what the long way gives.
+    M(E + "dsp/HalfBandFirOversampler.cpp", "aligned[k] = simd::load<V> (older + group + width * k);",
+      "aligned[k] = simd::load<V> (older + group + width * k + 1);",
+      "the AVX-512 FIR's older samples one ahead"),
+    M(E + "dsp/Biquad.h", "t.s1FromX0 = d2 - c.a1 * d1;", "t.s1FromX0 = d2;",
+      "the two-step biquad's state misses a term"),
+    M(E + "HeftStage.cpp", "steady = amplitude[2 * i] == steadyExponent[0] && amplitude[2 * i + 1] == steadyExponent[1];",
+      "steady = amplitude[2 * i] == steadyExponent[0] || amplitude[2 * i + 1] == steadyExponent[1];",
+      "Heft keeps its coefficients while only one channel's exponent holds"),
+    M(E + "dsp/MixStage.h", "if (proportion == 1.0 && samplesSinceChange >= rampSamples)", "if (proportion == 1.0)",
+      "the dry blend skips the mixer's last ramp to all wet"),
+    M(E + "SubProcessor.cpp", "const bool fading = bypassFade.getCurrent() != 0.0 || bypassFade.isRamping();",
+      "const bool fading = bypassFade.getCurrent() != 0.0;",
+      "the bypass fade's first block has no delayed input"),
+
     # The processor.
     M(P + "PluginProcessor.h", "ioMeterMode = mode == 2 ? 2 : 1;", "ioMeterMode = mode;",
       "the meter mode's clamp removed"),

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
+#include <memory>
 #include <pthread.h>
 #include <sched.h>
 #include <string>
@@ -24,6 +25,7 @@ namespace
 constexpr double sampleRate = 48000.0;
 constexpr double warmUpSeconds = 2.0;
 constexpr double defaultSeconds = 20.0;
+constexpr double defaultInstanceSeconds = 5.0;
 constexpr int defaultRounds = 5;
 constexpr float targetRmsDb = -12.0f;
 constexpr int blockSizes[] = { 64, 512 };
@@ -274,6 +276,118 @@ int runChild (size_t index, int block, double seconds)
     return 0;
 }
 
+/** Ours at its defaults, `count` instances run one after the other on this thread as a host runs that many
+    tracks, each on its own copy of the signal: every block's wall time for all of them, as a share of the
+    block's budget. Prints one RESULT line with the mean and the 99th percentile. */
+int runInstancesChild (int count, int block, double seconds)
+{
+    alarm (childTimeoutSeconds);
+    juce::ScopedJuceInitialiser_GUI juceInit;
+    juce::LV2PluginFormat format;
+    format.searchPathsForPlugins (juce::FileSearchPath (juce::File (T318_LV2_BUNDLE).getParentDirectory().getFullPathName()), false, false);
+    juce::OwnedArray<juce::PluginDescription> found;
+    format.findAllTypesForFile (found, T318_LV2_URI);
+    if (found.isEmpty())
+        return fail ("not installed: no plug-in " T318_LV2_URI);
+
+    std::vector<std::unique_ptr<juce::AudioPluginInstance>> instances;
+    int channels = 2;
+    for (int i = 0; i < count; ++i)
+    {
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*found[0], sampleRate, block, error);
+        if (instance == nullptr)
+            return fail ("cannot instantiate: " + error);
+        instance->enableAllBuses();
+        channels = std::max ({ channels, instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels() });
+        instance->prepareToPlay (sampleRate, block);
+        instances.push_back (std::move (instance));
+    }
+
+    const int warmUpBlocks = blocksFor (warmUpSeconds, block);
+    const int measuredBlocks = blocksFor (seconds, block);
+    const auto source = makeSignal (std::max (signalLength (seconds), (1 + warmUpBlocks + measuredBlocks) * block));
+    std::vector<juce::AudioBuffer<float>> buffers ((size_t) count, juce::AudioBuffer<float> (channels, block));
+    juce::MidiBuffer midi;
+    int position = 0;
+    const auto runBlock = [&] {
+        for (size_t i = 0; i < instances.size(); ++i)
+        {
+            auto& buffer = buffers[i];
+            buffer.clear();
+            for (int ch = 0; ch < 2; ++ch)
+                buffer.copyFrom (ch, 0, source, ch, position, block);
+            instances[i]->processBlock (buffer, midi);
+            midi.clear();
+        }
+        position += block;
+    };
+
+    sched_param priority {};
+    priority.sched_priority = audioThreadPriority;
+    pthread_setschedparam (pthread_self(), SCHED_FIFO, &priority);
+    juce::ScopedNoDenormals noDenormals;
+    for (int b = 0; b < warmUpBlocks; ++b)
+        runBlock();
+
+    std::vector<double> blockSeconds ((size_t) measuredBlocks);
+    for (auto& t : blockSeconds)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        runBlock();
+        t = std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count();
+    }
+    const double budget = block / sampleRate;
+    double sum = 0.0;
+    for (double t : blockSeconds)
+        sum += t;
+    std::sort (blockSeconds.begin(), blockSeconds.end());
+    const double p99 = blockSeconds[(size_t) std::ceil (0.99 * measuredBlocks) - 1];
+    std::printf ("RESULT ok %.6f %.6f\n", sum / measuredBlocks / budget, p99 / budget);
+    for (auto& instance : instances)
+        instance->releaseResources();
+    return 0;
+}
+
+/** The processor's name, as the kernel reports it. */
+std::string processorName()
+{
+    std::FILE* info = std::fopen ("/proc/cpuinfo", "r");
+    std::string name = "unknown processor";
+    if (info == nullptr)
+        return name;
+    char line[512];
+    while (std::fgets (line, sizeof (line), info) != nullptr)
+        if (std::strncmp (line, "model name", 10) == 0)
+        {
+            const char* colon = std::strchr (line, ':');
+            if (colon != nullptr)
+            {
+                name = colon + 1;
+                name.erase (0, name.find_first_not_of (" \t"));
+                name.erase (name.find_last_not_of (" \n") + 1);
+            }
+            break;
+        }
+    std::fclose (info);
+    return name;
+}
+
+/** The widest of our vector kernels this processor runs, within the T318_KERNEL_WIDTH limit the children inherit. */
+std::string kernelWidthText()
+{
+    const char* limitText = std::getenv ("T318_KERNEL_WIDTH");
+    const long limit = limitText != nullptr ? std::strtol (limitText, nullptr, 10) : 8;
+    const bool avx2 = __builtin_cpu_supports ("avx2") && __builtin_cpu_supports ("fma");
+    const bool avx512 = avx2 && __builtin_cpu_supports ("avx512f") && __builtin_cpu_supports ("avx512dq")
+                        && __builtin_cpu_supports ("avx512vl") && __builtin_cpu_supports ("avx512bw");
+    if (avx512 && limit != 2 && limit != 4)
+        return "AVX-512 (8 doubles)";
+    if (avx2 && limit != 2)
+        return "AVX2 with FMA (4 doubles)";
+    return "SSE2 (2 doubles)";
+}
+
 //==============================================================================
 // The parent: runs one child per plug-in and block size, then prints the table.
 
@@ -296,7 +410,9 @@ std::string selfPath()
     return n > 0 ? std::string (path, (size_t) n) : std::string();
 }
 
-Row runMeasurement (const std::string& self, size_t index, int block, double seconds, bool verbose)
+/** One child: a row's measurement, or with instances > 0 that many of ours at the defaults (the RESULT line
+    then gives the mean and p99 shares in cpu and p99). */
+Row runMeasurement (const std::string& self, size_t index, int block, double seconds, bool verbose, int instances = 0)
 {
     Row row {};
     row.entry = index;
@@ -309,6 +425,8 @@ Row runMeasurement (const std::string& self, size_t index, int block, double sec
     }
 
     const auto indexText = std::to_string (index), blockText = std::to_string (block), secondsText = std::to_string (seconds);
+    const char* mode = instances > 0 ? "--child-instances" : "--child";
+    const auto firstText = instances > 0 ? std::to_string (instances) : indexText;
     const pid_t pid = fork();
     if (pid == 0)
     {
@@ -321,8 +439,7 @@ Row runMeasurement (const std::string& self, size_t index, int block, double sec
         }
         close (pipeFds[0]);
         close (pipeFds[1]);
-        execl (self.c_str(), self.c_str(), "--child", indexText.c_str(), blockText.c_str(), secondsText.c_str(),
-               static_cast<char*> (nullptr));
+        execl (self.c_str(), self.c_str(), mode, firstText.c_str(), blockText.c_str(), secondsText.c_str(), static_cast<char*> (nullptr));
         _exit (127);
     }
     close (pipeFds[1]);
@@ -360,6 +477,14 @@ Row runMeasurement (const std::string& self, size_t index, int block, double sec
         return row;
     }
 
+    if (instances > 0)
+    {
+        row.ok = std::sscanf (line.c_str(), "ok %lf %lf", &row.cpu, &row.p99) == 2;
+        if (! row.ok)
+            row.failure = "unreadable result: " + line;
+        return row;
+    }
+
     char applied[1024] = {};
     int realTime = 0;
     const int fields = std::sscanf (line.c_str(), "ok %d %lf %lf %lf %d %lf %1023[^\n]", &realTime, &row.cpu, &row.processCpu, &row.p99,
@@ -372,7 +497,7 @@ Row runMeasurement (const std::string& self, size_t index, int block, double sec
     return row;
 }
 
-int runParent (double seconds, int rounds, const std::string& only, bool verbose)
+int runParent (double seconds, int rounds, const std::string& only, bool verbose, double instanceSeconds)
 {
     const auto self = selfPath();
 
@@ -392,6 +517,7 @@ int runParent (double seconds, int rounds, const std::string& only, bool verbose
                      (double) juce::Decibels::gainToDecibels (
                          std::max (signal.getMagnitude (0, 0, signal.getNumSamples()), signal.getMagnitude (1, 0, signal.getNumSamples()))),
                      seconds, warmUpSeconds);
+        std::printf ("Processor: %s; our vector kernels: %s.\n", processorName().c_str(), kernelWidthText().c_str());
         std::printf ("%d rounds through all rows; each row shows its cheapest round (other work on the machine only "
                      "ever adds time) and its worst p99.\n",
                      rounds);
@@ -467,6 +593,35 @@ int runParent (double seconds, int rounds, const std::string& only, bool verbose
     if (const auto* ours = oursAt (64))
         std::printf ("\nOurs (default) at 64-sample blocks: 99th-percentile block time is %.1f %% of the %.3f ms budget.\n",
                      100.0 * ours->p99, 1000.0 * 64.0 / sampleRate);
+    // Ours at the defaults, 1, 8 and 32 instances on one thread: what a host's audio thread sees.
+    std::printf ("\nOurs (default), instances in series on one thread, each block's wall time for all of them as a share of the\n"
+                 "block's budget (mean; 99th percentile), the cheapest of %d rounds of %.0f s:\n",
+                 rounds, instanceSeconds);
+    std::printf ("%-10s %24s %24s\n", "Instances", "block 64", "block 512");
+    for (int count : { 1, 8, 32 })
+    {
+        std::printf ("%-10d", count);
+        for (int block : blockSizes)
+        {
+            Row best {};
+            for (int round = 0; round < rounds; ++round)
+            {
+                const auto row = runMeasurement (self, 0, block, instanceSeconds, verbose, count);
+                if (row.ok && (! best.ok || row.cpu < best.cpu))
+                    best = row;
+                else if (! best.ok)
+                    best = row;
+            }
+            char cell[64];
+            if (best.ok)
+                std::snprintf (cell, sizeof (cell), "%6.2f %%; %6.2f %%", 100.0 * best.cpu, 100.0 * best.p99);
+            else
+                std::snprintf (cell, sizeof (cell), "%s", "failed");
+            std::printf (" %24s", cell);
+        }
+        std::printf ("\n");
+    }
+
     const auto normalPriority = std::count_if (rows.begin(), rows.end(), [] (const Row& r) { return r.ok && ! r.realTime; });
     if (normalPriority > 0)
         std::printf ("%d row(s) ran at normal priority (SCHED_FIFO refused), so their p99 includes other work on the machine.\n",
@@ -486,17 +641,22 @@ int runParent (double seconds, int rounds, const std::string& only, bool verbose
 
 void printUsage()
 {
-    std::printf ("usage: t318_peer_bench [--seconds S] [--rounds N] [--only TEXT] [--verbose]\n"
-                 "  --seconds S   audio measured per row (default %.0f)\n"
-                 "  --rounds N    rounds through all rows, each row's cheapest kept (default %d)\n"
-                 "  --only TEXT   only the rows whose label contains TEXT (ours at default is always run)\n"
-                 "  --verbose     pass the plug-ins' own messages through\n",
-                 defaultSeconds, defaultRounds);
+    std::printf ("usage: t318_peer_bench [--seconds S] [--rounds N] [--only TEXT] [--kernel-width 2|4|8] [--instance-seconds S] "
+                 "[--verbose]\n"
+                 "  --seconds S           audio measured per row (default %.0f)\n"
+                 "  --rounds N            rounds through all rows, each row's cheapest kept (default %d)\n"
+                 "  --only TEXT           only the rows whose label contains TEXT (ours at default is always run)\n"
+                 "  --kernel-width N      our vector kernels at most N doubles wide (SSE2 2, AVX2 4, AVX-512 8)\n"
+                 "  --instance-seconds S  audio measured per round of 1, 8 and 32 instances (default %.0f)\n"
+                 "  --verbose             pass the plug-ins' own messages through\n",
+                 defaultSeconds, defaultRounds, defaultInstanceSeconds);
 }
 } // namespace
 
 int main (int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp (argv[1], "--child-instances") == 0)
+        return runInstancesChild (std::clamp (std::atoi (argv[2]), 1, 256), std::atoi (argv[3]), std::atof (argv[4]));
     if (argc == 5 && std::strcmp (argv[1], "--child") == 0)
     {
         const auto index = (size_t) std::strtoul (argv[2], nullptr, 10);
@@ -505,7 +665,7 @@ int main (int argc, char** argv)
         return runChild (index, std::atoi (argv[3]), std::atof (argv[4]));
     }
 
-    double seconds = defaultSeconds;
+    double seconds = defaultSeconds, instanceSeconds = defaultInstanceSeconds;
     int rounds = defaultRounds;
     std::string only;
     bool verbose = false;
@@ -520,11 +680,15 @@ int main (int argc, char** argv)
             only = argv[++i];
         else if (arg == "--verbose")
             verbose = true;
+        else if (arg == "--kernel-width" && i + 1 < argc)
+            setenv ("T318_KERNEL_WIDTH", argv[++i], 1); // our LV2 in every child reads it
+        else if (arg == "--instance-seconds" && i + 1 < argc)
+            instanceSeconds = std::max (0.1, std::atof (argv[++i]));
         else
         {
             printUsage();
             return arg == "--help" ? 0 : 2;
         }
     }
-    return runParent (seconds, rounds, only, verbose);
+    return runParent (seconds, rounds, only, verbose, instanceSeconds);
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace t318
 {
@@ -68,8 +69,8 @@ void setFromRow (CellPolynomial& c, const double (&row)[6]) noexcept
 }
 
 /** Set A between two rows, given exp (logLo + t · logStep) of k2..k5 (unused where a
-        coefficient is not geometric). */
-void interpolateCellFromExps (CellPolynomial& c, size_t segment, double t, const double* exps) noexcept
+        coefficient is not geometric). Inlined: it runs for every level between the rows. */
+T318_ALWAYS_INLINE void interpolateCellFromExps (CellPolynomial& c, size_t segment, double t, const double* exps) noexcept
 {
     const auto& lo = cellRows[segment];
     const auto& hi = cellRows[segment + 1];
@@ -80,10 +81,13 @@ void interpolateCellFromExps (CellPolynomial& c, size_t segment, double t, const
 
     // A coefficient that changes sign or touches zero between the rows (none of the measured
     // ones) is interpolated linearly instead.
-    constexpr double CellPolynomial::*geometricTerms[4] { &CellPolynomial::k2, &CellPolynomial::k3, &CellPolynomial::k4,
-                                                          &CellPolynomial::k5 };
-    for (size_t i = 0; i < 4; ++i)
-        c.*geometricTerms[i] = seg.geometric[i] ? seg.sign[i] * exps[i] : lo[i + 2] + t * (hi[i + 2] - lo[i + 2]);
+    auto term = [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE {
+        return seg.geometric[i] ? seg.sign[i] * exps[i] : lo[i + 2] + t * (hi[i + 2] - lo[i + 2]);
+    };
+    c.k2 = term (0);
+    c.k3 = term (1);
+    c.k4 = term (2);
+    c.k5 = term (3);
 }
 
 void interpolateOutput (CellPolynomial& c, size_t segment, double t) noexcept
@@ -181,50 +185,66 @@ void CellPolynomial::forLevel (double levelDb, CellPolynomial& cell, CellPolynom
 
 void CellPolynomial::forLevels (const double* levelDb, CellPolynomial* cell, CellPolynomial* outputStage, std::size_t count) noexcept
 {
-    // Every exponential of the span first, in vector lanes: up to four per level (k2..k5 between the
-    // rows, λ and the fade below them), then each level's sets from its own.
+    // Every exponential of the span first, in vector lanes and packed: four for a level between the rows
+    // (k2..k5), λ below them and the fade below -45 dB too, none above; then each level's sets from its own.
     constexpr std::size_t maxLevels = 64, perLevel = 4;
     double exps[maxLevels * perLevel];
+    Region regions[maxLevels];
+    std::uint8_t segments[maxLevels];
+    double ts[maxLevels];
 
     for (std::size_t start = 0; start < count; start += maxLevels)
     {
         const std::size_t n = std::min (maxLevels, count - start);
         const double* level = levelDb + start;
 
+        std::size_t used = 0;
         for (std::size_t i = 0; i < n; ++i)
         {
-            double* e = exps + perLevel * i;
             size_t segment = 0;
             double t = 0.0;
-            switch (regionOf (level[i], segment, t))
+            regions[i] = regionOf (level[i], segment, t);
+            segments[i] = (std::uint8_t) segment;
+            ts[i] = t;
+            switch (regions[i])
             {
-                case Region::top: std::fill_n (e, perLevel, 0.0); break;
+                case Region::top: break;
                 case Region::interpolated:
                     for (size_t k = 0; k < perLevel; ++k)
-                        e[k] = cellSegments[segment].logLo[k] + t * cellSegments[segment].logStep[k];
+                        exps[used++] = cellSegments[segment].logLo[k] + t * cellSegments[segment].logStep[k];
                     break;
                 case Region::low:
-                    e[0] = lambdaExponent (level[i]);
-                    e[1] = fadeExponent (level[i]);
-                    e[2] = e[3] = 0.0;
+                    exps[used++] = lambdaExponent (level[i]);
+                    if (! (level[i] >= -45.0))
+                        exps[used++] = fadeExponent (level[i]);
                     break;
             }
         }
 
-        dsp::simd::expInPlace (exps, perLevel * n);
+        dsp::simd::expInPlace (exps, used);
 
+        const double* e = exps;
         for (std::size_t i = 0; i < n; ++i)
         {
-            const double* e = exps + perLevel * i;
             auto& c = cell[start + i];
-            size_t segment = 0;
-            double t = 0.0;
-            const auto region = regionOf (level[i], segment, t);
+            const auto region = regions[i];
+            const size_t segment = segments[i];
+            const double t = ts[i];
+            const double* own = e;
             switch (region)
             {
                 case Region::top: setFromRow (c, cellRows[2]); break;
-                case Region::interpolated: interpolateCellFromExps (c, segment, t, e); break;
-                case Region::low: lowLevelCell (c, LowLevelPowers (e[0]), level[i] >= -45.0 ? 1.0 : e[1]); break;
+                case Region::interpolated:
+                    interpolateCellFromExps (c, segment, t, own);
+                    e += perLevel;
+                    break;
+                case Region::low:
+                {
+                    const bool faded = ! (level[i] >= -45.0);
+                    lowLevelCell (c, LowLevelPowers (own[0]), faded ? own[1] : 1.0);
+                    e += faded ? 2 : 1;
+                    break;
+                }
             }
 
             if (outputStage == nullptr)
@@ -234,7 +254,7 @@ void CellPolynomial::forLevels (const double* levelDb, CellPolynomial* cell, Cel
             {
                 case Region::top: setFromRow (o, outputRows[2]); break;
                 case Region::interpolated: interpolateOutput (o, segment, t); break;
-                case Region::low: lowLevelOutput (o, LowLevelPowers (e[0])); break;
+                case Region::low: lowLevelOutput (o, LowLevelPowers (own[0])); break;
             }
         }
     }

@@ -36,7 +36,8 @@ CompressorCore::~CompressorCore() = default;
 
 void CompressorCore::prepare (double sampleRate, int blockSize, int)
 {
-    const bool modeChangedHere = oversampling.prepare (sampleRate, blockSize);
+    preparedBlock = std::max (1, blockSize);
+    const bool modeChangedHere = oversampling.prepare (sampleRate, std::min (preparedBlock, oversampledPiece));
     const double rate = oversampling.getRate();
     setRate();
     envelope.prepare (rate);
@@ -169,7 +170,7 @@ void CompressorCore::process (juce::dsp::AudioBlock<double> block, const juce::d
     const auto numSamples = block.getNumSamples();
     if (channelsToRun == 0 || numSamples == 0)
         return;
-    jassert (numSamples <= (size_t) oversampling.getBlockSize());
+    jassert (numSamples <= (size_t) preparedBlock);
     jassert (key == nullptr || (key->getNumChannels() >= 1 && key->getNumSamples() >= numSamples));
 
     auto main = block.getSubsetChannelBlock (0, channelsToRun);
@@ -213,18 +214,25 @@ void CompressorCore::processBlock (juce::dsp::AudioBlock<double> main, const juc
     }
     else
     {
+        // In pieces of at most oversampledPiece samples, the most the oversamplers hold.
         auto& mainOs = oversampling.main();
-        const auto up = mainOs.processSamplesUp (main);
-        if (key != nullptr)
+        const auto numSamples = main.getNumSamples();
+        for (size_t start = 0; start < numSamples; start += (size_t) oversampledPiece)
         {
-            const auto keyUp = oversampling.key().processSamplesUp (*key);
-            runOn (up, &keyUp, mode == 1);
+            const auto n = std::min ((size_t) oversampledPiece, numSamples - start);
+            auto mainPiece = main.getSubBlock (start, n);
+            const auto up = mainOs.processSamplesUp (mainPiece);
+            if (key != nullptr)
+            {
+                const auto keyUp = oversampling.key().processSamplesUp (key->getSubBlock (start, n));
+                runOn (up, &keyUp, mode == 1);
+            }
+            else
+            {
+                runOn (up, nullptr, mode == 1);
+            }
+            mainOs.processSamplesDown (mainPiece);
         }
-        else
-        {
-            runOn (up, nullptr, mode == 1);
-        }
-        mainOs.processSamplesDown (main);
     }
 
     // A non-finite sample would otherwise stay in the recursive states and silence the core for good.
@@ -276,14 +284,30 @@ struct CompressorCore::DetectorRun
     T318_ALWAYS_INLINE bool inputLevels (double* const* data, int spanStart, int spanLength, double (&levels)[2][span]) noexcept
     {
         constexpr int numCh = stereo ? 2 : 1;
-        for (int c = 0; c < numCh; ++c)
+        if constexpr (stereo)
         {
-            auto& d = det[(size_t) c];
+            // Both channels' recurrences side by side, so that the two chains overlap.
+            Pair ms { det[0].inputMs, det[1].inputMs };
+            const Pair floor = dsp::simd::splat<Pair> (levelFloor);
             for (int i = 0; i < spanLength; ++i)
             {
-                const double xi = data[c][spanStart + i];
+                const Pair xi = dsp::simd::gather (data[0], data[1], (size_t) (spanStart + i));
+                ms = alpha * xi * xi + oneMinusAlpha * ms;
+                const Pair level = dsp::simd::max (ms, floor);
+                levels[0][i] = level[0];
+                levels[1][i] = level[1];
+            }
+            det[0].inputMs = ms[0];
+            det[1].inputMs = ms[1];
+        }
+        else
+        {
+            auto& d = det[0];
+            for (int i = 0; i < spanLength; ++i)
+            {
+                const double xi = data[0][spanStart + i];
                 d.inputMs = alpha * xi * xi + oneMinusAlpha * d.inputMs;
-                levels[c][i] = std::max (d.inputMs, levelFloor);
+                levels[0][i] = std::max (d.inputMs, levelFloor);
             }
         }
         const bool sameLevels = stereo && std::equal (levels[0], levels[0] + spanLength, levels[1]);

@@ -49,6 +49,9 @@ public:
     static constexpr double outputRampSeconds = 0.015;
     static constexpr double driveReferenceDb = 10.0; // drive gain = 10^((10 − threshold)/20)
     static constexpr double maxScHpfHz = 200.0;
+    /** Longer blocks run oversampled in pieces of this length: each of the six oversamplers holds its
+        buffers for one piece only. */
+    static constexpr int oversampledPiece = 256;
 
     CompressorCore();
     ~CompressorCore();
@@ -127,6 +130,8 @@ private:
     CellStage cellStage;
     HissGenerator hiss;
     std::function<void (int)> modeChanged;
+
+    int preparedBlock = 512;
 
     // Applied settings (audio thread)
     double thresholdDb = defaultValueOf (Param::threshold), scHpfHz = 0.0, link = 1.0;

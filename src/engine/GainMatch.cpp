@@ -61,9 +61,11 @@ void GainMatch::process (juce::AudioBuffer<double>& work, int numChannels, int n
     std::array<double, 2> wetDb {};
     std::array<bool, 2> wetSilent {};
     std::array<bool, 2> drySilent { dryBlockDb[0] <= silenceHoldDb, dryBlockDb[stereo ? 1 : 0] <= silenceHoldDb };
+    double blockLevels[4] { work.getRMSLevel (0, 0, n), stereo ? work.getRMSLevel (1, 0, n) : 0.0, 0.0, 0.0 };
+    LevelMetering::levelsDb (blockLevels);
     for (size_t ch = 0; ch < measured; ++ch)
     {
-        const double blockDb = LevelMetering::levelDb (work.getRMSLevel ((int) ch, 0, n));
+        const double blockDb = blockLevels[ch];
         wetSilent[ch] = blockDb <= silenceHoldDb;
         // Neither side's silence moves the slow wet level: it would only have to be learnt again.
         auto& sustained = wetLevelDb[ch];
@@ -119,6 +121,8 @@ void GainMatch::process (juce::AudioBuffer<double>& work, int numChannels, int n
             gain.advance (n);
             continue;
         }
+        if (! gain.isRamping() && gain.getCurrent() == 1.0) // at exactly unity every sample stays as it is
+            continue;
         auto* data = work.getWritePointer ((int) ch);
         for (int k = 0; k < n; ++k)
             data[k] *= gain.next();

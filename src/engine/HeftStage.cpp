@@ -86,6 +86,12 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
     Pair envelope { leftState.envelope, rightState.envelope }, peakGainDb { leftState.peakGainDb, rightState.peakGainDb };
     Pair previousResidue { leftState.previousResidue, rightState.previousResidue };
     Pair blockedResidue { leftState.blockedResidue, rightState.blockedResidue };
+    Pair steadyExponent { leftState.peakExponent, rightState.peakExponent };
+    dsp::BiquadCoefficientLanes<Pair> steadyPeak { { leftState.peakCoefficients.b0, rightState.peakCoefficients.b0 },
+                                                   { leftState.peakCoefficients.b1, rightState.peakCoefficients.b1 },
+                                                   { leftState.peakCoefficients.b2, rightState.peakCoefficients.b2 },
+                                                   { leftState.peakCoefficients.a1, rightState.peakCoefficients.a1 },
+                                                   { leftState.peakCoefficients.a2, rightState.peakCoefficients.a2 } };
 
     const Pair attack = simd::splat<Pair> (attackCoeff), release = simd::splat<Pair> (releaseCoeff);
     const Pair zero {}, one = simd::splat<Pair> (1.0);
@@ -117,15 +123,28 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
         }
 
         simd::tanhInPlace (saturated, 2 * n);
-        simd::expInPlace (amplitude, 2 * n);
-        for (size_t i = 0; i < 2 * n; ++i)
+
+        // The same exponent gives the same coefficients: a span whose every exponent is the last one's
+        // (the band past its threshold, the glide settled) keeps them.
+        bool steady = true;
+        for (size_t i = 0; i < n && steady; ++i)
+            steady = amplitude[2 * i] == steadyExponent[0] && amplitude[2 * i + 1] == steadyExponent[1];
+        if (! steady)
         {
-            const auto c = dsp::BiquadCoefficients::peakingFrom (cosW, alpha, amplitude[i]);
-            b0[i] = c.b0;
-            b1[i] = c.b1;
-            b2[i] = c.b2;
-            a1[i] = c.a1;
-            a2[i] = c.a2;
+            steadyExponent = Pair { amplitude[2 * n - 2], amplitude[2 * n - 1] };
+            simd::expInPlace (amplitude, 2 * n);
+            for (size_t i = 0; i < 2 * n; ++i)
+            {
+                const auto c = dsp::BiquadCoefficients::peakingFrom (cosW, alpha, amplitude[i]);
+                b0[i] = c.b0;
+                b1[i] = c.b1;
+                b2[i] = c.b2;
+                a1[i] = c.a1;
+                a2[i] = c.a2;
+            }
+            steadyPeak = dsp::BiquadCoefficientLanes<Pair> { simd::load<Pair> (b0 + 2 * n - 2), simd::load<Pair> (b1 + 2 * n - 2),
+                                                             simd::load<Pair> (b2 + 2 * n - 2), simd::load<Pair> (a1 + 2 * n - 2),
+                                                             simd::load<Pair> (a2 + 2 * n - 2) };
         }
 
         for (size_t i = 0; i < n; ++i)
@@ -135,8 +154,10 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
             blockedResidue = blockedResidue * dcBlockerPole + (residue - previousResidue);
             previousResidue = residue;
 
-            const dsp::BiquadCoefficientLanes<Pair> peak { simd::load<Pair> (b0 + j), simd::load<Pair> (b1 + j), simd::load<Pair> (b2 + j),
-                                                           simd::load<Pair> (a1 + j), simd::load<Pair> (a2 + j) };
+            const auto peak = steady ? steadyPeak
+                                     : dsp::BiquadCoefficientLanes<Pair> { simd::load<Pair> (b0 + j), simd::load<Pair> (b1 + j),
+                                                                           simd::load<Pair> (b2 + j), simd::load<Pair> (a1 + j),
+                                                                           simd::load<Pair> (a2 + j) };
             const Pair y = peakState.process (peak, simd::gather (left, right, start + i));
             const Pair f = simd::load<Pair> (full + j);
             simd::scatter (left, right, start + i, y + (1.0 - 0.5 * f * f * f) * blockedResidue);
@@ -150,6 +171,9 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
         state.peakGainDb = peakGainDb[lane];
         state.previousResidue = previousResidue[lane];
         state.blockedResidue = blockedResidue[lane];
+        state.peakExponent = steadyExponent[lane];
+        state.peakCoefficients = { steadyPeak.b0[lane], steadyPeak.b1[lane], steadyPeak.b2[lane], steadyPeak.a1[lane],
+                                   steadyPeak.a2[lane] };
     };
     storeLane (leftState, 0);
     storeLane (rightState, 1);

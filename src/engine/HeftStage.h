@@ -5,6 +5,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <limits>
 #include <vector>
 
 namespace t318
@@ -42,6 +43,10 @@ private:
         double peakGainDb = 0.0; /**< smoothed switch gain */
         double previousResidue = 0.0;
         double blockedResidue = 0.0; /**< residue after the DC blocker */
+        /** The peak's last coefficients and the exponent they came from: while the exponent holds (the
+            band's envelope past the threshold and the switch's glide settled), they serve again. */
+        double peakExponent = std::numeric_limits<double>::quiet_NaN();
+        dsp::BiquadCoefficients peakCoefficients;
     };
 
     void updateCoefficients() noexcept;

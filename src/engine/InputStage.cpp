@@ -21,9 +21,10 @@ void InputStage::prepare (double newSampleRate, int blockSize, int channels)
 
     states.assign ((size_t) numPreparedChannels, ChannelState {});
     channelPointers.assign ((size_t) numPreparedChannels, nullptr);
-    spareChannel = std::vector<double> ((size_t) maxBlock, 0.0); // a shorter block than before frees the rest
+    // A shorter block than before frees the rest.
+    spareChannel = std::vector<double> ((size_t) std::min (maxBlock, maxPiece), 0.0);
 
-    oversampler.prepare (numPreparedChannels, maxBlock);
+    oversampler.prepare (numPreparedChannels, std::min (maxBlock, maxPiece));
     processingRate = sampleRate * (double) oversampler.getFactor();
     latencySamples.store ((int) std::lround (oversampler.getLatencyInSamples()), std::memory_order_relaxed);
     updateCoefficients();
@@ -93,16 +94,21 @@ void InputStage::process (juce::dsp::AudioBlock<double> block) noexcept
 
     const auto numChannels = std::min (block.getNumChannels(), states.size());
 
-    // The oversampler runs every prepared channel: those this block lacks run on silence, so their
-    // filter states move on as a silent channel's would.
-    if (numChannels < channelPointers.size())
-        std::fill_n (spareChannel.begin(), numSamples, 0.0);
-    for (size_t ch = 0; ch < channelPointers.size(); ++ch)
-        channelPointers[ch] = ch < numChannels ? block.getChannelPointer (ch) : spareChannel.data();
+    // In pieces of at most maxPiece samples, the most the oversampler's lines hold; the result does not
+    // depend on where a piece ends. The oversampler runs every prepared channel: those this block lacks
+    // run on silence, so their filter states move on as a silent channel's would.
+    for (size_t start = 0; start < numSamples; start += (size_t) maxPiece)
+    {
+        const auto n = std::min ((size_t) maxPiece, numSamples - start);
+        if (numChannels < channelPointers.size())
+            std::fill_n (spareChannel.begin(), n, 0.0);
+        for (size_t ch = 0; ch < channelPointers.size(); ++ch)
+            channelPointers[ch] = ch < numChannels ? block.getChannelPointer (ch) + start : spareChannel.data();
 
-    auto* up = oversampler.processUp (channelPointers.data(), (int) numSamples);
-    runSampleLoop (up, numSamples * (size_t) oversampler.getFactor(), numChannels);
-    oversampler.processDown (channelPointers.data(), (int) numSamples);
+        auto* up = oversampler.processUp (channelPointers.data(), (int) n);
+        runSampleLoop (up, n * (size_t) oversampler.getFactor(), numChannels);
+        oversampler.processDown (channelPointers.data(), (int) n);
+    }
 }
 
 template <typename Wide>
@@ -125,7 +131,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     const Wide minimumDrive = simd::splat<Wide> (driveFloor), maximumDrive = simd::splat<Wide> (driveLimit);
     const Wide zero {}, one = simd::splat<Wide> (1.0);
     const double inverseThreshold = 1.0 / shelfFullLevel; // a multiply per sample instead of a division
-    const auto highPassCoefficients = residueHighPass, shelfCoefficients = shelf;
+    const auto highPassCoefficients = dsp::BiquadTwoSteps::of (residueHighPass), shelfCoefficients = dsp::BiquadTwoSteps::of (shelf);
 
     Pair follower { leftState.follower, rightState.follower }, envelope { leftState.envelope, rightState.envelope };
     auto highPass = dsp::lanesOf<Pair> (leftState.residueHighPass, rightState.residueHighPass);
@@ -161,20 +167,35 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
         simd::store<Pair> (s.envelope + 2 * i, envelope);
     };
 
-    // The drive amount, the saturator and the residue it leaves, for a whole span.
+    // The drive amount, the saturator and the residue it leaves, for a whole span: two vectors at a time,
+    // which share one division (the divider is what limits the loop). A span holds a whole number of
+    // base-rate samples, so 2n is a multiple of 16.
     auto saturate = [&] (Span& s, size_t n) T318_LAMBDA_ALWAYS_INLINE {
-        forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE {
-            const Wide u = simd::load<Wide> (s.u + i);
-            const Wide kappa = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * simd::load<Wide> (s.envelope + i)));
-            simd::store<Wide> (s.residue + i, simd::tanhDividedBy (u * kappa, kappa) - u);
-        });
+        for (size_t i = 0; i < 2 * n; i += 2 * width)
+        {
+            const Wide u0 = simd::load<Wide> (s.u + i), u1 = simd::load<Wide> (s.u + i + width);
+            const Wide kappa0 = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * simd::load<Wide> (s.envelope + i)));
+            const Wide kappa1 = simd::max (minimumDrive, simd::min (maximumDrive, driveSlope * simd::load<Wide> (s.envelope + i + width)));
+            const simd::TanhExpParts<Wide> t0 (u0 * kappa0), t1 (u1 * kappa1);
+            const Wide d0 = t0.denominator * kappa0, d1 = t1.denominator * kappa1;
+            const Wide r = 1.0 / (d0 * d1);
+            simd::store<Wide> (s.residue + i, t0.numerator * d1 * r - u0);
+            simd::store<Wide> (s.residue + i + width, t1.numerator * d0 * r - u1);
+        }
     };
 
-    auto filterSample = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE {
-        const Pair residue = simd::load<Pair> (s.residue + 2 * i);
-        const Pair y = (simd::load<Pair> (s.u + 2 * i) + residueMix * highPass.process (highPassCoefficients, residue)) / drive;
-        simd::store<Pair> (s.dry + 2 * i, y);
-        simd::store<Pair> (s.shelved + 2 * i, shelving.process (shelfCoefficients, y)); // runs even while faded out
+    // Two samples at a time (spans hold a whole number of base-rate samples, so an even count): the two
+    // filters' recurrences then take half as many dependent steps.
+    auto filterTwoSamples = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE {
+        Pair h0, h1, z0, z1;
+        highPass.processTwo (highPassCoefficients, simd::load<Pair> (s.residue + 2 * i), simd::load<Pair> (s.residue + 2 * i + 2), h0, h1);
+        const Pair y0 = (simd::load<Pair> (s.u + 2 * i) + residueMix * h0) / drive;
+        const Pair y1 = (simd::load<Pair> (s.u + 2 * i + 2) + residueMix * h1) / drive;
+        shelving.processTwo (shelfCoefficients, y0, y1, z0, z1); // runs even while faded out
+        simd::store<Pair> (s.dry + 2 * i, y0);
+        simd::store<Pair> (s.dry + 2 * i + 2, y1);
+        simd::store<Pair> (s.shelved + 2 * i, z0);
+        simd::store<Pair> (s.shelved + 2 * i + 2, z1);
     };
 
     // The shelf fades in with the level; back into the channels.
@@ -210,13 +231,14 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
             takeInput (next, nextLength, nextStart);
 
         size_t i = 0;
-        for (; i < nextLength; ++i) // only the last span is short, so nextLength <= length
+        for (; i < nextLength; i += 2) // only the last span is short, so nextLength <= length
         {
             driveSample (next, i);
-            filterSample (now, i);
+            driveSample (next, i + 1);
+            filterTwoSamples (now, i);
         }
-        for (; i < length; ++i)
-            filterSample (now, i);
+        for (; i < length; i += 2)
+            filterTwoSamples (now, i);
 
         blend (now, length, start);
         if (nextLength > 0)

@@ -1,6 +1,7 @@
 #include "engine/LevelMetering.h"
 
 #include "engine/dsp/Conversions.h"
+#include "engine/dsp/VectorMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,6 +37,22 @@ double LevelMetering::levelDb (double magnitude) noexcept
     if (! (magnitude > 0.0))
         return silenceDb;
     return juce::jlimit (silenceDb, ceilingDb, dsp::gainToDb (magnitude));
+}
+
+void LevelMetering::levelsDb (double (&magnitudes)[4]) noexcept
+{
+    // 20 log10 (m) as (20 / ln 10) ln (m); below 1e-300 (the vector logarithm takes no subnormals) the
+    // level is far under the floor anyway.
+    constexpr double smallest = 1.0e-300;
+    namespace simd = dsp::simd;
+    for (int half = 0; half < 2; ++half)
+    {
+        double* m = magnitudes + 2 * half;
+        const simd::Pair x = simd::load<simd::Pair> (m);
+        const simd::Pair db = 2.0 * dsp::powerToDb * simd::log (simd::max (x, simd::splat<simd::Pair> (smallest)));
+        for (int lane = 0; lane < 2; ++lane)
+            m[lane] = m[lane] > smallest ? juce::jlimit (silenceDb, ceilingDb, db[lane]) : silenceDb;
+    }
 }
 
 void LevelMetering::prepare (double sampleRate, int maxBlock) noexcept
@@ -113,13 +130,23 @@ void LevelMetering::measure (Side& side, juce::dsp::AudioBlock<const double> blo
 
     side.mono.store (channels == 1, std::memory_order_relaxed);
 
+    // The four levels' logarithms together, in vector lanes.
+    const bool exists = channels > 0;
+    double levels[4] { 0.0, 0.0, 0.0, 0.0 }; // peak left, peak right, RMS left, RMS right
+    if (exists)
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const auto* data = block.getChannelPointer ((size_t) (channels > 1 ? ch : 0));
+            levels[ch] = magnitude (data, n);
+            levels[2 + ch] = rms (data, n);
+        }
+    levelsDb (levels);
+
     for (int ch = 0; ch < 2; ++ch)
     {
         const auto i = (size_t) ch;
-        const int source = channels > 1 ? ch : 0;
-        const bool exists = channels > 0;
-        const double peakDb = exists ? levelDb (magnitude (block.getChannelPointer ((size_t) source), n)) : (double) meterFloorDb;
-        const double rmsDb = exists ? levelDb (rms (block.getChannelPointer ((size_t) source), n)) : silenceDb;
+        const double peakDb = exists ? levels[ch] : (double) meterFloorDb;
+        const double rmsDb = exists ? levels[2 + ch] : silenceDb;
 
         side.blockLevel[i] = rmsDb;
         raisePeak (side.peak[i], (float) peakDb);

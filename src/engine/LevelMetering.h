@@ -61,6 +61,8 @@ public:
 
     /** A magnitude in dB, −100 for silence (or NaN) and for anything quieter. */
     static double levelDb (double magnitude) noexcept;
+    /** levelDb of four magnitudes at once, in place. */
+    static void levelsDb (double (&magnitudes)[4]) noexcept;
 
     static constexpr float levelRampSeconds = 3.5f; // the slow levels here and in gain match
     static constexpr float meterFloorDb = -63.0f;

@@ -206,11 +206,20 @@ void SubProcessor::processPiece (juce::dsp::AudioBlock<double> main, const juce:
     if (bypassFade.getTarget() != fadeTarget)
         bypassFade.setTarget (fadeTarget);
 
-    const int latency = getLatencySamples();
-    for (int ch = 0; ch < numChannels; ++ch)
-        bypassDry.copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
-    bypassDelay.setDelay (latency);
-    bypassDelay.process (bypassDry, numSamples);
+    // The delayed input is needed only while bypass is on or fading; otherwise the ring just takes the block.
+    const bool fading = bypassFade.getCurrent() != 0.0 || bypassFade.isRamping();
+    bypassDelay.setDelay (getLatencySamples());
+    if (fading)
+    {
+        for (int ch = 0; ch < numChannels; ++ch)
+            bypassDry.copyFrom (ch, 0, main.getChannelPointer ((size_t) ch), numSamples);
+        bypassDelay.process (bypassDry, numSamples);
+    }
+    else
+    {
+        const double* input[2] { main.getChannelPointer (0), main.getChannelPointer (numChannels > 1 ? 1 : 0) };
+        bypassDelay.push (input, numChannels, numSamples);
+    }
 
     const bool fullyBypassed = bypassOn && bypassFade.getCurrent() >= 1.0 && ! bypassFade.isRamping();
     if (! fullyBypassed)
@@ -218,7 +227,7 @@ void SubProcessor::processPiece (juce::dsp::AudioBlock<double> main, const juce:
 
     // Time-aligned bypass crossfade: fully bypassed, main still holds the input, so this is the delayed
     // input. With no fade under way and bypass off, there is nothing to mix.
-    if (bypassFade.getCurrent() == 0.0 && ! bypassFade.isRamping())
+    if (! fading)
         return;
 
     const auto* const* dry = bypassDry.getArrayOfReadPointers();

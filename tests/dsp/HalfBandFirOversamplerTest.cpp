@@ -120,10 +120,12 @@ Planar run (t318::dsp::HalfBandFirOversampler& oversampler, const Planar& input,
 }
 } // namespace
 
-// Same design, same sums in the same order, same latency compensation: the samples must match JUCE's to
-// the bit, on the way up (what the caller processes) and on the way out.
-TEST (HalfBandFirOversampler, MatchesJuceOversamplingBitForBit)
+// Same design, same sums in the same order, same latency compensation: on the way up (what the caller
+// processes) and on the way out, the two-lane kernels match JUCE's samples to the bit; the wider ones fuse
+// each product into its sum, which moves a sample by a few ulps of the signal at most.
+TEST (HalfBandFirOversampler, MatchesJuceOversampling)
 {
+    constexpr double fusedRoundingLimit = 2.0e-14; // ten ulps of the loudest input, 2.0
     struct Case
     {
         int stages, channels;
@@ -135,7 +137,6 @@ TEST (HalfBandFirOversampler, MatchesJuceOversamplingBitForBit)
         { 1, 1, Processing::identity }, { 4, 2, Processing::saturate },
     };
 
-    // Every kernel width adds in the same order without contractions, so each matches to the bit.
     for (const auto lanes : support::kernelWidths)
     {
         const support::ScopedKernelWidth width (lanes);
@@ -182,8 +183,16 @@ TEST (HalfBandFirOversampler, MatchesJuceOversamplingBitForBit)
                 start += (size_t) n;
             }
 
-            EXPECT_EQ (up.count, 0u) << "oversampled: " << up;
-            EXPECT_EQ (out.count, 0u) << "output: " << out;
+            if (t318::dsp::simd::kernelWidth() == 2)
+            {
+                EXPECT_EQ (up.count, 0u) << "oversampled: " << up;
+                EXPECT_EQ (out.count, 0u) << "output: " << out;
+            }
+            else
+            {
+                EXPECT_LE (up.largest, fusedRoundingLimit) << "oversampled: " << up;
+                EXPECT_LE (out.largest, fusedRoundingLimit) << "output: " << out;
+            }
         }
     }
 }

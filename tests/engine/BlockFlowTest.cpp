@@ -1,9 +1,11 @@
 // The engine's block flow, driven through SubProcessor alone as the processor drives it.
 #include "engine/SubProcessor.h"
 #include "support/Engines.h"
+#include "support/Signals.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -78,4 +80,34 @@ TEST (BlockFlow, TheKeyIsUsedOnlyWhenSwitchedOnPresentAndLongEnough)
         internalSum += internal[i] * internal[i];
     }
     EXPECT_LT (10.0 * std::log10 (keyedSum / internalSum), -3.0);
+}
+
+// Mix turned to all wet while playing: the mixer's 50 ms ramp still carries the dry share out, and only
+// once it has run out is the output the wet signal alone, as an engine that was all wet from the start gives.
+TEST (BlockFlow, MixTurnedToAllWetRampsOutTheDryShare)
+{
+    const int before = (int) (0.2 * rate), ramp = (int) (0.05 * rate), n = before + 2 * ramp;
+    auto input = support::noise<double> (2, n, 7, 0.3);
+    // Phase Flip sets the wet signal against the dry one, so a dry share left in shows as a large difference.
+    auto blended = support::engine (rate, blockSize, { { t318::Param::dryMix, 50.0f }, { t318::Param::polarityFlip, 1.0f } });
+    auto allWet = support::engine (rate, blockSize, { { t318::Param::dryMix, 0.0f }, { t318::Param::polarityFlip, 1.0f } });
+
+    auto a = input, b = input;
+    const juce::AudioBuffer<double>* noKey = nullptr;
+    support::run (*blended, a, blockSize, noKey, 0, before);
+    blended->setParameter (t318::Param::dryMix, 0.0f);
+    support::run (*blended, a, blockSize, noKey, before, n - before);
+    support::run (*allWet, b, blockSize);
+
+    auto largestDifference = [&] (int from, int to) {
+        double largest = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = from; i < to; ++i)
+                largest = std::max (largest, std::abs (a.getSample (ch, i) - b.getSample (ch, i)));
+        return largest;
+    };
+    const double peak = b.getMagnitude (before, n - before);
+    // The first fifth of the ramp leaves 40 to 50 % of the dry signal in; past its end nothing.
+    EXPECT_GT (largestDifference (before, before + ramp / 5), 0.1 * peak);
+    EXPECT_LE (largestDifference (before + ramp + blockSize, n), 1.0e-12 * peak);
 }

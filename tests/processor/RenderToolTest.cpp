@@ -1,6 +1,7 @@
 // The offline renderer, run as users run it.
 #include "support/TestHome.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -477,7 +478,9 @@ TEST_F (RenderTool, TheFirstInputSampleComesOutFirstWithTheSettingsGain)
         const double gain = std::pow (10.0, c.gainDb / 20.0);
         const float peak = ref.getMagnitude (0, ref.getNumSamples());
         int peakAt = 0;
-        for (int i = 0; i < out.getNumSamples(); ++i)
+        // The reference holds the impulse's first 48000 - 24064 samples only.
+        const int compared = std::min (out.getNumSamples(), ref.getNumSamples() - 24064);
+        for (int i = 0; i < compared; ++i)
         {
             if (std::abs (out.getSample (0, i)) > std::abs (out.getSample (0, peakAt)))
                 peakAt = i;

@@ -75,6 +75,23 @@ public:
         }
     }
 
+    /** The samples go into the ring as process would put them, and nothing comes out: for a block whose
+        delayed signal is not used, while the ring must still hold what the next blocks read. */
+    void push (const double* const* channelData, int numChannels, int numSamples) noexcept
+    {
+        if (capacity <= 0 || numSamples <= 0)
+            return;
+        const int channels = juce::jmin (2, numChannels);
+        for (int done = 0; done < numSamples;)
+        {
+            const int count = juce::jmin (capacity, numSamples - done);
+            for (int ch = 0; ch < channels; ++ch)
+                copyIntoRing (rings[(size_t) ch].data(), writeIndex, channelData[ch] + done, count);
+            writeIndex = (writeIndex + count) % capacity;
+            done += count;
+        }
+    }
+
 private:
     void copyIntoRing (double* ring, int at, const double* source, int count) const noexcept
     {

@@ -89,6 +89,35 @@ struct BiquadCoefficientLanes
     T b0, b1, b2, a1, a2;
 };
 
+/** Two steps of a biquad at once, from the state before them: the same filter as its transposed direct
+    form II (rounded differently, by an ulp or so), with half as many dependent operations per sample. */
+struct BiquadTwoSteps
+{
+    // y0 = s1 + b0 x0, y1 = -a1 s1 + s2 + c1 x0 + b0 x1, and the state after both steps from s1, s2, x0, x1.
+    double b0 = 1.0, minusA1 = 0.0, c1 = 0.0;
+    double s1FromS1 = 0.0, s1FromS2 = 0.0, s1FromX0 = 0.0, s1FromX1 = 0.0;
+    double s2FromS1 = 0.0, s2FromS2 = 0.0, s2FromX0 = 0.0, s2FromX1 = 0.0;
+
+    static BiquadTwoSteps of (const BiquadCoefficients& c) noexcept
+    {
+        // One step: y = s1 + b0 x, s1' = -a1 s1 + s2 + (b1 - a1 b0) x, s2' = -a2 s1 + (b2 - a2 b0) x.
+        const double d1 = c.b1 - c.a1 * c.b0, d2 = c.b2 - c.a2 * c.b0;
+        BiquadTwoSteps t;
+        t.b0 = c.b0;
+        t.minusA1 = -c.a1;
+        t.c1 = d1;
+        t.s1FromS1 = c.a1 * c.a1 - c.a2;
+        t.s1FromS2 = -c.a1;
+        t.s1FromX0 = d2 - c.a1 * d1;
+        t.s1FromX1 = d1;
+        t.s2FromS1 = c.a1 * c.a2;
+        t.s2FromS2 = -c.a2;
+        t.s2FromX0 = -c.a2 * d1;
+        t.s2FromX1 = d2;
+        return t;
+    }
+};
+
 /** State of one channel of a biquad, transposed direct form II; T is double or a vector of channels
     run side by side (engine/dsp/VectorMath.h), each lane computing what the double would. */
 template <typename T>
@@ -105,6 +134,17 @@ struct BiquadStateOf
         s1 = (c.b1 * x + s2) - c.a1 * y;
         s2 = c.b2 * x - c.a2 * y;
         return y;
+    }
+
+    /** Two samples in, two out: x0 then x1. */
+    void processTwo (const BiquadTwoSteps& c, T x0, T x1, T& y0, T& y1) noexcept
+    {
+        y0 = c.b0 * x0 + s1;
+        y1 = (c.c1 * x0 + c.b0 * x1 + s2) + c.minusA1 * s1;
+        const T next1 = c.s1FromS1 * s1 + (c.s1FromS2 * s2 + (c.s1FromX0 * x0 + c.s1FromX1 * x1));
+        const T next2 = c.s2FromS1 * s1 + (c.s2FromS2 * s2 + (c.s2FromX0 * x0 + c.s2FromX1 * x1));
+        s1 = next1;
+        s2 = next2;
     }
 
     void reset() noexcept { s1 = s2 = T {}; }

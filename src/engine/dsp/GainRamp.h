@@ -34,7 +34,7 @@ public:
         const double from = current.load (std::memory_order_relaxed);
         const double to = target.load (std::memory_order_relaxed);
 
-        if (numSamples > 0)
+        if (numSamples > 0 && ! (from == 1.0 && to == 1.0)) // at exactly 0 dB every sample stays as it is
         {
             const double step = (to - from) / numSamples;
             for (int ch = 0; ch < numChannels; ++ch)

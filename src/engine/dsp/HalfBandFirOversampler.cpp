@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <type_traits>
+#include <utility>
 
 namespace t318::dsp
 {
@@ -17,12 +18,25 @@ namespace
 // they do not.
 constexpr int channelPadding = 8;
 
+/** Calls body (std::integral_constant<int, k> {}) for k = 0 … 7, each with its own constant. */
+template <typename Body, int... shifts>
+T318_ALWAYS_INLINE void forEachShift (Body&& body, std::integer_sequence<int, shifts...>) noexcept
+{
+    (body (std::integral_constant<int, shifts> {}), ...);
+}
+
+template <typename Body>
+T318_ALWAYS_INLINE void forEachShift (Body&& body) noexcept
+{
+    forEachShift (body, std::make_integer_sequence<int, 8> {});
+}
+
 /** The even branch of a half-band FIR for `count` outputs over `line`, whose first 2 * numTaps - 1
     samples are history: y[t] = 0 + (line[t] + line[t + span]) * taps[0] + (line[t + 1] +
-    line[t + span - 1]) * taps[1] + …, added in this order as JUCE's stage adds them. Outputs go
-    together in vector lanes, eight vectors at a time so that independent sums keep the adder busy,
-    then one vector at a time, then one by one; each goes to emit (t, y), y the vector of the outputs
-    from t on, or a double. */
+    line[t + span - 1]) * taps[1] + …, added in this order as JUCE's stage adds them (the AVX2 and
+    AVX-512 kernels fuse each product into its sum). Outputs go together in vector lanes, eight vectors
+    at a time so that independent sums keep the adder busy, then one vector at a time, then one by one;
+    each goes to emit (t, y), y the vector of the outputs from t on, or a double. */
 template <typename V, typename Emit>
 T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* taps, int numTaps, int count, Emit&& emit) noexcept
 {
@@ -30,34 +44,75 @@ T318_ALWAYS_INLINE void convolveEvenBranch (const double* line, const double* ta
     const int span = 2 * numTaps - 1;
     int t = 0;
 
-    for (; t + tile <= count; t += tile)
+    if constexpr (width == 8)
     {
-        V sums[vectors] {};
-        for (int m = 0; m < numTaps; ++m)
+        // Two loads per vector and tap would keep the load ports busier than the arithmetic. The older
+        // samples of eight taps in a row come instead from nine aligned loads (the line starts on a cache
+        // line and t moves by whole tiles), each tap's vector shifted out of two of them.
+        for (; t + tile <= count; t += tile)
         {
-            const V c = simd::splat<V> (taps[m]);
-            const double* older = line + t + m;
-            const double* newer = line + t + span - m;
+            V sums[vectors] {};
+            const double* older = line + t;
+            for (int group = 0; group < numTaps; group += 8)
+            {
+                V aligned[vectors + 1];
+                for (int k = 0; k <= vectors; ++k)
+                    aligned[k] = simd::load<V> (older + group + width * k);
+                forEachShift ([&] (auto shift) T318_LAMBDA_ALWAYS_INLINE {
+                    const int m = group + (int) decltype (shift)::value;
+                    if (m >= numTaps)
+                        return;
+                    const V c = simd::splat<V> (taps[m]);
+                    const double* newer = line + t + span - m;
+                    for (int j = 0; j < vectors; ++j)
+                    {
+                        const V o = simd::shiftedBy<decltype (shift)::value> (aligned[j], aligned[j + 1]);
+                        sums[j] = simd::multiplyAdd (o + simd::load<V> (newer + width * j), c, sums[j]);
+                    }
+                });
+            }
             for (int j = 0; j < vectors; ++j)
-                sums[j] += (simd::load<V> (older + width * j) + simd::load<V> (newer + width * j)) * c;
+                emit (t + width * j, sums[j]);
         }
-        for (int j = 0; j < vectors; ++j)
-            emit (t + width * j, sums[j]);
+    }
+    else
+    {
+        for (; t + tile <= count; t += tile)
+        {
+            V sums[vectors] {};
+            for (int m = 0; m < numTaps; ++m)
+            {
+                const V c = simd::splat<V> (taps[m]);
+                const double* older = line + t + m;
+                const double* newer = line + t + span - m;
+                for (int j = 0; j < vectors; ++j)
+                    sums[j] = simd::multiplyAdd (simd::load<V> (older + width * j) + simd::load<V> (newer + width * j), c, sums[j]);
+            }
+            for (int j = 0; j < vectors; ++j)
+                emit (t + width * j, sums[j]);
+        }
     }
 
     for (; t + width <= count; t += width)
     {
         V sum {};
         for (int m = 0; m < numTaps; ++m)
-            sum += (simd::load<V> (line + t + m) + simd::load<V> (line + t + span - m)) * simd::splat<V> (taps[m]);
+            sum = simd::multiplyAdd (simd::load<V> (line + t + m) + simd::load<V> (line + t + span - m), simd::splat<V> (taps[m]), sum);
         emit (t, sum);
     }
 
+    // The same sums as the lanes', fused where theirs are, so that no output depends on where the
+    // block's end falls.
     for (; t < count; ++t)
     {
         double sum = 0.0;
         for (int m = 0; m < numTaps; ++m)
-            sum += (line[t + m] + line[t + span - m]) * taps[m];
+        {
+            if constexpr (width > 2)
+                sum = std::fma (line[t + m] + line[t + span - m], taps[m], sum);
+            else
+                sum += (line[t + m] + line[t + span - m]) * taps[m];
+        }
         emit (t, sum);
     }
 }
@@ -68,9 +123,15 @@ constexpr bool isScalar = std::is_same_v<T, double>;
 
 void HalfBandFirOversampler::Line::allocate (int channels, int historyLength, int maxBlockLength)
 {
+    // Every channel's line starts on a cache line, which the AVX-512 kernel's aligned loads rely on.
     history = historyLength;
-    stride = historyLength + maxBlockLength + channelPadding;
-    samples = std::vector<double> ((size_t) channels * (size_t) stride, 0.0); // not assign: a shorter block frees the rest
+    stride = (historyLength + maxBlockLength + 7) / 8 * 8 + channelPadding;
+    // Not assign: a shorter block frees the rest.
+    samples = std::vector<double> ((size_t) channels * (size_t) stride + lineAlignment, 0.0);
+    const auto address = reinterpret_cast<std::uintptr_t> (samples.data());
+    offset = (std::size_t) ((lineAlignment * sizeof (double) - address % (lineAlignment * sizeof (double)))
+                            % (lineAlignment * sizeof (double)))
+             / sizeof (double);
 }
 
 void HalfBandFirOversampler::Line::advance (int channels, int count) noexcept

@@ -1,15 +1,17 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 namespace t318::dsp
 {
-/** 2x, 4x, 8x or 16x oversampler made of half-band equiripple FIR stages, designed and computed exactly
-    as juce::dsp::Oversampling<double> with filterHalfBandFIREquiripple, maximum quality and integer
-    latency, so its samples are bit-identical to that class's. Unlike it, no filter state moves per
-    sample: each stage convolves over a line of history followed by the block, several outputs at a
-    time in vector lanes. Channels are planar and independent; any count. */
+/** 2x, 4x, 8x or 16x oversampler made of half-band equiripple FIR stages, designed and computed as
+    juce::dsp::Oversampling<double> with filterHalfBandFIREquiripple, maximum quality and integer
+    latency: the two-lane kernels' samples are bit-identical to that class's, the AVX2 and AVX-512
+    kernels fuse each product into its sum (a few ulps of the signal apart). Unlike it, no filter state
+    moves per sample: each stage convolves over a line of history followed by the block, several
+    outputs at a time in vector lanes. Channels are planar and independent; any count. */
 class HalfBandFirOversampler
 {
 public:
@@ -54,11 +56,13 @@ private:
     /** Per channel, a stage's input history followed by room for one block, channel after channel. */
     struct Line
     {
+        static constexpr std::size_t lineAlignment = 8; /**< doubles: 64 bytes */
         std::vector<double> samples;
+        std::size_t offset = 0; /**< of the first cache-line boundary in samples */
         int history = 0, stride = 0;
 
         void allocate (int channels, int historyLength, int maxBlockLength);
-        double* start (int channel) noexcept { return samples.data() + (std::size_t) channel * (std::size_t) stride; }
+        double* start (int channel) noexcept { return samples.data() + offset + (std::size_t) channel * (std::size_t) stride; }
         double* block (int channel) noexcept { return start (channel) + history; }
         /** Keeps the last `history` samples of a block of `count` as the history of the next. */
         void advance (int channels, int count) noexcept;

@@ -3,6 +3,7 @@
 #include <juce_dsp/juce_dsp.h>
 
 #include <atomic>
+#include <cmath>
 
 namespace t318::dsp
 {
@@ -14,7 +15,9 @@ public:
     {
         mixer.setMixingRule (juce::dsp::DryWetMixingRule::linear);
         mixer.prepare (spec);
-        mixer.reset();
+        mixer.reset(); // the volumes stand at the mixer's proportion, without a ramp
+        rampSamples = (int) std::ceil (rampSeconds * spec.sampleRate) + 1;
+        samplesSinceChange = rampSamples;
     }
 
     /** Wet proportion 0..1; any thread. */
@@ -27,16 +30,34 @@ public:
         mixed in place (it holds the blend too afterwards). */
     void process (juce::dsp::AudioBlock<double> main, juce::AudioBuffer<double>& wetSignal, int numChannels, int numSamples) noexcept
     {
-        mixer.setWetMixProportion (wetProportion.load (std::memory_order_relaxed));
+        const double proportion = wetProportion.load (std::memory_order_relaxed);
+        if (proportion != mixerProportion)
+        {
+            mixerProportion = proportion;
+            samplesSinceChange = 0;
+        }
         const auto dryBlock = main.getSubsetChannelBlock (0, (size_t) numChannels).getSubBlock (0, (size_t) numSamples);
         juce::dsp::AudioBlock<double> wetBlock (wetSignal.getArrayOfWritePointers(), (size_t) numChannels, (size_t) numSamples);
+
+        // All wet with the ramps run out, the mixer would give the wet signal times one plus none of the dry.
+        if (proportion == 1.0 && samplesSinceChange >= rampSamples)
+        {
+            dryBlock.copyFrom (wetBlock);
+            return;
+        }
+        mixer.setWetMixProportion (proportion);
         mixer.pushDrySamples (dryBlock);
         mixer.mixWetSamples (wetBlock);
         dryBlock.copyFrom (wetBlock);
+        samplesSinceChange = juce::jmin (rampSamples, samplesSinceChange + numSamples);
     }
 
 private:
+    static constexpr double rampSeconds = 0.05; // the mixer's own volume ramps
+
     juce::dsp::DryWetMixer<double> mixer;
     std::atomic<double> wetProportion { 1.0 };
+    double mixerProportion = 1.0; /**< the proportion last given to the mixer (its own to begin with) */
+    int rampSamples = 0, samplesSinceChange = 0;
 };
 } // namespace t318::dsp

@@ -1,12 +1,24 @@
 #include "engine/dsp/VectorMath.h"
 
 #include <atomic>
+#include <cstdlib>
 
 namespace t318::dsp::simd
 {
 namespace
 {
-std::atomic<std::size_t> widthLimit { 8 };
+/** T318_KERNEL_WIDTH=2 or 4 in the environment keeps a process (a host with the plug-in in it) to the
+    narrower kernels, so that benchmarks can time them on a wider processor. */
+std::size_t widthFromEnvironment() noexcept
+{
+    const char* text = std::getenv ("T318_KERNEL_WIDTH");
+    if (text == nullptr)
+        return 8;
+    const long lanes = std::strtol (text, nullptr, 10);
+    return lanes == 2 || lanes == 4 ? (std::size_t) lanes : 8;
+}
+
+std::atomic<std::size_t> widthLimit { widthFromEnvironment() };
 
 #if defined(__x86_64__) || defined(__i386__)
 bool runsAvx2Fma() noexcept

@@ -168,6 +168,30 @@ T318_ALWAYS_INLINE V limit (V low, V high, V x) noexcept
     return select<V> (x < low, low, select<V> (high < x, high, x));
 }
 
+/** a · b + c rounded once in the AVX2 and AVX-512 kernels, whatever the source's contraction setting;
+    rounded twice in pairs, as baseline x86-64 has no fused multiply-add. */
+template <typename V>
+T318_ALWAYS_INLINE V multiplyAdd (V a, V b, V c) noexcept
+{
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (Lanes<V>::count == 8)
+        return __builtin_ia32_vfmaddpd512_mask (a, b, c, (unsigned char) 0xff, 4 /* the current rounding */);
+    else if constexpr (Lanes<V>::count == 4)
+        return __builtin_ia32_vfmaddpd256 (a, b, c);
+    else
+#endif
+        return a * b + c;
+}
+
+/** Lanes shift to shift + 7 of lo followed by hi: the vector that starts `shift` doubles after lo's
+    first, from two loads. */
+template <int shift>
+T318_ALWAYS_INLINE Octet shiftedBy (Octet lo, Octet hi) noexcept
+{
+    static_assert (shift >= 0 && shift < 8);
+    return __builtin_shufflevector (lo, hi, shift, shift + 1, shift + 2, shift + 3, shift + 4, shift + 5, shift + 6, shift + 7);
+}
+
 /** The lanes of a and b alternating (a0 b0 a1 b1 …), as the stores to `out` of two vectors. */
 template <typename V>
 T318_ALWAYS_INLINE void storeInterleaved (double* out, V a, V b) noexcept
@@ -374,6 +398,25 @@ T318_ALWAYS_INLINE V tanhDividedBy (V x, V divisor) noexcept
     const TanhParts<V> t (x);
     return t.numerator / (t.denominator * divisor);
 }
+
+/** tanh from the exponential form alone, (e^2x − 1) / (e^2x + 1), as a numerator and a denominator
+    (the denominator within 2..4 · 2^n): no rational form beside it, so cheaper than TanhParts, but near
+    0 its error is absolute, a few 1e-16, not relative. For a saturator's residue, tanh (x κ) / κ − x,
+    where that is what counts. NaN stays NaN. */
+template <typename V>
+struct TanhExpParts
+{
+    V numerator, denominator;
+
+    T318_ALWAYS_INLINE explicit TanhExpParts (V x) noexcept
+    {
+        const V a = abs (x);
+        const ExpParts<V> e (2.0 * select<V> (a > 22.0, splat<V> (22.0), a));
+        const V grown = e.scale() * (e.q + e.p), base = e.q - e.p;
+        numerator = copySign (grown - base, x);
+        denominator = grown + base;
+    }
+};
 
 /** Applies a lane function to count doubles in place, whole vectors first, then the rest one lane
     at a time through a zero-padded vector so every value gets the same arithmetic. */
