@@ -24,6 +24,50 @@ struct HostAudio : support::PacedAudio
 };
 } // namespace
 
+// First in the file, so first in its process: each plug-in binary reads the user settings once per process,
+// and under ThreadSanitizer the binaries stay loaded from one test to the next.
+TEST (HostedEditor, OpensOverAHostileLibrary)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("T318_HOSTED_EDITORS", {}).isEmpty())
+        GTEST_SKIP() << "opens windows: ctest runs it on its own X server as HostedEditor.UnderXvfb";
+
+    // Names that are not UTF-8, links that loop, a FIFO, presets nested 50,000 deep and of 13.8 MB, an
+    // empty Default preset and stores nested 50,000 deep (tests/standalone/hostile_library.py).
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("hostile");
+    ASSERT_TRUE (home.createDirectory());
+    const auto script = juce::String (T318_HOSTILE_LIBRARY_SCRIPT).quoted();
+    ASSERT_EQ (std::system (("python3 " + script + " make " + home.getFullPathName().quoted()).toRawUTF8()), 0);
+    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    for (const bool vst3 : { true, false })
+    {
+        SCOPED_TRACE (vst3 ? "VST3" : "LV2");
+        // Built at once: a walk that never ended or a parser that took minutes would hold the host here.
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        auto plugin = hosts::load (vst3, 48000.0, 480);
+        ASSERT_NE (plugin, nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        EXPECT_GE (support::runUntil ([&] { return editor->isShowing(); }, 10000), 0.0);
+        EXPECT_TRUE (support::runPosted());
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0) << "the window came late";
+        EXPECT_TRUE (editor->isShowing());
+
+        editor.reset();
+        EXPECT_TRUE (support::runPosted());
+    }
+
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    // The settings store is read, and set aside, when a closing editor stores its size: on the plug-in's own
+    // message thread, which may finish after the host's close returns.
+    const auto check = "python3 " + script + " check " + home.getFullPathName().quoted() + " > /dev/null";
+    EXPECT_GE (support::runUntil ([&] { return std::system (check.toRawUTF8()) == 0; }, 10000), 0.0)
+        << "run it by hand for the list: python3 " << script << " check " << home.getFullPathName();
+}
+
 TEST (HostedEditor, OpensAndClosesWhileAudioRuns)
 {
     if (juce::SystemStats::getEnvironmentVariable ("T318_HOSTED_EDITORS", {}).isEmpty())
@@ -68,46 +112,4 @@ TEST (HostedEditor, OpensAndClosesWhileAudioRuns)
     }
     for (auto* plugin : plugins)
         plugin->releaseResources();
-}
-
-TEST (HostedEditor, OpensOverAHostileLibrary)
-{
-    if (juce::SystemStats::getEnvironmentVariable ("T318_HOSTED_EDITORS", {}).isEmpty())
-        GTEST_SKIP() << "opens windows: ctest runs it on its own X server as HostedEditor.UnderXvfb";
-
-    // Names that are not UTF-8, links that loop, a FIFO, presets nested 50,000 deep and of 13.8 MB, an
-    // empty Default preset and stores nested 50,000 deep (tests/standalone/hostile_library.py).
-    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("hostile");
-    ASSERT_TRUE (home.createDirectory());
-    const auto script = juce::String (T318_HOSTILE_LIBRARY_SCRIPT).quoted();
-    ASSERT_EQ (std::system (("python3 " + script + " make " + home.getFullPathName().quoted()).toRawUTF8()), 0);
-    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
-    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
-
-    for (const bool vst3 : { true, false })
-    {
-        SCOPED_TRACE (vst3 ? "VST3" : "LV2");
-        // Built at once: a walk that never ended or a parser that took minutes would hold the host here.
-        const auto start = juce::Time::getMillisecondCounterHiRes();
-        auto plugin = hosts::load (vst3, 48000.0, 480);
-        ASSERT_NE (plugin, nullptr);
-        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
-        ASSERT_NE (editor, nullptr);
-        editor->addToDesktop (0);
-        editor->setVisible (true);
-        EXPECT_GE (support::runUntil ([&] { return editor->isShowing(); }, 10000), 0.0);
-        EXPECT_TRUE (support::runPosted());
-        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0) << "the window came late";
-        EXPECT_TRUE (editor->isShowing());
-
-        editor.reset();
-        EXPECT_TRUE (support::runPosted());
-    }
-
-    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
-    // The settings store is read, and set aside, when a closing editor stores its size: on the plug-in's own
-    // message thread, which may finish after the host's close returns.
-    const auto check = "python3 " + script + " check " + home.getFullPathName().quoted() + " > /dev/null";
-    EXPECT_GE (support::runUntil ([&] { return std::system (check.toRawUTF8()) == 0; }, 10000), 0.0)
-        << "run it by hand for the list: python3 " << script << " check " << home.getFullPathName();
 }
