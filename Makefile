@@ -121,8 +121,8 @@ test-tsan: setup
 	cmake --build build-tsan -j $(JOBS)
 	@# Every test runs, the hosted plug-ins and the Standalone app among them; the races inside JUCE's own
 	@# code (its wrappers', its LV2 hosting's, its JACK device's) are suppressed by name, each explained in
-	@# tests/tsan.supp.
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
+	@# tests/tsan.supp. The longest history keeps both stacks of a report, so that a suppression can name them.
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$(CURDIR)/tests/tsan.supp \
 		ctest --output-on-failure -j $(JOBS)
 
 # The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.

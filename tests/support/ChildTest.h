@@ -43,7 +43,13 @@ inline ChildRun runChildTest (const std::string& filter, const std::vector<std::
     args.push_back ("--gtest_also_run_disabled_tests"); // child tests are DISABLED_ so that ctest never runs them alone
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
-        env.push_back (*e);
+    {
+        // A sharded parent's shard would leave the child's one test out.
+        const std::string entry (*e);
+        if (entry.rfind ("GTEST_TOTAL_SHARDS=", 0) != 0 && entry.rfind ("GTEST_SHARD_INDEX=", 0) != 0
+            && entry.rfind ("GTEST_SHARD_STATUS_FILE=", 0) != 0)
+            env.push_back (entry);
+    }
     for (const auto& [name, value] : environment)
         env.push_back (name + "=" + value);
 
