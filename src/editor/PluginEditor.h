@@ -85,7 +85,6 @@ private:
     void open (const juce::String& fileOrUrl);
     void showMissingFileDialog();
 
-    PluginProcessor& processor;
     AlertLookAndFeel alertLook; // before every component that inherits it
     EditorFace& face;
     juce::String hoveredName, helpText;

@@ -71,9 +71,6 @@ public:
     /** A stepped switch jumps to this value on a Shift-click; none by default. */
     void setShiftClickValue (std::optional<double> value) noexcept { shiftClickValue = value; }
 
-    /** The read-out's typeface; its height follows the panel. */
-    void setReadOutFont (const juce::Font& font);
-
     /** The read-out's current opacity (0 hidden .. 1 shown). */
     float getReadOutOpacity() const noexcept { return readOutOpacity; }
     juce::Label* getReadOut() noexcept { return &readOut; }
