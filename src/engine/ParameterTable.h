@@ -55,7 +55,8 @@
        [] (SubProcessor& e, float v) { e.trimOut.setTargetGain (trimGain (v)); }) \
     X (match,           "cv_t318_match_b",            "Match",         toggle,                       0.0f,    onOff,               setting,    perBlock) \
     X (gainMatchMode,   "cv_t318_gmmode_b",           "GM Mode",       toggle,                       1.0f,    transientOrSustained, setting,   perBlock) \
-    X (gainReduction,   "cv_t318_gainreduction_val",  "Gain Reduction", range (0.0f, 1.0f, 0.001f),  0.0f,    plain,               hostMeter,  perBlock)
+    X (gainReduction,   "cv_t318_gainreduction_val",  "Gain Reduction", range (0.0f, 1.0f, 0.001f),  0.0f,    plain,               hostMeter,  perBlock) \
+
 // clang-format on
 
 namespace t318
