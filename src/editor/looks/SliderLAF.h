@@ -42,7 +42,6 @@ public:
     static constexpr int fadeInPeriodMs = 25;
     static constexpr int waitPeriodMs = 50;
     static constexpr int fadeOutPeriodMs = 50;
-    static constexpr int releaseKnobType = 1;
     static constexpr int sidechainKnobType = 17;
 
     SliderLAF (int type, int mode, StripProvider strips);
