@@ -98,7 +98,7 @@ clean:
 # Sanitizer builds of the whole suite, each in its own folder.
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
-	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke T318_Standalone
+	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke T318_Standalone t318_jack_loop t318_render
 	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 		ctest --output-on-failure -j $(JOBS)
 
@@ -109,7 +109,7 @@ test-tsan: setup
 	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
 	@# parameter listeners), which ThreadSanitizer reports inside JUCE. So is the Standalone app (not built here).
 	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Lv2Shell|Standalone)\.'
+		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostedEditor|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Lv2Shell|Standalone)\.'
 
 # The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.
 .PHONY: stress

@@ -2,41 +2,22 @@
 
 #include "presets/PresetLibrary.h"
 #include "processor/Locations.h"
-#include "processor/SafeXml.h"
+#include "processor/SafeFile.h"
 
 namespace t318::presets
 {
-namespace
-{
-std::unique_ptr<juce::PropertiesFile> openStore (const juce::File& storeFile, const juce::PropertiesFile::Options& options)
-{
-    safeXml::setAsideIfUnopenable (storeFile);
-    return std::make_unique<juce::PropertiesFile> (storeFile, options);
-}
-} // namespace
+Favourites::Favourites() : Favourites (locations::favouritesFile()) {}
 
-Favourites::Favourites() : Favourites (locations::favouritesFile(), locations::favouritesOptions()) {}
+Favourites::Favourites (const juce::File& storeFile) : store (storeFile, "Favorites", "favorites file") { reload(); }
 
-Favourites::Favourites (const juce::File& storeFile, const juce::PropertiesFile::Options& options) : store (openStore (storeFile, options))
-{
-    reload();
-}
-
-void Favourites::reload()
-{
-    store->saveIfNeeded(); // a change still waiting for the save timer would be lost by the reload
-    safeXml::setAsideIfUnopenable (store->getFile());
-    store->reload();
-    safeXml::removeUnparsableValues (*store);
-    paths = parse (store->getValue (storeKey));
-}
+void Favourites::reload() { paths = parse (store.read().get (storeKey)); }
 
 juce::StringArray Favourites::parse (const juce::String& storedValue)
 {
     auto lines = juce::StringArray::fromLines (storedValue);
     lines.removeEmptyStrings (false);
-    // A line starting with '<' names no preset, and first in the list it would make JUCE take the
-    // stored list for XML when it saves it.
+    // A line starting with '<' names no preset, and first in the list it would make JUCE's PropertiesFile
+    // (which other versions used) take the stored list for XML when it saves it.
     for (int i = lines.size(); --i >= 0;)
         if (lines[i].trimStart().startsWithChar ('<'))
             lines.remove (i);
@@ -44,52 +25,51 @@ juce::StringArray Favourites::parse (const juce::String& storedValue)
     return lines;
 }
 
-void Favourites::add (const juce::File& file)
+bool Favourites::change (const std::function<void (juce::StringArray&)>& edit)
 {
-    if (! contains (file))
-    {
-        paths.add (file.getFullPathName());
-        save();
-    }
+    PropertiesStore::Values stored;
+    lastWriteSucceeded = store.update (
+        [&edit] (PropertiesStore::Values& values) {
+            auto list = parse (values.get (storeKey));
+            const auto before = list;
+            edit (list);
+            if (list != before)
+                values.set (storeKey, list.joinIntoString ("\n"));
+        },
+        &stored);
+    paths = parse (stored.get (storeKey));
+    return lastWriteSucceeded;
 }
 
-void Favourites::remove (const juce::File& file)
+bool Favourites::add (const juce::File& file)
 {
-    paths.removeString (file.getFullPathName());
-    save();
+    const auto path = file.getFullPathName();
+    return change ([&path] (juce::StringArray& list) {
+        if (! list.contains (path))
+            list.add (path);
+    });
 }
 
-void Favourites::toggle (const juce::File& file)
+bool Favourites::remove (const juce::File& file)
 {
-    if (contains (file))
-        remove (file);
-    else
-        add (file);
+    const auto path = file.getFullPathName();
+    return change ([&path] (juce::StringArray& list) { list.removeString (path); });
 }
 
-void Favourites::followMove (const juce::File& oldLocation, const juce::File& newLocation)
+bool Favourites::toggle (const juce::File& file) { return contains (file) ? remove (file) : add (file); }
+
+bool Favourites::followMove (const juce::File& oldLocation, const juce::File& newLocation)
 {
     const auto oldPath = oldLocation.getFullPathName();
     const auto oldPrefix = oldPath + juce::File::getSeparatorString();
     const auto newPath = newLocation.getFullPathName();
-    bool changed = false;
-
-    for (auto& path : paths)
-    {
-        if (path == oldPath)
-            path = newPath;
-        else if (path.startsWith (oldPrefix))
-            path = newPath + path.substring (oldPath.length());
-        else
-            continue;
-        changed = true;
-    }
-
-    if (changed)
-    {
-        paths.removeDuplicates (false);
-        save();
-    }
+    // Applied to the store as it is now: a favourite another instance added below the old place moves too.
+    return change ([&] (juce::StringArray& list) {
+        for (auto& path : list)
+            if (path == oldPath || path.startsWith (oldPrefix))
+                path = newPath + path.substring (oldPath.length());
+        list.removeDuplicates (false);
+    });
 }
 
 juce::Array<juce::File> Favourites::listExisting() const
@@ -97,10 +77,10 @@ juce::Array<juce::File> Favourites::listExisting() const
     juce::Array<juce::File> files;
     for (const auto& path : paths)
     {
-        if (! juce::File::isAbsolutePath (path))
+        if (! path.startsWithChar ('/')) // a path, never "~user/..." (which JUCE would take for a home folder)
             continue;
         const juce::File file (path);
-        if (file.existsAsFile() && file.hasFileExtension (presetExtension))
+        if (safeFile::isRegularFile (file) && file.hasFileExtension (presetExtension))
             files.add (file);
     }
 
@@ -109,6 +89,4 @@ juce::Array<juce::File> Favourites::listExisting() const
     });
     return files;
 }
-
-void Favourites::save() { store->setValue (storeKey, paths.joinIntoString ("\n")); }
 } // namespace t318::presets

@@ -24,9 +24,10 @@ struct OperationResult
     juce::String description;
     std::function<OperationResult()> onConfirm;
 
-    bool closeBrowser = false; /**< a save succeeded */
-    juce::File folderToSelect; /**< when set, the tree is rebuilt with this folder selected */
-    bool startRename = false;  /**< open the rename panel for folderToSelect with its name selected */
+    bool closeBrowser = false;   /**< a save succeeded */
+    bool refreshBrowser = false; /**< what the browser showed changed on disk meanwhile: list and tree read again */
+    juce::File folderToSelect;   /**< when set, the tree is rebuilt with this folder selected */
+    bool startRename = false;    /**< open the rename panel for folderToSelect with its name selected */
 
     static OperationResult messageBox (const juce::String& title, const juce::String& text)
     {
@@ -51,6 +52,17 @@ struct OperationResult
         OperationResult r;
         r.kind = Kind::notice;
         r.text = text;
+        return r;
+    }
+
+    /** A change of the favourites that could not be stored (the stars stay as the store has them). */
+    static OperationResult favouritesNotSaved() { return messageBox ("Favorites", "Couldn't save the favorites."); }
+
+    /** Nothing done, because the selection no longer exists: the browser reads the disk again. */
+    static OperationResult refresh()
+    {
+        OperationResult r;
+        r.refreshBrowser = true;
         return r;
     }
 

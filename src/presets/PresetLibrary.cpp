@@ -1,6 +1,9 @@
 #include "presets/PresetLibrary.h"
 
+#include "presets/Trash.h"
+#include "processor/FolderWalk.h"
 #include "processor/ParameterIDs.h"
+#include "processor/SafeFile.h"
 #include "processor/StateTree.h"
 
 namespace t318::presets
@@ -14,13 +17,10 @@ juce::String nameOf (const juce::File& file) { return file.getFileNameWithoutExt
 /** The description child: the first child whose first attribute is an id naming the note. */
 juce::XmlElement* findDescriptionElement (juce::XmlElement& root) { return stateTree::findFirstWithLeadingId (root, ids::presetNote); }
 
-bool loadInto (const juce::File& presetFile, juce::AudioProcessor& processor)
+bool isPresetBlock (const juce::MemoryBlock& data)
 {
-    juce::MemoryBlock data;
-    if (! readPresetData (presetFile, data))
-        return false;
-    processor.setStateInformation (data.getData(), (int) data.getSize());
-    return true;
+    const auto xml = stateTree::fromBlock (data.getData(), data.getSize());
+    return xml != nullptr && stateTree::hasStateRoot (*xml);
 }
 } // namespace
 
@@ -32,7 +32,8 @@ juce::String sanitisePresetName (const juce::String& typedName)
         if (c >= 0x20 && c != 0x7f)
             printable += c;
 
-    return juce::File::createLegalFileName (printable.trim()).trimCharactersAtEnd (". ").trimCharactersAtStart (". ");
+    // A leading '~' would make JUCE read the name as a home folder ("~root" is /root).
+    return juce::File::createLegalFileName (printable.trim()).trimCharactersAtEnd (". ").trimCharactersAtStart (". ~");
 }
 
 juce::Array<juce::File> listFolderPresets (const juce::File& folder)
@@ -42,56 +43,76 @@ juce::Array<juce::File> listFolderPresets (const juce::File& folder)
         return presets;
 
     juce::Array<juce::File> defaults;
-    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no))
+    for (const auto& entry : folderWalk::list (folder))
     {
-        if (file.getFileName().startsWithChar ('.') || ! file.hasFileExtension (presetExtension))
+        const auto& file = entry.file;
+        if (! entry.isFile() || file.getFileName().startsWithChar ('.') || ! file.hasFileExtension (presetExtension))
             continue;
         (hasDefaultName (file) ? defaults : presets).add (file);
     }
 
-    std::sort (presets.begin(), presets.end(),
-               [] (const juce::File& a, const juce::File& b) { return nameOf (a).compareIgnoreCase (nameOf (b)) < 0; });
+    const auto byName = [] (const juce::File& a, const juce::File& b) { return nameOf (a).compareIgnoreCase (nameOf (b)) < 0; };
+    std::sort (presets.begin(), presets.end(), byName);
+    // The reserved Default preset first, then any other file of that name in another case.
+    const auto reserved = defaultPresetFile (folder);
+    std::sort (defaults.begin(), defaults.end(), [&reserved, &byName] (const juce::File& a, const juce::File& b) {
+        if ((a == reserved) != (b == reserved))
+            return a == reserved;
+        return byName (a, b) || (! byName (b, a) && a.getFileName() < b.getFileName());
+    });
     presets.insertArray (0, defaults.data(), defaults.size());
     return presets;
 }
 
 juce::Array<juce::File> collectPresetFilesRecursively (const juce::File& folder)
 {
-    const auto find = [&folder] {
-        return folder.findChildFiles (juce::File::findFiles, true, "*" + presetExtension, juce::File::FollowSymlinks::no);
-    };
-
-    for (const auto& file : find())
-        if (file.getFileName().startsWithChar ('.'))
-            file.deleteFile();
-
-    return find();
+    juce::Array<juce::File> presets;
+    folderWalk::walk (folder, [&presets] (const folderWalk::Entry& entry) {
+        const auto& file = entry.file;
+        if (! entry.isFile() || ! file.hasFileExtension (presetExtension))
+            return;
+        const auto name = file.getFileName();
+        if (name.startsWith ("._"))
+        {
+            // The companion a foreign file system made: never a preset, and into the trash, not gone for good.
+            if (entry.kind == folderWalk::Entry::Kind::file)
+                moveToTrash (file);
+            return;
+        }
+        if (! name.startsWithChar ('.'))
+            presets.add (file);
+    });
+    return presets;
 }
 
 void ensureDefaultPreset (const juce::File& presetsFolder, juce::AudioProcessorValueTreeState& treeState, juce::UndoManager& undoManager,
                           juce::AudioProcessor& processor)
 {
-    juce::Array<juce::File> defaults;
-    for (const auto& file :
-         presetsFolder.findChildFiles (juce::File::findFiles, false, "*" + presetExtension, juce::File::FollowSymlinks::no))
-        if (locations::hasDefaultPresetFileName (file))
-            defaults.add (file);
+    if (! presetsFolder.isDirectory())
+        return;
 
-    if (defaults.isEmpty() && presetsFolder.isDirectory())
+    const auto file = defaultPresetFile (presetsFolder);
+    juce::MemoryBlock data;
+    if (readPresetData (file, data) && isPresetBlock (data))
     {
-        auto state = treeState.state;
-        stateTree::setExtra (state, defaultPresetName, ids::presetName, extraType, &undoManager);
-        stateTree::setExtra (state, 765.0, ids::windowWidth, extraType, &undoManager);
-        stateTree::setExtra (state, 562.0, ids::windowHeight, extraType, &undoManager);
-
-        // Written in one piece: an empty Default file left by a failed write would shadow the real one forever.
-        const auto file = presetsFolder.getChildFile (defaultPresetName + presetExtension);
-        if (writePresetData (file, stateTree::toBlockWithoutMeter (treeState.copyState())))
-            defaults.add (file);
+        processor.setStateInformation (data.getData(), (int) data.getSize());
+        return;
     }
 
-    for (const auto& file : defaults)
-        loadInto (file, processor);
+    // Missing, or there but unreadable (empty after a full disk, damaged, too large): written anew. Anything
+    // but a file under that name (a folder, a FIFO) is left alone.
+    if (safeFile::entryExists (file) && ! safeFile::isRegularFile (file))
+        return;
+
+    auto state = treeState.state;
+    stateTree::setExtra (state, defaultPresetName, ids::presetName, extraType, &undoManager);
+    stateTree::setExtra (state, 765.0, ids::windowWidth, extraType, &undoManager);
+    stateTree::setExtra (state, 562.0, ids::windowHeight, extraType, &undoManager);
+
+    // Written whole or not at all: an empty Default file left by a failed write would shadow the real one.
+    const auto block = stateTree::toBlockWithoutMeter (treeState.copyState());
+    if (writePresetData (file, block))
+        processor.setStateInformation (block.getData(), (int) block.getSize());
 }
 
 juce::String readPresetDescription (const juce::File& presetFile)
@@ -133,14 +154,24 @@ bool writePresetDescription (const juce::File& presetFile, const juce::String& d
 //==============================================================================
 bool hasDefaultName (const juce::File& file) { return nameOf (file).equalsIgnoreCase (defaultPresetName); }
 
+juce::File defaultPresetFile (const juce::File& presetsFolder) { return presetsFolder.getChildFile (defaultPresetName + presetExtension); }
+
 bool isDefaultPreset (const juce::File& file, const juce::File& presetsFolder)
 {
-    return hasDefaultName (file) && file.getParentDirectory() == presetsFolder;
+    if (! hasDefaultName (file) || file.getParentDirectory() != presetsFolder)
+        return false;
+    const auto reserved = defaultPresetFile (presetsFolder);
+    return file == reserved || safeFile::isSameEntry (file, reserved);
+}
+
+bool isReservedName (const juce::File& folder, const juce::String& name, const juce::File& presetsFolder)
+{
+    return folder == presetsFolder && name.equalsIgnoreCase (defaultPresetName);
 }
 
 bool isPresetFile (const juce::File& file)
 {
-    return file.existsAsFile() && ! file.getFileName().startsWithChar ('.') && file.hasFileExtension (presetExtension);
+    return safeFile::isRegularFile (file) && ! file.getFileName().startsWithChar ('.') && file.hasFileExtension (presetExtension);
 }
 
 juce::String relativePresetName (const juce::File& presetFile, const juce::File& presetsFolder)
@@ -151,7 +182,8 @@ juce::String relativePresetName (const juce::File& presetFile, const juce::File&
 
 juce::File presetFileForName (const juce::String& relativeName, const juce::File& presetsFolder)
 {
-    return presetsFolder.getChildFile (relativeName + presetExtension);
+    // The name comes from a state (a host's, a preset file's): it never leads out of the library.
+    return safeFile::descendantOf (presetsFolder, relativeName + presetExtension);
 }
 
 juce::String leafOfPresetName (const juce::String& relativeName)
@@ -162,15 +194,7 @@ juce::String leafOfPresetName (const juce::String& relativeName)
 
 bool readPresetData (const juce::File& presetFile, juce::MemoryBlock& data)
 {
-    if (! presetFile.existsAsFile())
-        return false;
-
-    const auto size = presetFile.getSize();
-    if (size <= 0 || size > maxPresetFileBytes)
-        return false;
-
-    data.reset();
-    return presetFile.loadFileAsData (data) && data.getSize() > 0;
+    return safeFile::read (presetFile, (size_t) maxPresetFileBytes, data) == safeFile::ReadResult::ok && ! data.isEmpty();
 }
 
 std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& presetFile)
@@ -187,9 +211,9 @@ std::unique_ptr<juce::XmlElement> readPresetXml (const juce::File& presetFile)
 
 bool writePresetData (const juce::File& presetFile, const juce::MemoryBlock& data)
 {
-    // replaceWithData deletes the file when handed zero bytes; a preset is never empty.
+    // A preset is never empty (and JUCE's replaceWithData would delete the file for zero bytes).
     if (data.isEmpty() || presetFile.isDirectory())
         return false;
-    return presetFile.replaceWithData (data.getData(), data.getSize());
+    return safeFile::replace (presetFile, data);
 }
 } // namespace t318::presets

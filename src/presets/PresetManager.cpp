@@ -3,6 +3,7 @@
 #include "presets/PresetLibrary.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SafeFile.h"
 #include "processor/StateTree.h"
 
 namespace t318::presets
@@ -46,6 +47,7 @@ void PresetManager::showFolder (const juce::File& folder)
 {
     favouritesView = false;
     listFolder = folder;
+    favourites.reload();
     rows = listFolderPresets (folder);
     selectedRow = -1;
 }
@@ -53,6 +55,7 @@ void PresetManager::showFolder (const juce::File& folder)
 void PresetManager::showFavourites()
 {
     favouritesView = true;
+    favourites.reload();
     rows = favourites.listExisting();
     selectedRow = -1;
 }
@@ -60,8 +63,17 @@ void PresetManager::showFavourites()
 void PresetManager::refreshList()
 {
     const auto selected = selectedRow >= 0 ? rows[selectedRow] : juce::File();
+    favourites.reload();
     rows = favouritesView ? favourites.listExisting() : listFolderPresets (listFolder);
     selectFile (selected);
+}
+
+juce::File PresetManager::nearestExistingListFolder() const
+{
+    auto folder = listFolder;
+    while (! folder.isDirectory() && folder.isAChildOf (presetsFolder))
+        folder = folder.getParentDirectory();
+    return folder.isDirectory() && (folder == presetsFolder || folder.isAChildOf (presetsFolder)) ? folder : presetsFolder;
 }
 
 void PresetManager::selectFile (const juce::File& file)
@@ -79,10 +91,13 @@ void PresetManager::selectFile (const juce::File& file)
 
 juce::File PresetManager::getSelectedPreset() const
 {
-    if (selectedRow < 0 || selectedRow >= rows.size())
-        return {};
-    const auto file = rows[selectedRow];
+    const auto file = getSelectedRowFile();
     return file.existsAsFile() ? file : juce::File();
+}
+
+juce::File PresetManager::getSelectedRowFile() const
+{
+    return selectedRow >= 0 && selectedRow < rows.size() ? rows[selectedRow] : juce::File();
 }
 
 //==============================================================================
@@ -174,7 +189,7 @@ void PresetManager::followMove (const juce::File& oldLocation, const juce::File&
     if (current == oldLocation)
         moved = newLocation;
     else if (current.isAChildOf (oldLocation))
-        moved = newLocation.getChildFile (current.getRelativePathFrom (oldLocation));
+        moved = safeFile::descendantOf (newLocation, current.getRelativePathFrom (oldLocation));
     else
         return;
 

@@ -32,12 +32,15 @@ public:
     //==============================================================================
     // The list: a folder's presets or the favourites, with at most one selected row.
 
-    /** Leaves the favourites view and lists the folder. */
+    /** Leaves the favourites view and lists the folder. The favourites are read afresh with every listing,
+        so the stars other instances set show. */
     void showFolder (const juce::File& folder);
     /** Lists the favourites that exist; the folder listed last is remembered. */
     void showFavourites();
     /** Lists the same folder or the favourites again, keeping the selection when its row remains. */
     void refreshList();
+    /** The folder the list shows, or its nearest parent in the library that still exists (the root at least). */
+    juce::File nearestExistingListFolder() const;
 
     bool isFavouritesView() const noexcept { return favouritesView; }
     const juce::File& getListFolder() const noexcept { return listFolder; }
@@ -49,6 +52,9 @@ public:
     int getSelectedRow() const noexcept { return selectedRow; }
     /** The selected row's file when it is an existing file, otherwise a default File. */
     juce::File getSelectedPreset() const;
+    /** The selected row's file as the list read it, whether or not it is still there; a default File when
+        no row is selected. The operations check it on disk themselves. */
+    juce::File getSelectedRowFile() const;
 
     //==============================================================================
     // Core operations.

@@ -2,9 +2,13 @@
 
 #include "presets/PresetLibrary.h"
 #include "presets/Trash.h"
+#include "processor/FolderWalk.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SafeFile.h"
 #include "processor/StateTree.h"
+
+#include <cerrno>
 
 namespace t318::presets
 {
@@ -15,14 +19,12 @@ const juce::Identifier& extraType = stateTree::extraType;
 juce::File presetIn (const juce::File& folder, const juce::String& name)
 {
     // Appended, not swapped in: a name such as "Snare.v2" keeps its dot.
-    return folder.getChildFile (name + presetExtension);
+    return safeFile::childOf (folder, name + presetExtension);
 }
 
-bool isSameEntry (const juce::File& a, const juce::File& b)
-{
-    const auto id = a.getFileIdentifier();
-    return id != 0 && id == b.getFileIdentifier();
-}
+using safeFile::isSameEntry;
+
+const juce::String reservedNameText { "The name 'Default' is reserved for the Default Preset." };
 
 /** Renames without ever replacing another file; a change of case alone works on volumes that ignore case too. */
 bool renameEntry (const juce::File& from, const juce::File& to)
@@ -30,22 +32,44 @@ bool renameEntry (const juce::File& from, const juce::File& to)
     if (from.getFullPathName() == to.getFullPathName())
         return true;
 
-    if (to.exists())
+    if (safeFile::entryExists (to))
     {
         if (! isSameEntry (from, to))
             return false;
 
-        // The same entry under another case: moveFileTo would delete it first, so go through a free name.
-        const auto step = from.getSiblingFile (".rename-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
-        if (! from.moveFileTo (step))
+        // The same entry under another case: go through a free name, so nothing is ever replaced.
+        const auto step = from.getSiblingFile (".t318-" + juce::String::toHexString (juce::Random::getSystemRandom().nextInt64()));
+        if (! safeFile::renameNoReplace (from, step))
             return false;
-        if (step.moveFileTo (to))
+        if (safeFile::renameNoReplace (step, to))
             return true;
-        step.moveFileTo (from);
+        safeFile::renameNoReplace (step, from);
         return false;
     }
-    return from.moveFileTo (to);
+    return safeFile::renameNoReplace (from, to);
 }
+
+/** Moves a preset file without replacing anything; across file systems as a verified copy, then the original goes. */
+bool movePresetFile (const juce::File& from, const juce::File& to)
+{
+    if (safeFile::renameNoReplace (from, to))
+        return true;
+    if (errno != EXDEV || ! safeFile::copyToNew (from, to))
+        return false;
+    if (from.deleteFile())
+        return true;
+    to.deleteFile(); // the original stays: one copy, not two
+    return false;
+}
+
+/** A preset file worth copying: a regular file small enough to be a preset. */
+bool copyPresetFile (const juce::File& from, const juce::File& to)
+{
+    return from.getSize() <= maxPresetFileBytes && safeFile::copyToNew (from, to);
+}
+
+/** A selected row whose file has gone (or became something else) since the list was read. */
+bool isStale (const juce::File& selected) { return selected != juce::File() && ! safeFile::isRegularFile (selected); }
 
 bool isInsideLibrary (const juce::File& folder, const juce::File& presetsFolder)
 {
@@ -68,6 +92,15 @@ OperationResult withMessage (OperationResult result, const juce::String& title, 
     return result;
 }
 
+/** The favourites could not follow a change on disk: said unless something else is already said. */
+OperationResult withFavouritesFailure (OperationResult result, bool favouritesSaved)
+{
+    if (favouritesSaved || result.kind != OperationResult::Kind::none)
+        return result;
+    const auto failure = OperationResult::favouritesNotSaved();
+    return withMessage (result, failure.title, failure.text);
+}
+
 juce::Array<juce::File> filesOf (const juce::StringArray& paths)
 {
     juce::Array<juce::File> files;
@@ -78,13 +111,21 @@ juce::Array<juce::File> filesOf (const juce::StringArray& paths)
 
 bool isDroppablePreset (const juce::File& file, const juce::File& presetsFolder)
 {
-    return file.existsAsFile() && file.hasFileExtension (presetExtension) && ! isDefaultPreset (file, presetsFolder);
+    return safeFile::isRegularFile (file) && file.hasFileExtension (presetExtension) && ! isDefaultPreset (file, presetsFolder);
+}
+
+/** Whether a preset arriving in the folder under that file name would take the reserved name. */
+bool takesReservedName (const juce::File& folder, const juce::File& file, const juce::File& presetsFolder)
+{
+    return isReservedName (folder, file.getFileNameWithoutExtension(), presetsFolder) && file.hasFileExtension (presetExtension);
 }
 } // namespace
 
 //==============================================================================
 OperationResult savePreset (PresetManager& manager, const juce::File& selectedPreset, const juce::File& listFolder)
 {
+    if (isStale (selectedPreset))
+        return OperationResult::refresh();
     if (selectedPreset.existsAsFile())
         return OperationResult::confirm ("Overwrite the preset '" + selectedPreset.getFileNameWithoutExtension() + "'?",
                                          [&manager, selectedPreset] { return overwriteSelected (manager, selectedPreset); });
@@ -102,6 +143,8 @@ OperationResult overwriteSelected (PresetManager& manager, const juce::File& sel
 {
     if (manager.hasPendingOverwrite())
         return manager.runPendingOverwrite();
+    if (isStale (selectedPreset))
+        return OperationResult::refresh(); // gone meanwhile: never written back under its old name
     if (selectedPreset.existsAsFile())
         return manager.writePresetFile (selectedPreset);
     return {};
@@ -118,6 +161,8 @@ OperationResult commitFolderSaveWithConfirm (PresetManager& manager, const juce:
         return OperationResult::messageBox ("Save Preset", "Please enter a name.");
 
     const auto target = presetIn (folder, n);
+    if (isReservedName (folder, n, manager.getPresetsFolder()) && ! isDefaultPreset (target, manager.getPresetsFolder()))
+        return OperationResult::messageBox ("Save Preset", reservedNameText);
     if (! target.exists() || target.isDirectory())
         return manager.writePresetFile (target, description);
 
@@ -136,6 +181,8 @@ OperationResult saveAs (PresetManager& manager, const juce::File& folder, const 
     const auto n = sanitisePresetName (name);
     if (n.isEmpty())
         return OperationResult::messageBox ("Save Preset", "Please enter a name.");
+    if (isReservedName (folder, n, manager.getPresetsFolder()))
+        return OperationResult::messageBox ("Save Preset", reservedNameText);
 
     auto target = presetIn (folder, n);
     if (target.exists())
@@ -152,6 +199,8 @@ OperationResult saveAs (PresetManager& manager, const juce::File& folder, const 
 //==============================================================================
 OperationResult beginRename (PresetManager& manager, const juce::File& selectedPreset, const juce::File& listFolder)
 {
+    if (isStale (selectedPreset))
+        return OperationResult::refresh();
     if (selectedPreset.existsAsFile())
     {
         if (isDefaultPreset (selectedPreset, manager.getPresetsFolder()))
@@ -161,18 +210,21 @@ OperationResult beginRename (PresetManager& manager, const juce::File& selectedP
 
     if (isInsideLibrary (listFolder, manager.getPresetsFolder()))
         return OperationResult::askName (listFolder.getFileName(), {});
-    return {};
+    return listFolder.isDirectory() ? OperationResult() : OperationResult::refresh();
 }
 
 OperationResult renamePreset (PresetManager& manager, const juce::File& preset, const juce::String& name, const juce::String& description)
 {
     auto& processor = manager.getProcessor();
+    if (! safeFile::isRegularFile (preset))
+        return OperationResult::refresh();
 
     if (isDefaultPreset (preset, manager.getPresetsFolder()))
     {
         if (description != readPresetDescription (preset))
         {
-            writePresetDescription (preset, description);
+            if (! writePresetDescription (preset, description))
+                return OperationResult::messageBox ("Rename Preset", "Couldn't write the preset file.");
             if (manager.getCurrentPresetLeafName().equalsIgnoreCase (preset.getFileNameWithoutExtension()))
                 processor.setExtraValue (description, ids::presetNote, extraType);
         }
@@ -183,33 +235,41 @@ OperationResult renamePreset (PresetManager& manager, const juce::File& preset, 
     if (n.isEmpty())
         return {};
 
+    if (isReservedName (preset.getParentDirectory(), n, manager.getPresetsFolder()))
+        return OperationResult::messageBox ("Rename Preset", reservedNameText);
+
     const auto newFile = presetIn (preset.getParentDirectory(), n);
-    if (newFile.getFullPathName() != preset.getFullPathName() && newFile.exists() && ! isSameEntry (preset, newFile))
+    if (newFile.getFullPathName() != preset.getFullPathName() && safeFile::entryExists (newFile) && ! isSameEntry (preset, newFile))
         return OperationResult::messageBox ("Rename Preset", "A file with that name already exists.");
 
     const bool wasCurrent = manager.getCurrentPresetFile().getFullPathName() == preset.getFullPathName();
 
-    if (! preset.existsAsFile() || ! renameEntry (preset, newFile))
+    if (! renameEntry (preset, newFile))
         return OperationResult::messageBox ("Rename Preset", "Could not rename preset.");
 
-    if (description != readPresetDescription (newFile))
-        writePresetDescription (newFile, description);
+    // The new name stands even when the description cannot be written (the file keeps its old one): said.
+    const bool described = description == readPresetDescription (newFile) || writePresetDescription (newFile, description);
 
-    manager.getFavourites().followMove (preset, newFile);
+    const bool favouritesSaved = manager.getFavourites().followMove (preset, newFile);
     manager.refreshList();
 
     if (wasCurrent)
     {
         manager.setCurrentPresetFile (newFile, true);
-        processor.setExtraValue (description, ids::presetNote, extraType);
+        if (described)
+            processor.setExtraValue (description, ids::presetNote, extraType);
     }
 
     manager.selectFile (newFile);
-    return {};
+    if (! described)
+        return OperationResult::messageBox ("Rename Preset", "Couldn't write the preset file.");
+    return withFavouritesFailure ({}, favouritesSaved);
 }
 
 OperationResult renameFolder (PresetManager& manager, const juce::File& folder, const juce::String& name)
 {
+    if (! folder.isDirectory())
+        return OperationResult::refresh();
     if (! isInsideLibrary (folder, manager.getPresetsFolder()))
         return {};
 
@@ -217,21 +277,23 @@ OperationResult renameFolder (PresetManager& manager, const juce::File& folder, 
     if (n.isEmpty())
         return {};
 
-    const auto newFolder = folder.getParentDirectory().getChildFile (n);
-    if (newFolder.getFullPathName() != folder.getFullPathName() && newFolder.exists() && ! isSameEntry (folder, newFolder))
+    const auto newFolder = safeFile::childOf (folder.getParentDirectory(), n);
+    if (newFolder.getFullPathName() != folder.getFullPathName() && safeFile::entryExists (newFolder) && ! isSameEntry (folder, newFolder))
         return OperationResult::messageBox ("Rename Folder", "A folder with that name already exists.");
 
     if (! renameEntry (folder, newFolder))
         return OperationResult::messageBox ("Rename Folder", "Could not rename folder.");
 
-    manager.getFavourites().followMove (folder, newFolder);
+    const bool favouritesSaved = manager.getFavourites().followMove (folder, newFolder);
     manager.followMove (folder, newFolder);
-    return showingFolder (manager, newFolder);
+    return withFavouritesFailure (showingFolder (manager, newFolder), favouritesSaved);
 }
 
 //==============================================================================
 OperationResult askDelete (PresetManager& manager, const juce::File& selectedPreset, const juce::File& listFolder)
 {
+    if (isStale (selectedPreset))
+        return OperationResult::refresh(); // never the folder in the gone preset's place
     if (selectedPreset.existsAsFile())
     {
         if (isDefaultPreset (selectedPreset, manager.getPresetsFolder()))
@@ -240,42 +302,80 @@ OperationResult askDelete (PresetManager& manager, const juce::File& selectedPre
                                          [&manager, selectedPreset] { return deletePreset (manager, selectedPreset); });
     }
 
+    if (! listFolder.isDirectory())
+        return OperationResult::refresh();
     if (! isInsideLibrary (listFolder, manager.getPresetsFolder()))
         return {};
 
-    const bool empty = listFolder.findChildFiles (juce::File::findFilesAndDirectories, true, "*", juce::File::FollowSymlinks::no).isEmpty();
+    const bool empty = ! folderWalk::hasAnyEntry (listFolder);
     const auto text = "Delete folder '" + listFolder.getFileName() + (empty ? "'?" : "'? \r It is not empty");
     return OperationResult::confirm (text, [&manager, listFolder] { return deleteFolder (manager, listFolder); });
 }
 
+namespace
+{
+/** What follows a preset's going, to the trash or for good. */
+OperationResult afterPresetGone (PresetManager& manager, const juce::File& preset)
+{
+    auto& favourites = manager.getFavourites();
+    const bool favouritesSaved = favourites.remove (preset);
+    if (manager.isFavouritesView())
+        favourites.reload();
+    manager.showFolder (manager.getListFolder());
+    return withFavouritesFailure ({}, favouritesSaved);
+}
+} // namespace
+
 OperationResult deletePreset (PresetManager& manager, const juce::File& preset)
 {
-    if (isDefaultPreset (preset, manager.getPresetsFolder()) || ! preset.existsAsFile())
+    if (isDefaultPreset (preset, manager.getPresetsFolder()))
         return {};
+    if (! safeFile::isRegularFile (preset))
+        return OperationResult::refresh();
 
-    // Into the trash or nowhere: a preset that cannot go there stays, with its favourite.
-    if (moveToTrash (preset) == juce::File())
-        return OperationResult::messageBox ("Delete Preset", "Could not move the preset to the trash.");
+    if (moveToTrash (preset) != juce::File())
+        return afterPresetGone (manager, preset);
 
-    auto& favourites = manager.getFavourites();
-    if (favourites.contains (preset))
-    {
-        favourites.remove (preset);
-        if (manager.isFavouritesView())
-            favourites.reload();
-    }
+    // No trash can take it: deleted for good only once the user has said so, knowing it.
+    return OperationResult::confirm ("Delete preset '" + preset.getFileNameWithoutExtension()
+                                         + "' permanently? \r It cannot go to the trash.",
+                                     [&manager, preset] { return deletePresetPermanently (manager, preset); });
+}
 
-    manager.showFolder (manager.getListFolder());
-    return {};
+OperationResult deletePresetPermanently (PresetManager& manager, const juce::File& preset)
+{
+    if (isDefaultPreset (preset, manager.getPresetsFolder()))
+        return {};
+    if (! safeFile::isRegularFile (preset))
+        return OperationResult::refresh();
+    if (! preset.deleteFile())
+        return OperationResult::messageBox ("Delete Preset", "Could not delete preset.");
+    return afterPresetGone (manager, preset);
 }
 
 OperationResult deleteFolder (PresetManager& manager, const juce::File& folder)
 {
+    if (! folder.isDirectory())
+        return OperationResult::refresh();
     if (! isInsideLibrary (folder, manager.getPresetsFolder()))
         return {};
 
-    if (moveToTrash (folder) == juce::File())
-        return OperationResult::messageBox ("Delete Folder", "Could not move the folder to the trash.");
+    if (moveToTrash (folder) != juce::File())
+        return showingFolder (manager, folder.getParentDirectory());
+
+    return OperationResult::confirm ("Delete folder '" + folder.getFileName() + "' permanently? \r It cannot go to the trash.",
+                                     [&manager, folder] { return deleteFolderPermanently (manager, folder); });
+}
+
+OperationResult deleteFolderPermanently (PresetManager& manager, const juce::File& folder)
+{
+    if (! folder.isDirectory())
+        return OperationResult::refresh();
+    if (! isInsideLibrary (folder, manager.getPresetsFolder()))
+        return {};
+    if (! folderWalk::removeTree (folder))
+        return withMessage (showingFolder (manager, folder.isDirectory() ? folder : folder.getParentDirectory()), "Delete Folder",
+                            "Could not delete folder.");
     return showingFolder (manager, folder.getParentDirectory());
 }
 
@@ -332,27 +432,35 @@ OperationResult dropPresets (PresetManager& manager, const juce::StringArray& pa
     if (! canDropPresets (paths, targetFolder, manager.getPresetsFolder()))
         return {};
 
-    int failures = 0;
+    int failures = 0, reserved = 0;
+    bool favouritesSaved = true;
     for (const auto& file : filesOf (paths))
     {
-        const auto target = targetFolder.getChildFile (file.getFileName());
-        if (target.exists() || ! (copy ? file.copyFileTo (target) : file.moveFileTo (target)))
+        const auto target = safeFile::childOf (targetFolder, file.getFileName());
+        if (takesReservedName (targetFolder, target, manager.getPresetsFolder()))
+        {
+            ++reserved;
+            continue;
+        }
+        if (safeFile::entryExists (target) || ! (copy ? copyPresetFile (file, target) : movePresetFile (file, target)))
         {
             ++failures;
             continue;
         }
         if (! copy)
         {
-            manager.getFavourites().followMove (file, target);
+            favouritesSaved = manager.getFavourites().followMove (file, target) && favouritesSaved;
             manager.followMove (file, target);
         }
     }
 
     auto result = showingFolder (manager, targetFolder);
+    const juce::String title = copy ? "Copy Preset" : "Move Preset";
     if (failures > 0)
-        return withMessage (result, copy ? "Copy Preset" : "Move Preset",
-                            juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
-    return result;
+        return withMessage (result, title, juce::String ("Some files could not be ") + (copy ? "copied." : "moved."));
+    if (reserved > 0)
+        return withMessage (result, title, reservedNameText);
+    return withFavouritesFailure (result, favouritesSaved);
 }
 
 OperationResult dropFolder (PresetManager& manager, const juce::File& folder, const juce::File& targetFolder, bool copy)
@@ -360,20 +468,22 @@ OperationResult dropFolder (PresetManager& manager, const juce::File& folder, co
     if (! canDropFolder (folder, targetFolder, manager.getPresetsFolder()))
         return {};
 
-    const auto target = targetFolder.getChildFile (folder.getFileName());
-    if (target.exists())
+    const auto target = safeFile::childOf (targetFolder, folder.getFileName());
+    if (safeFile::entryExists (target))
         return OperationResult::messageBox ("Move Folder", "A folder with the same name already exists here.");
 
-    if (! (copy ? folder.copyDirectoryTo (target) : folder.moveFileTo (target)))
+    // A copy never follows a linked folder and is whole or gone; a move is a rename that replaces nothing.
+    if (! (copy ? folderWalk::copyTree (folder, target) : safeFile::renameNoReplace (folder, target)))
         return OperationResult::messageBox (copy ? "Copy Folder" : "Move Folder",
                                             juce::String (copy ? "Copy" : "Move") + " failed. Check permissions or disk.");
 
+    bool favouritesSaved = true;
     if (! copy)
     {
-        manager.getFavourites().followMove (folder, target);
+        favouritesSaved = manager.getFavourites().followMove (folder, target);
         manager.followMove (folder, target);
     }
-    return showingFolder (manager, targetFolder);
+    return withFavouritesFailure (showingFolder (manager, targetFolder), favouritesSaved);
 }
 
 OperationResult importFiles (PresetManager& manager, const juce::StringArray& paths, const juce::File& targetFolder)
@@ -381,17 +491,21 @@ OperationResult importFiles (PresetManager& manager, const juce::StringArray& pa
     if (! canImportFiles (paths, targetFolder, manager.getPresetsFolder()))
         return {};
 
-    int failures = 0;
+    int failures = 0, reserved = 0;
     for (const auto& file : filesOf (paths))
     {
-        const auto target = targetFolder.getChildFile (file.getFileName());
-        if (! file.existsAsFile() || target.exists() || ! file.copyFileTo (target))
+        const auto target = safeFile::childOf (targetFolder, file.getFileName());
+        if (takesReservedName (targetFolder, target, manager.getPresetsFolder()))
+            ++reserved;
+        else if (! safeFile::isRegularFile (file) || safeFile::entryExists (target) || ! copyPresetFile (file, target))
             ++failures;
     }
 
     auto result = showingFolder (manager, targetFolder);
     if (failures > 0)
         return withMessage (result, "Import Preset", "Some files could not be copied.");
+    if (reserved > 0)
+        return withMessage (result, "Import Preset", reservedNameText);
     return result;
 }
 } // namespace t318::presets

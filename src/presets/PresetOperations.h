@@ -4,7 +4,9 @@
 #include "presets/PresetManager.h"
 
 /** The user-level file operations of the preset browser. Each takes what it acts on and returns what
-    the user must see; none shows anything itself. The manager's list and selection follow each change. */
+    the user must see; none shows anything itself. The manager's list and selection follow each change.
+    Each checks its target on disk first: a selected preset or folder that has gone meanwhile changes
+    nothing and asks the browser to read the disk again. */
 namespace t318::presets
 {
 /** The Save button: with a preset, asks to overwrite it; without, asks for a name to save in the list's folder. */
@@ -34,13 +36,19 @@ OperationResult renameFolder (PresetManager& manager, const juce::File& folder, 
 /** The Delete button: the question (or the Default notice) whose ✔ deletes the preset, or else the folder. */
 OperationResult askDelete (PresetManager& manager, const juce::File& selectedPreset, const juce::File& listFolder);
 
-/** Moves a preset to the trash; the Default preset is refused. When the trash cannot take it, it stays
-    where it was and a message says so: nothing is ever deleted for good. */
+/** Moves a preset to the trash; the Default preset is refused. When no trash can take it, it stays where it
+    was and the user is asked whether to delete it permanently. */
 OperationResult deletePreset (PresetManager& manager, const juce::File& preset);
 
-/** Moves a folder of the library with its content to the trash, never the root; when the trash cannot
-    take it, it stays where it was and a message says so. */
+/** Deletes a preset for good (the user said so, knowing no trash could take it). */
+OperationResult deletePresetPermanently (PresetManager& manager, const juce::File& preset);
+
+/** Moves a folder of the library with its content to the trash, never the root; when no trash can take
+    it, it stays where it was and the user is asked whether to delete it permanently. */
 OperationResult deleteFolder (PresetManager& manager, const juce::File& folder);
+
+/** Deletes a folder of the library with everything below it for good (never through a linked folder). */
+OperationResult deleteFolderPermanently (PresetManager& manager, const juce::File& folder);
 
 /** Makes "New Folder", "New Folder (2)", … in the folder and asks for its name. */
 OperationResult newFolder (PresetManager& manager, const juce::File& parent);

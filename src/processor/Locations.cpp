@@ -1,5 +1,10 @@
 #include "processor/Locations.h"
 
+#include "processor/Utf8.h"
+
+#include <cstdlib>
+#include <cstring>
+
 namespace t318::locations
 {
 namespace
@@ -43,7 +48,9 @@ juce::File favouritesFile() { return makerApplicationData().getChildFile (produc
 
 juce::File trashFolder()
 {
-    const auto dataHome = juce::SystemStats::getEnvironmentVariable ("XDG_DATA_HOME", {});
+    // Read as bytes and checked: JUCE's own reading copies an ill-formed value unchecked.
+    const char* value = std::getenv ("XDG_DATA_HOME");
+    const auto dataHome = value != nullptr ? utf8::toString (value, std::strlen (value)).value_or (juce::String()) : juce::String();
     if (juce::File::isAbsolutePath (dataHome))
         return juce::File (dataHome).getChildFile ("Trash");
     return juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile (".local/share/Trash");

@@ -1,6 +1,7 @@
 #include "processor/ParameterTexts.h"
 
 #include "engine/EngineParameters.h"
+#include "processor/Utf8.h"
 
 #include <cmath>
 #include <cstdio>
@@ -68,7 +69,9 @@ float switchReading (const juce::String& text)
 TextToValue ownTextsFirst (ValueToText valueToText, float min, float max, float step, TextToValue fallback)
 {
     const int steps = step > 0.0f ? static_cast<int> (std::lround ((max - min) / step)) : 0;
-    return [valueToText = std::move (valueToText), fallback = std::move (fallback), min, max, step, steps] (const juce::String& text) {
+    return [valueToText = std::move (valueToText), fallback = std::move (fallback), min, max, step, steps] (const juce::String& typed) {
+        // A host's text may hold ill-formed UTF-8; it is made well-formed before anything copies it.
+        const auto text = utf8::sanitised (typed);
         const auto wanted = text.trim();
         if (steps > 0 && steps <= maxRecognisedSteps)
             for (int i = 0; i <= steps; ++i)

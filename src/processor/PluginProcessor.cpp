@@ -103,7 +103,10 @@ bool PluginProcessor::pushToEngine (Param p, float value) noexcept
 
 LevelMetering& PluginProcessor::getMeters() noexcept { return engine->getMeters(); }
 
-void PluginProcessor::advanceMeters() noexcept { engine->getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate)); }
+void PluginProcessor::advanceMeters() noexcept
+{
+    engine->getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate.load()));
+}
 
 void PluginProcessor::showModifiedIfEdited()
 {

@@ -32,6 +32,15 @@ public:
     explicit PluginProcessor (ConstructionHook onConstructed = nullptr);
     ~PluginProcessor() override;
 
+    // Processor timer IDs (ProcessorTimers runs them).
+    enum TimerId
+    {
+        redDotTimer = 0,
+        meterTimer = 4,
+        latencyTimer = 7,
+        gainReductionTimer = 13
+    };
+
     //==============================================================================
     void prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock) override;
     void releaseResources() override {}
@@ -123,6 +132,8 @@ public:
 
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
+    /** One tick of a processor timer (ProcessorTimers.cpp). */
+    void timerCallback (int timerID);
 
     /** Latency of the active oversampling chains, in samples. */
     int computeLatencySamples() const noexcept;
@@ -202,9 +213,11 @@ private:
     // Audio thread.
     BusViews<float> floatBusViews;
     BusViews<double> doubleBusViews;
-    double currentSampleRate = 44100.0;
     int maximumBlockSize = 512;
     int mainChannels = 2;
+
+    // Written by prepareToPlay (whatever thread the host calls it on), read by the meter timer.
+    std::atomic<double> currentSampleRate { 44100.0 };
 
     ProcessorTimers timers { *this }; // last: stops before anything it calls goes
 

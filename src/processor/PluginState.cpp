@@ -1,7 +1,10 @@
 #include "processor/PluginProcessor.h"
 
+#include "processor/FolderWalk.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
+#include "processor/SafeFile.h"
+#include "processor/SafeXml.h"
 #include "processor/StateTree.h"
 
 #include <cmath>
@@ -41,8 +44,9 @@ void upgradeLegacyNoise (juce::ValueTree& state)
         return;
 
     const auto wasOn = static_cast<double> (legacy[valueProperty]) > 0.5;
-    for (auto child = legacy; child.isValid(); child = state.getChildWithProperty (idProperty, ids::legacyNoise))
-        state.removeChild (child, nullptr);
+    for (int i = state.getNumChildren(); --i >= 0;) // one pass: a state may hold many copies
+        if (state.getChild (i)[idProperty] == juce::var (ids::legacyNoise))
+            state.removeChild (i, nullptr);
 
     const auto noiseValue = wasOn ? 2.0 : 0.0;
     auto noise = state.getChildWithProperty (idProperty, ids::noise);
@@ -66,7 +70,8 @@ void PluginProcessor::getPresetState (juce::MemoryBlock& destData) { destData = 
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (data == nullptr || sizeInBytes <= 0)
+    // A block past the reader's size cap is refused before it is looked at.
+    if (data == nullptr || sizeInBytes <= 0 || static_cast<size_t> (sizeInBytes) > safeXml::Limits().maxBytes + 9)
         return;
 
     // The block reader drops text content, which a ValueTree cannot hold.
@@ -108,11 +113,17 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
             continue;
 
         const auto defaultValue = parameter->convertFrom0to1 (parameter->getDefaultValue());
-        auto child = newState.getChildWithProperty (idProperty, id);
-        if (! child.isValid())
+        if (! newState.getChildWithProperty (idProperty, id).isValid())
             newState.appendChild (juce::ValueTree (paramType, { { idProperty, id }, { valueProperty, defaultValue } }), nullptr);
-        else if (child.hasProperty (valueProperty) && ! std::isfinite (static_cast<float> (child[valueProperty])))
-            child.setProperty (valueProperty, defaultValue, nullptr);
+    }
+
+    // The value tree state takes every child that names a parameter, of any type and each of a repeated
+    // id in turn (the last one wins): none of them may hand it a value that is no finite number.
+    for (auto child : newState)
+    {
+        auto* parameter = treeState.getParameter (child[idProperty].toString());
+        if (parameter != nullptr && child.hasProperty (valueProperty) && ! std::isfinite (static_cast<float> (child[valueProperty])))
+            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getDefaultValue()), nullptr);
     }
 
     treeState.replaceState (newState); // takes the value tree state's lock, clears the undo history
@@ -137,17 +148,20 @@ juce::var PluginProcessor::getExtraValue (const juce::String& id, const juce::Id
 
 juce::File PluginProcessor::findDefaultPreset (const juce::File& presetsFolder)
 {
-    // The library keeps Default in its root; look there before walking the subfolders. The exact name
-    // first: a stat rather than a listing, for the editor's twice-a-second check.
-    if (const auto usual = presetsFolder.getChildFile (locations::defaultPresetName + locations::presetExtension); usual.existsAsFile())
+    // The library keeps Default in its root: a stat rather than a listing, for the editor's twice-a-second
+    // check. Only without it are the sub-folders searched (never through a linked folder).
+    if (const auto usual = presetsFolder.getChildFile (locations::defaultPresetName + locations::presetExtension);
+        safeFile::isRegularFile (usual))
         return usual;
-    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, false))
-        if (locations::hasDefaultPresetFileName (file))
-            return file;
-    for (const auto& file : presetsFolder.findChildFiles (juce::File::findFiles, true))
-        if (locations::hasDefaultPresetFileName (file))
-            return file;
-    return {};
+
+    // In the root only the reserved name counts: a "default" of another case there is an ordinary preset.
+    juce::File found;
+    folderWalk::walk (presetsFolder, [&found, &presetsFolder] (const folderWalk::Entry& entry) {
+        if (found == juce::File() && entry.isFile() && locations::hasDefaultPresetFileName (entry.file)
+            && entry.file.getParentDirectory() != presetsFolder)
+            found = entry.file;
+    });
+    return found;
 }
 
 juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFolder, const juce::String& id, const juce::Identifier& type)
@@ -157,7 +171,7 @@ juce::var PluginProcessor::readDefaultPresetExtra (const juce::File& presetsFold
         return invalidTree;
 
     juce::MemoryBlock block;
-    if (! file.loadFileAsData (block) || block.getSize() > static_cast<size_t> (std::numeric_limits<int>::max()))
+    if (safeFile::read (file, safeXml::Limits().maxBytes, block) != safeFile::ReadResult::ok)
         return invalidTree;
 
     const auto xml = stateTree::fromBlock (block.getData(), block.getSize());

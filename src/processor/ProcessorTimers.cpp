@@ -4,6 +4,12 @@
 
 namespace t318
 {
+namespace
+{
+constexpr auto redDotTimer = PluginProcessor::redDotTimer, meterTimer = PluginProcessor::meterTimer,
+               latencyTimer = PluginProcessor::latencyTimer, gainReductionTimer = PluginProcessor::gainReductionTimer;
+} // namespace
+
 ProcessorTimers::~ProcessorTimers()
 {
     for (auto id : { redDotTimer, meterTimer, latencyTimer, gainReductionTimer })
@@ -22,14 +28,16 @@ void ProcessorTimers::startPlaybackTimers (int meterTickMs, bool withHostMeter)
 void ProcessorTimers::startModifiedWatch() { startTimer (redDotTimer, 1000); }
 void ProcessorTimers::stopModifiedWatch() { stopTimer (redDotTimer); }
 
-void ProcessorTimers::timerCallback (int timerID)
+void ProcessorTimers::timerCallback (int timerID) { processor.timerCallback (timerID); }
+
+void PluginProcessor::timerCallback (int timerID)
 {
     switch (timerID)
     {
-        case meterTimer: processor.advanceMeters(); break;
-        case latencyTimer: processor.reportLatencyIfChanged(); break;
-        case gainReductionTimer: processor.reportGainReductionToHost(); break;
-        case redDotTimer: processor.showModifiedIfEdited(); break;
+        case meterTimer: advanceMeters(); break;
+        case latencyTimer: reportLatencyIfChanged(); break;
+        case gainReductionTimer: reportGainReductionToHost(); break;
+        case redDotTimer: showModifiedIfEdited(); break;
         default: break;
     }
 }

@@ -7,7 +7,8 @@ namespace t318
 class PluginProcessor;
 
 /** The processor's message-thread timers: the meters' fall, the latency report, the host's gain-reduction
-    meter and the preset-modified watch. Each tick calls back into its processor. */
+    meter and the preset-modified watch, by PluginProcessor::TimerId. Each tick is the processor's
+    timerCallback (defined in ProcessorTimers.cpp, beside them). */
 class ProcessorTimers : private juce::MultiTimer
 {
 public:
@@ -23,14 +24,6 @@ public:
     void stopModifiedWatch();
 
 private:
-    enum TimerId
-    {
-        redDotTimer = 0,
-        meterTimer = 4,
-        latencyTimer = 7,
-        gainReductionTimer = 13
-    };
-
     void timerCallback (int timerID) override;
 
     PluginProcessor& processor;

@@ -1,73 +1,367 @@
 #include "processor/SafeXml.h"
 
+#include "processor/Utf8.h"
+
+#include <cstring>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
 namespace t318::safeXml
 {
 namespace
 {
-/** The length of the UTF-8 sequence at p, or 0 when it is not one (RFC 3629: no overlong forms,
-        surrogates or values past U+10FFFF, which JUCE's decoder counts differently from their bytes). */
-size_t sequenceLength (const juce::uint8* p, size_t available)
+bool isSpace (char c) noexcept { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+/** The characters of tag and attribute names: ASCII only, which is all the product writes, and all of it
+    JUCE's own parser reads back (a name this reader took is never one an older version cannot read). */
+bool isNameByte (char c) noexcept
 {
-    const auto lead = p[0];
-    if (lead < 0x80)
-        return 1;
-
-    const size_t length = lead >= 0xc2 && lead <= 0xdf ? 2 : lead >= 0xe0 && lead <= 0xef ? 3 : lead >= 0xf0 && lead <= 0xf4 ? 4 : 0;
-    if (length == 0 || length > available)
-        return 0;
-
-    // The second byte's range rules out the overlong, surrogate and too large forms.
-    const juce::uint8 low = lead == 0xe0 ? 0xa0 : lead == 0xf0 ? 0x90 : 0x80;
-    const juce::uint8 high = lead == 0xed ? 0x9f : lead == 0xf4 ? 0x8f : 0xbf;
-    if (p[1] < low || p[1] > high)
-        return 0;
-    for (size_t i = 2; i < length; ++i)
-        if (p[i] < 0x80 || p[i] > 0xbf)
-            return 0;
-    return length;
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-' || c == ':' || c == '.';
 }
 
-/** The bytes as text up to the first zero, each invalid byte as U+FFFD; valid tells whether there was none. */
-juce::String textOf (const void* data, size_t size, bool& valid)
+/** The document's bytes, well-formed UTF-8 up to the first zero byte. */
+bool cleanText (const void* data, size_t size, bool acceptIllFormed, juce::MemoryBlock& text)
 {
     const auto* bytes = static_cast<const juce::uint8*> (data);
-    juce::MemoryOutputStream out;
-    valid = true;
+    if (size >= 3 && bytes[0] == 0xef && bytes[1] == 0xbb && bytes[2] == 0xbf) // a byte order mark
+    {
+        bytes += 3;
+        size -= 3;
+    }
+
+    juce::MemoryOutputStream out (text, false);
     for (size_t i = 0; i < size && bytes[i] != 0;)
     {
-        if (const auto length = sequenceLength (bytes + i, size - i))
+        if (const auto length = utf8::sequenceLength (bytes + i, size - i))
         {
             out.write (bytes + i, length);
             i += length;
+            continue;
         }
-        else
+        if (! acceptIllFormed)
+            return false;
+        out.write ("\xef\xbf\xbd", 3);
+        ++i;
+    }
+    out.flush();
+    return true;
+}
+
+class Parser
+{
+public:
+    Parser (const char* start, size_t size, const Limits& l) : p (start), end (start + size), limits (l) {}
+
+    std::unique_ptr<juce::XmlElement> document()
+    {
+        if (! skipMisc())
+            return nullptr;
+        if (p >= end || *p != '<')
+            return nullptr;
+        return elements();
+    }
+
+private:
+    /** An element being read, with its children in document order until it closes. */
+    struct Open
+    {
+        std::unique_ptr<juce::XmlElement> element;
+        std::string name;
+        std::vector<std::unique_ptr<juce::XmlElement>> children;
+    };
+
+    std::unique_ptr<juce::XmlElement> elements()
+    {
+        std::vector<Open> open;
+        for (;;)
         {
-            out.write ("\xef\xbf\xbd", 3);
-            valid = false;
-            ++i;
+            if (p >= end)
+                return nullptr; // unclosed elements
+
+            if (*p != '<')
+            {
+                skipText();
+                continue;
+            }
+            if (startsWith ("</"))
+            {
+                p += 2;
+                const auto name = readName();
+                skipSpace();
+                if (open.empty() || name != open.back().name || p >= end || *p != '>')
+                    return nullptr;
+                ++p;
+                auto closed = close (open.back());
+                open.pop_back();
+                if (open.empty())
+                    return closed;
+                open.back().children.push_back (std::move (closed));
+                continue;
+            }
+            if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->", 4))
+                    return nullptr;
+                continue;
+            }
+            if (startsWith ("<![CDATA["))
+            {
+                if (! skipPast ("]]>", 9))
+                    return nullptr;
+                continue;
+            }
+            if (startsWith ("<?"))
+            {
+                if (limits.onlyWhatJuceReads || ! skipPast ("?>", 2))
+                    return nullptr;
+                continue;
+            }
+            if (startsWith ("<!"))
+                return nullptr; // a declaration inside the document
+
+            ++p;
+            Open element;
+            element.name = readName();
+            if (element.name.empty() || ! countName (element.name) || ++elementCount > limits.maxElements
+                || (int) open.size() + 1 > limits.maxDepth)
+                return nullptr;
+            element.element = std::make_unique<juce::XmlElement> (juce::String::fromUTF8 (element.name.data(), (int) element.name.size()));
+
+            bool selfClosing = false;
+            if (! readAttributes (*element.element, selfClosing))
+                return nullptr;
+
+            if (selfClosing)
+            {
+                if (open.empty())
+                    return std::move (element.element);
+                open.back().children.push_back (std::move (element.element));
+            }
+            else
+            {
+                open.push_back (std::move (element));
+            }
         }
     }
-    return out.toUTF8();
-}
 
-void removeTextElements (juce::XmlElement& xml)
-{
-    xml.deleteAllTextElements();
-    for (auto* child : xml.getChildIterator())
-        removeTextElements (*child);
-}
+    /** Gives the element its children: inserted at the front from the last, as appending walks the whole list. */
+    static std::unique_ptr<juce::XmlElement> close (Open& element)
+    {
+        for (auto it = element.children.rbegin(); it != element.children.rend(); ++it)
+            element.element->insertChildElement (it->release(), 0);
+        return std::move (element.element);
+    }
+
+    bool readAttributes (juce::XmlElement& element, bool& selfClosing)
+    {
+        int count = 0;
+        for (;;)
+        {
+            skipSpace();
+            if (p >= end)
+                return false;
+            if (*p == '>')
+            {
+                ++p;
+                return true;
+            }
+            if (*p == '/')
+            {
+                if (p + 1 >= end || p[1] != '>')
+                    return false;
+                p += 2;
+                selfClosing = true;
+                return true;
+            }
+
+            const auto name = readName();
+            if (name.empty() || ! countName (name) || ++count > limits.maxAttributesPerElement || ++attributeCount > limits.maxAttributes)
+                return false;
+            skipSpace();
+            if (p >= end || *p != '=')
+                return false;
+            ++p;
+            skipSpace();
+            if (p >= end || (*p != '"' && *p != '\''))
+                return false;
+            const char quote = *p++;
+            juce::MemoryOutputStream value;
+            while (p < end && *p != quote)
+            {
+                if (*p == '&')
+                    readEntity (value);
+                else
+                    value.writeByte (*p++);
+            }
+            if (p >= end)
+                return false;
+            ++p;
+
+            const juce::Identifier id (juce::String::fromUTF8 (name.data(), (int) name.size()));
+            if (! element.hasAttribute (id.toString()))
+                element.setAttribute (id, juce::String::fromUTF8 (static_cast<const char*> (value.getData()), (int) value.getDataSize()));
+        }
+    }
+
+    /** Decodes an entity at p ('&'); one that is not known stays as it was written. */
+    void readEntity (juce::MemoryOutputStream& out)
+    {
+        const char* semicolon = p + 1;
+        while (semicolon < end && semicolon - p <= 12 && *semicolon != ';')
+            ++semicolon;
+        if (semicolon >= end || *semicolon != ';')
+        {
+            out.writeByte (*p++);
+            return;
+        }
+
+        const std::string entity (p + 1, semicolon);
+        struct Named
+        {
+            const char* name;
+            char value;
+        };
+        static constexpr Named named[] = { { "amp", '&' }, { "lt", '<' }, { "gt", '>' }, { "quot", '"' }, { "apos", '\'' } };
+        for (const auto& n : named)
+        {
+            if (entity == n.name)
+            {
+                out.writeByte (n.value);
+                p = semicolon + 1;
+                return;
+            }
+        }
+
+        if (entity.size() >= 2 && entity[0] == '#')
+        {
+            const bool hex = entity[1] == 'x' || entity[1] == 'X';
+            juce::uint32 codePoint = 0;
+            bool digits = entity.size() > (hex ? 2u : 1u);
+            for (size_t i = hex ? 2 : 1; i < entity.size() && digits; ++i)
+            {
+                const auto c = entity[i];
+                const int digit = (c >= '0' && c <= '9')          ? c - '0'
+                                  : hex && (c >= 'a' && c <= 'f') ? c - 'a' + 10
+                                  : hex && (c >= 'A' && c <= 'F') ? c - 'A' + 10
+                                                                  : -1;
+                digits = digit >= 0;
+                codePoint = juce::jmin<juce::uint32> (0x110000, codePoint * (hex ? 16u : 10u) + (juce::uint32) juce::jmax (0, digit));
+            }
+            if (digits)
+            {
+                utf8::appendCodePoint (out, codePoint); // zero, surrogates and values past U+10FFFF as U+FFFD
+                p = semicolon + 1;
+                return;
+            }
+        }
+        out.writeByte (*p++);
+    }
+
+    bool countName (const std::string& name)
+    {
+        if (names.count (name) != 0)
+            return true;
+        if ((int) names.size() >= limits.maxDistinctNames)
+            return false;
+        names.insert (name);
+        return true;
+    }
+
+    std::string readName()
+    {
+        const char* start = p;
+        while (p < end && isNameByte (*p))
+            ++p;
+        return { start, p };
+    }
+
+    /** Whitespace, comments, processing instructions and a document type before the root element. */
+    bool skipMisc()
+    {
+        for (;;)
+        {
+            skipSpace();
+            if (startsWith ("<?"))
+            {
+                if (! skipPast ("?>", 2))
+                    return false;
+            }
+            else if (startsWith ("<!--"))
+            {
+                if (! skipPast ("-->", 4))
+                    return false;
+            }
+            else if (startsWith ("<!DOCTYPE"))
+            {
+                int brackets = 0;
+                for (p += 9; p < end && (*p != '>' || brackets > 0); ++p)
+                    brackets += *p == '[' ? 1 : *p == ']' ? -1 : 0;
+                if (p >= end)
+                    return false;
+                ++p;
+            }
+            else
+            {
+                return true;
+            }
+        }
+    }
+
+    void skipSpace()
+    {
+        while (p < end && isSpace (*p))
+            ++p;
+    }
+
+    void skipText()
+    {
+        const auto* next = static_cast<const char*> (std::memchr (p, '<', (size_t) (end - p)));
+        p = next != nullptr ? next : end;
+    }
+
+    bool startsWith (const char* text) const
+    {
+        const auto length = std::strlen (text);
+        return (size_t) (end - p) >= length && std::memcmp (p, text, length) == 0;
+    }
+
+    /** Moves past the terminator, searching from offset bytes on; false when it never comes. */
+    bool skipPast (const char* terminator, size_t offset)
+    {
+        const auto length = std::strlen (terminator);
+        for (const char* q = p + offset; q + length <= end; ++q)
+        {
+            q = static_cast<const char*> (std::memchr (q, terminator[0], (size_t) (end - q)));
+            if (q == nullptr || q + length > end)
+                break;
+            if (std::memcmp (q, terminator, length) == 0)
+            {
+                p = q + length;
+                return true;
+            }
+        }
+        p = end;
+        return false;
+    }
+
+    const char* p;
+    const char* const end;
+    const Limits& limits;
+    int elementCount = 0, attributeCount = 0;
+    std::unordered_set<std::string> names;
+};
 } // namespace
 
-bool isParsable (const juce::String& text)
+std::unique_ptr<juce::XmlElement> parse (const void* data, size_t size, const Limits& limits)
 {
-    // The parser gives up at once on text that does not start with markup.
-    auto body = text.trimStart();
-    if (! body.startsWithChar ('<'))
-        return true;
+    if (data == nullptr || size == 0 || size > limits.maxBytes)
+        return nullptr;
 
-    if (body.startsWith ("<?"))
-        body = body.fromFirstOccurrenceOf ("?>", false, false);
-    return ! body.contains ("<?");
+    juce::MemoryBlock text;
+    if (! cleanText (data, size, limits.acceptIllFormedUtf8, text) || text.isEmpty())
+        return nullptr;
+    return Parser (static_cast<const char*> (text.getData()), text.getSize(), limits).document();
 }
 
 std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, size_t sizeInBytes)
@@ -76,44 +370,6 @@ std::unique_ptr<juce::XmlElement> fromStateBlock (const void* data, size_t sizeI
         return nullptr;
 
     const auto statedLength = static_cast<size_t> (juce::ByteOrder::littleEndianInt (juce::addBytesToPointer (data, 4)));
-    bool valid = true;
-    const auto text = textOf (juce::addBytesToPointer (data, 8), juce::jmin (sizeInBytes - 8, statedLength), valid);
-    auto xml = text.isNotEmpty() && isParsable (text) ? juce::parseXML (text) : nullptr;
-    if (xml != nullptr)
-        removeTextElements (*xml);
-    return xml;
-}
-
-bool canOpenPropertiesFile (const juce::File& file)
-{
-    juce::MemoryBlock bytes;
-    if (! file.existsAsFile() || ! file.loadFileAsData (bytes) || bytes.isEmpty())
-        return true;
-
-    const auto* start = static_cast<const char*> (bytes.getData());
-    auto size = bytes.getSize();
-    if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (start)) // JUCE skips it
-    {
-        start += 3;
-        size -= 3;
-    }
-
-    bool valid = true;
-    const auto text = textOf (start, size, valid);
-    return valid && text.getNumBytesAsUTF8() == size && isParsable (text);
-}
-
-void setAsideIfUnopenable (const juce::File& file)
-{
-    if (! canOpenPropertiesFile (file))
-        file.moveFileTo (file.getSiblingFile (file.getFileName() + ".unreadable"));
-}
-
-void removeUnparsableValues (juce::PropertiesFile& properties)
-{
-    auto& values = properties.getAllProperties();
-    for (int i = values.size(); --i >= 0;)
-        if (! isParsable (values.getAllValues()[i]))
-            values.remove (i);
+    return parse (juce::addBytesToPointer (data, 8), juce::jmin (sizeInBytes - 8, statedLength));
 }
 } // namespace t318::safeXml

@@ -1,7 +1,7 @@
 #include "processor/UserSettings.h"
 
 #include "processor/Locations.h"
-#include "processor/SafeXml.h"
+#include "processor/PropertiesStore.h"
 
 #include <mutex>
 
@@ -9,32 +9,27 @@ namespace t318
 {
 namespace
 {
-int readKey (const char* key, int fallback)
+PropertiesStore store() { return { locations::userSettingsFile(), "Settings", "settings file" }; }
+
+/** A key's integer as PropertiesFile::getIntValue reads it: the fallback only when the key is missing. */
+int intValue (const PropertiesStore::Values& values, const char* key, int fallback)
 {
-    const auto file = locations::userSettingsFile();
-    if (! file.existsAsFile() || ! safeXml::canOpenPropertiesFile (file))
-        return fallback; // reading never creates the file
-    juce::PropertiesFile properties (file, locations::userSettingsOptions());
-    return properties.getIntValue (key, fallback);
+    return values.contains (key) ? values.get (key).getIntValue() : fallback;
 }
 
 void writeKey (const char* key, int value)
 {
-    const auto file = locations::userSettingsFile();
-    file.getParentDirectory().createDirectory();
-    safeXml::setAsideIfUnopenable (file);
-    juce::PropertiesFile properties (file, locations::userSettingsOptions());
-    safeXml::removeUnparsableValues (properties);
-    properties.setValue (key, value);
-    properties.saveIfNeeded();
+    // Only this key changes: whatever another instance stored meanwhile stays. A failed save is ignored.
+    store().update ([key, value] (PropertiesStore::Values& values) { values.set (key, juce::String (value)); });
 }
 } // namespace
 
 void UserSettings::read()
 {
-    const int face = readKey ("iometer_mode", 1);
+    const auto values = store().read(); // reading never creates the file
+    const int face = intValue (values, "iometer_mode", 1);
     ioMeterModeDefault = (face == 1 || face == 2) ? face : 1;
-    const int tips = readKey ("tooltip_on", 0);
+    const int tips = intValue (values, "tooltip_on", 0);
     tooltipsOn = (tips == 0 || tips == 1) ? tips : 0;
 }
 

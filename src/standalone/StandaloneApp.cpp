@@ -1,6 +1,7 @@
 // The Standalone app: JUCE's plug-in window and player, with what a Linux app is expected to do:
 // the sidechain bus gets its own inputs, SIGTERM and SIGINT quit as the close button does, and a
 // missing audio device is said, not silent.
+#include "processor/PropertiesStore.h"
 #include "standalone/QuitSignals.h"
 
 #include <juce_audio_plugin_client/utility/juce_CheckSettingMacros.h>
@@ -29,6 +30,11 @@ public:
         options.applicationName = getApplicationName();
         options.filenameSuffix = ".settings";
         options.folderName = "~/.config";
+        // JUCE reads this file with its own parser, which recurses once per level and takes time that grows
+        // with the square of an attribute's entities: one it could not read safely or quickly (damaged,
+        // hostile, past 1 MiB where a real one holds a few kilobytes) is set aside first, and the app starts
+        // as on a fresh machine.
+        PropertiesStore (options.getDefaultFile(), "Settings", "app's settings file", 1024 * 1024).read();
         appProperties.setStorageParameters (options);
     }
 

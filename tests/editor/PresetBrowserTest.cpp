@@ -9,6 +9,7 @@
 #include "presets/Favourites.h"
 #include "presets/PresetLibrary.h"
 #include "presets/browser/MPresetManager.h"
+#include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
 #include "support/Processors.h"
 #include "support/TestHome.h"
@@ -71,6 +72,8 @@ public:
     }
 
     void userDeleted (const juce::File& f) { deleted.add (f); }
+    /** The store was damaged outside the browser: the stars it held are in the file set aside. */
+    void forgetFavourites() { favourites.clear(); }
     /** In the order the user did them: a preset renamed, then its folder moved. */
     void userMoved (const juce::File& from, const juce::File& to) { moves.push_back ({ from, to }); }
 
@@ -657,6 +660,99 @@ TEST_F (PresetBrowser, DeleteMovesThePresetToTheTrashWithItsInfo)
     EXPECT_TRUE (trash.getChildFile ("info/Snare" + ext + ".trashinfo").existsAsFile());
     EXPECT_EQ (listRows(), juce::StringArray ({ "Kick", "Toms" }));
     EXPECT_FALSE (browser->getPresetManager().getFavourites().contains (snare)); // a deleted favourite goes
+}
+
+TEST_F (PresetBrowser, WithNoTrashDeleteAsksAgainBeforeDeletingPermanently)
+{
+    const auto snare = root.getChildFile ("Drums/Snare" + ext);
+    const auto trash = support::home().getChildFile (".local/share/Trash");
+    trash.getParentDirectory().createDirectory();
+    ASSERT_TRUE (trash.replaceWithText ("a file where the trash belongs"));
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (1);
+    click (browser->getDeleteButton());
+    auto& panel = browser->getDeletePanel();
+    click (panel.getConfirmButton());
+    ASSERT_TRUE (panel.isVisible()) << "asked again";
+    EXPECT_EQ (panel.getMessage(), "Delete preset 'Snare' permanently? \n It cannot go to the trash.");
+    EXPECT_TRUE (snare.existsAsFile()) << "nothing goes before the second answer";
+
+    watch.userDeleted (snare);
+    click (panel.getConfirmButton());
+    EXPECT_FALSE (snare.exists());
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Kick", "Toms" }));
+    EXPECT_EQ (trash.loadFileAsString(), "a file where the trash belongs");
+}
+
+TEST_F (PresetBrowser, DeleteOfAPresetRemovedFromOutsideOnlyReadsTheDiskAgain)
+{
+    const auto snare = root.getChildFile ("Drums/Snare" + ext);
+    openBrowser();
+    clickFolder ("Drums");
+    clickRow (1);
+    ASSERT_TRUE (snare.deleteFile()); // by another instance or a file manager, while the row stays selected
+    watch.userDeleted (snare);
+
+    click (browser->getDeleteButton());
+    EXPECT_FALSE (browser->getDeletePanel().isVisible()) << browser->getDeletePanel().getMessage();
+    EXPECT_TRUE (root.getChildFile ("Drums").isDirectory()) << "never the folder in the preset's place";
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Kick", "Toms" }));
+    EXPECT_EQ (browser->getList().getSelectedRow(), -1);
+
+    // The same for the folder itself when it goes meanwhile: the list falls back to what is still there.
+    ASSERT_TRUE (root.getChildFile ("Drums").deleteRecursively());
+    watch.userDeleted (root.getChildFile ("Drums"));
+    click (browser->getDeleteButton());
+    EXPECT_FALSE (browser->getDeletePanel().isVisible());
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Default", "Lead" }));
+    EXPECT_FALSE (treeRows().contains ("Drums"));
+}
+
+TEST_F (PresetBrowser, AUserFolderNamedFAVIsAFolderAndFavoritesStaysTheFavourites)
+{
+    const auto fav = root.getChildFile ("FAV");
+    ASSERT_TRUE (fav.createDirectory());
+    makePreset (fav, "Inside");
+    openBrowser();
+    EXPECT_TRUE (treeRows().contains ("FAV"));
+
+    clickFolder ("FAV");
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Inside" }));
+    EXPECT_TRUE (browser->getNewFolderButton().isEnabled());
+
+    clickFolder ("Favorites");
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Airy", "Snare" }));
+    EXPECT_FALSE (browser->getNewFolderButton().isEnabled());
+
+    browser->rebuildTree (fav); // as after an operation in it: its own node is selected, not the favourites
+    EXPECT_EQ (listRows(), juce::StringArray ({ "Inside" }));
+}
+
+TEST_F (PresetBrowser, ADamagedFavouritesStoreIsSetAsideAndTheUserIsToldOnce)
+{
+    const auto store = t318::locations::favouritesFile();
+    ASSERT_TRUE (store.replaceWithText ("<PROPERTIES><VALUE name=\"favoritePresets\" val=\"")); // cut off by a crash
+    const auto damaged = store.loadFileAsString();
+    watch.forgetFavourites(); // the stars the test began with are in the damaged file now
+    openBrowser();
+    clickFolder ("Vocals");
+    clickRow (0, true); // star Airy
+
+    ASSERT_GE (pumpUntil ([] { return openAlert() != nullptr; }), 0.0) << "the user is told";
+    auto* alert = openAlert();
+    EXPECT_EQ (alert->getName(), "Favorites");
+    EXPECT_EQ (alert->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+    alert->exitModalState (0);
+    pumpUntil ([] { return openAlert() == nullptr; });
+
+    EXPECT_EQ (store.getSiblingFile (store.getFileName() + ".unreadable").loadFileAsString(), damaged) << "set aside whole";
+    EXPECT_EQ (t318::presets::Favourites().getPaths(), juce::StringArray (root.getChildFile ("Vocals/Airy" + ext).getFullPathName()));
+
+    clickRow (0, true); // and unstar: the store is fine now, nothing more to say
+    pump (700);         // longer than the browser's 500 ms check
+    EXPECT_EQ (openAlert(), nullptr);
+    EXPECT_TRUE (t318::presets::Favourites().getPaths().isEmpty());
 }
 
 TEST_F (PresetBrowser, DeletingAFolderThatIsNotEmptyAsksOnTwoLines)

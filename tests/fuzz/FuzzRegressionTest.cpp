@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <fcntl.h>
 #include <functional>
 #include <spawn.h>
@@ -107,6 +108,26 @@ TEST (FuzzRegression, DuplicateAttributesRestoreAndSaveTheFirstValue)
         restore (*p, host);
         EXPECT_EQ (p->getVuSpeed(), -50);
         EXPECT_FLOAT_EQ (p->getTreeState().getRawParameterValue (ids::driveAmount)->load(), 12.5f);
+    }
+}
+
+// JUCE's value tree state takes every child naming a parameter, whatever its type, and each copy of a
+// repeated id in turn: a not-a-number in any of them reached the parameter (and JUCE's double-to-text).
+TEST (FuzzRegression, NoChildNamingAParameterHandsItANonFiniteValue)
+{
+    const juce::String cases[] = {
+        "<PARAM id=\"" + ids::driveAmount + "\" value=\"12.5\"/><PARAM id=\"" + ids::driveAmount + "\" value=\"nan\"/>",
+        "<PARAM id=\"" + ids::driveAmount + "\" value=\"12.5\"/><EXTRA id=\"" + ids::driveAmount + "\" value=\"-inf\"/>",
+        "<EXTRA id=\"" + ids::driveAmount + "\" value=\"1e300\"/>",
+    };
+    for (const auto& children : cases)
+    {
+        SCOPED_TRACE (children.toStdString());
+        auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+        restore (*p, blockOf ("<T318>" + children + "</T318>"));
+        for (auto* parameter : p->getParameters())
+            EXPECT_TRUE (std::isfinite (parameter->getValue()));
+        EXPECT_TRUE (std::isfinite (p->getTreeState().getRawParameterValue (ids::driveAmount)->load()));
     }
 }
 

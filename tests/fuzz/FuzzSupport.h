@@ -68,6 +68,7 @@ private:
         std::snprintf (homePath(), pathSize, "%s", pattern);
         ::setenv ("HOME", pattern, 1);
         ::unsetenv ("XDG_CONFIG_HOME");
+        ::unsetenv ("XDG_DATA_HOME"); // the trash the targets fill is the temporary HOME's, never the user's
         std::atexit (removeHome);
         juceRuntime = new juce::ScopedJuceInitialiser_GUI();
     }

@@ -313,6 +313,148 @@ void writeParameterTextSeeds (const juce::File& root)
     tokens.addArray ({ " dB", " ms", " %", " % D", ":1", "e", "E", "nan", "inf", "0x", "-", "." });
     corpus.writeDictionary (tokens);
 }
+
+/** Entries for file_names: a kind byte, then the raw name, one a line. */
+juce::MemoryBlock entries (std::initializer_list<std::pair<uint8_t, std::string>> list)
+{
+    std::string bytes;
+    for (const auto& [kind, name] : list)
+        bytes += std::string (1, (char) kind) + name + "\n";
+    return { bytes.data(), bytes.size() };
+}
+
+void writeFileNameSeeds (const juce::File& root)
+{
+    Corpus corpus (root, "file_names");
+    // Kinds: 0 preset, 1 folder, 2 link to the root, 3 link to "..", 4 dangling link, 5 link to a preset,
+    // 6 FIFO, 7 other file; + 0x80 in the sub-folder.
+    corpus.add ("plain", 0x00,
+                entries ({ { 0, "Snare.T318Preset" },
+                           { 0x80, "Kick.T318Preset" },
+                           { 1, "Drums" },
+                           { 0x80, "._Kick.T318Preset" },
+                           { 7, "notes.txt" },
+                           { 0x80, ".Hidden.T318Preset" } }));
+    corpus.add ("ill-formed", 0x03,
+                entries ({ { 0, "\xc0\xaf"
+                                "bad.T318Preset" },
+                           { 0x80, "\xed\xa0\x80"
+                                   "half.T318Preset" },
+                           { 1, "\xe0\x80\xaf"
+                                "Folder" },
+                           { 0x80, "\x80"
+                                   "lone.T318Preset" },
+                           { 0x80, "\xf8\x88\x80\x80\x80"
+                                   "five.T318Preset" },
+                           { 0x81, "\xff\xfe" },
+                           { 0x80, "Good.T318Preset" } }));
+    corpus.add ("loops", 0x0e,
+                entries ({ { 2, "Loop" },
+                           { 0x83, "Up" },
+                           { 0x82, "Root" },
+                           { 0x84, "Dangling.T318Preset" },
+                           { 0x85, "Linked.T318Preset" },
+                           { 0x86, "Pipe.T318Preset" },
+                           { 0x80, "Real.T318Preset" } }));
+    corpus.add ("reserved-names", 0x08,
+                entries ({ { 0, "default.T318Preset" }, { 0, "DEFAULT.t318preset" }, { 0x80, "Default.T318Preset" }, { 1, "FAV" } }));
+    corpus.add (
+        "long-names", 0x05,
+        entries ({ { 0x80, std::string (244, 'n') + ".T318Preset" },
+                   { 0x80, std::string (255, 'x') },
+                   { 0x80, juce::String::repeatedString (juce::String::fromUTF8 ("\xd0\xb6"), 122).toStdString() + ".T318Preset" } }));
+    corpus.writeDictionary ({ juce::String::fromUTF8 ("\xd0\xb6"), ".T318Preset", ".t318preset", "._", "Default", "default", "FAV", "\n",
+                              "\n\x80", "\n\x81", "\n\x82", "\n\x83", "\n\x84", "\n\x85", "\n\x86", "\n\x02", "\n\x03" });
+}
+
+/** An XML document of elements nested depth levels deep. */
+juce::MemoryBlock nested (int depth)
+{
+    juce::MemoryOutputStream out;
+    out << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<T318>";
+    for (int i = 0; i < depth; ++i)
+        out << "<a>";
+    for (int i = 0; i < depth; ++i)
+        out << "</a>";
+    out << "</T318>";
+    return out.getMemoryBlock();
+}
+
+juce::MemoryBlock textOf (const juce::String& text) { return { text.toRawUTF8(), text.getNumBytesAsUTF8() }; }
+
+void writeXmlSeeds (const juce::File& root)
+{
+    Corpus corpus (root, "xml_documents");
+    auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
+    editSettings (*p);
+    const auto state = hostStateOf (*p);
+    const juce::MemoryBlock stateText (static_cast<const char*> (state.getData()) + 8, state.getSize() - 9);
+    corpus.add ("host-state", 0x01, stateText);
+    corpus.add ("host-state-small-limits", 0x05, stateText);
+
+    locations::favouritesFile().deleteFile();
+    require (presets::Favourites().add (favouritesLibrary().getChildFile ("Drums/Kick.T318Preset")), "cannot write the favourites");
+    corpus.add ("favourites-store", 0x02, bytesOf (locations::favouritesFile()));
+
+    corpus.add ("nested-50000", 0x03, nested (50000));
+    corpus.add ("nested-31", 0x01, nested (31));
+    corpus.add ("nested-32", 0x01, nested (32));
+
+    juce::String siblings ("<T318>"), attributes ("<T318"), names ("<T318>");
+    for (int i = 0; i < 5000; ++i)
+        siblings << "<PARAM id=\"cv_t318_ratio_s\" value=\"" << i << "\"/>";
+    for (int i = 0; i < 300; ++i)
+        attributes << " a" << i << "=\"" << i << "\"";
+    for (int i = 0; i < 600; ++i)
+        names << "<n" << i << "/>";
+    corpus.add ("many-siblings", 0x01, textOf (siblings + "</T318>"));
+    corpus.add ("many-attributes", 0x00, textOf (attributes + "/>"));
+    corpus.add ("many-names", 0x04, textOf (names + "</T318>"));
+    corpus.add ("entities-and-markup", 0x01,
+                textOf ("<!DOCTYPE T318 [<!ENTITY x \"y\">]><!-- c --><?pi x?><T318 a=\"&amp;&lt;&gt;&quot;&apos;&#65;&#x42;&#0;&#xD800;"
+                        "&#x110000;&unknown;&\" b='q&#10;'><![CDATA[<not/>]]>text<?inner pi?>more<EXTRA id=\"x\" id=\"y\"/></T318>"));
+    corpus.add ("properties-with-xml-value", 0x02,
+                textOf ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<PROPERTIES>\r\n  <VALUE name=\"audioSetup\">\r\n    "
+                        "<DEVICESETUP deviceType=\"JACK\" audioOutputDeviceName=\"system\"/>\r\n  </VALUE>\r\n"
+                        "  <VALUE name=\"favoritePresets\" val=\"/a.T318Preset&#10;/b.T318Preset\"/>\r\n</PROPERTIES>\r\n"));
+    corpus.writeDictionary ({ "<",
+                              ">",
+                              "</",
+                              "/>",
+                              "=\"",
+                              "\"",
+                              "'",
+                              "<?xml version=\"1.0\" encoding=\"UTF-8\"?>",
+                              "<!--",
+                              "-->",
+                              "<![CDATA[",
+                              "]]>",
+                              "<!DOCTYPE",
+                              "<?",
+                              "?>",
+                              "&amp;",
+                              "&lt;",
+                              "&#10;",
+                              "&#x10FFFF;",
+                              "&#xD800;",
+                              "&#0;",
+                              "&#1114112;",
+                              "<T318>",
+                              "</T318>",
+                              "<PARAM",
+                              "<EXTRA",
+                              " id=\"",
+                              " value=\"",
+                              "<PROPERTIES>",
+                              "</PROPERTIES>",
+                              "<VALUE",
+                              " name=\"",
+                              " val=\"",
+                              "<a>",
+                              "</a>",
+                              juce::String::fromUTF8 ("\xef\xbf\xbd") });
+}
+
 /** Short WAV, AIFF and FLAC files of every sample format the renderer takes, as JUCE's writers write them. */
 void writeAudioFileSeeds (const juce::File& root)
 {
@@ -361,5 +503,7 @@ void writeSeeds (const juce::File& corpusRoot)
     writeSettingsSeeds (corpusRoot);
     writeParameterTextSeeds (corpusRoot);
     writeAudioFileSeeds (corpusRoot);
+    writeFileNameSeeds (corpusRoot);
+    writeXmlSeeds (corpusRoot);
 }
 } // namespace t318::fuzz

@@ -22,6 +22,8 @@ extern "C" int preset_filesFuzzOne (const uint8_t*, size_t);
 extern "C" int settings_filesFuzzOne (const uint8_t*, size_t);
 extern "C" int parameter_textFuzzOne (const uint8_t*, size_t);
 extern "C" int audio_filesFuzzOne (const uint8_t*, size_t);
+extern "C" int file_namesFuzzOne (const uint8_t*, size_t);
+extern "C" int xml_documentsFuzzOne (const uint8_t*, size_t);
 
 namespace
 {
@@ -37,6 +39,8 @@ const Target targets[] = {
     { "settings_files", settings_filesFuzzOne },
     { "parameter_text", parameter_textFuzzOne },
     { "audio_files", audio_filesFuzzOne },
+    { "file_names", file_namesFuzzOne },
+    { "xml_documents", xml_documentsFuzzOne },
 };
 
 using Bytes = std::string;
@@ -194,7 +198,7 @@ int usage()
 {
     std::fprintf (stderr, "usage: t318_fuzz_smoke --target NAME --corpus DIR [--dict FILE] [--mutations N] [--seconds S]\n"
                           "       t318_fuzz_smoke --write-seeds DIR\n"
-                          "targets: state preset_files settings_files parameter_text\n");
+                          "targets: state preset_files settings_files parameter_text audio_files file_names xml_documents\n");
     return 2;
 }
 

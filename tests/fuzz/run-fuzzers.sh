@@ -7,7 +7,7 @@ cd "$(dirname "$0")/../.."
 
 FUZZ_DIR=${FUZZ_DIR:-build-fuzz}
 FUZZ_SECONDS=${FUZZ_SECONDS:-300}
-FUZZ_TARGETS=${FUZZ_TARGETS:-state preset_files settings_files parameter_text audio_files}
+FUZZ_TARGETS=${FUZZ_TARGETS:-state preset_files settings_files parameter_text audio_files file_names xml_documents}
 SEEDS=tests/fuzz/corpus
 
 if [ ! -f "$FUZZ_DIR/build.ninja" ]; then
@@ -36,9 +36,13 @@ done
 
 echo "== summary (logs in $FUZZ_DIR/logs)"
 for target in $FUZZ_TARGETS; do
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$FUZZ_DIR/logs/$target.log" | tail -n 1)
+    log="$FUZZ_DIR/logs/$target.log"
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -n 1)
+    cov=$(sed -n 's/.* cov: \([0-9]*\) ft: \([0-9]*\) .*/\1 edges, \2 features/p' "$log" | tail -n 1)
+    crashes=$(find "$FUZZ_DIR/crashes" -type f -name "$target-*" | wc -l)
     corpus=$(find "$FUZZ_DIR/corpus/$target" -type f | wc -l)
-    echo "$target: ${runs:-?} executions in ${FUZZ_SECONDS} s, $corpus new corpus entries"
+    echo "$target: ${runs:-?} executions in ${FUZZ_SECONDS} s, coverage ${cov:-?}, $crashes crashing inputs," \
+        "$corpus entries in its corpus folder"
 done
 
 if [ ${#failed[@]} -gt 0 ]; then

@@ -5,6 +5,7 @@
 #include "presets/Favourites.h"
 #include "presets/PresetLibrary.h"
 #include "processor/Locations.h"
+#include "processor/PropertiesStore.h"
 #include "processor/UserSettings.h"
 
 namespace
@@ -27,6 +28,26 @@ void writeAt (const juce::File& file, const uint8_t* data, size_t size)
     file.getParentDirectory().createDirectory();
     if (size > 0)
         require (file.replaceWithData (data, size), "cannot write " + file.getFullPathName());
+}
+
+/** A store that could not be read was set aside whole, never lost; no temporary file is left. The files set
+    aside are removed, so every input starts alike. */
+void checkNothingLost (const juce::File& store, const uint8_t* data, size_t size)
+{
+    int setAside = 0;
+    for (const auto& file : store.getParentDirectory().findChildFiles (juce::File::findFiles, false, "*"))
+    {
+        const auto name = file.getFileName();
+        require (! name.startsWith (".t318-"), "a temporary file was left: " + name);
+        if (! name.startsWith (store.getFileName() + ".unreadable"))
+            continue;
+        juce::MemoryBlock kept;
+        require (file.loadFileAsData (kept) && kept == juce::MemoryBlock (data, size), "a store set aside lost its bytes: " + name);
+        ++setAside;
+        file.deleteFile();
+    }
+    require (setAside <= 1, "a store set aside twice");
+    require ((int) t318::StoreNotices::take().size() == setAside, "the user was not told once of a store set aside");
 }
 
 /** Entries are single non-empty lines; a list as read holds no two equal entries. */
@@ -71,6 +92,7 @@ void fuzzFavourites (uint8_t operations, const uint8_t* data, size_t size)
         checkFavouriteList (store.getPaths(), false, "after a move");
         checkSavedAsKept (store, "after a move");
     }
+    checkNothingLost (t318::locations::favouritesFile(), data, size);
 }
 
 void fuzzUserSettings (uint8_t operations, const uint8_t* data, size_t size)
@@ -100,6 +122,7 @@ void fuzzUserSettings (uint8_t operations, const uint8_t* data, size_t size)
              "settings read back as face " + juce::String (UserSettings::ioMeterModeDefault.load()) + ", tooltips "
                  + juce::String (UserSettings::tooltipsOn.load()) + " instead of " + juce::String (expectedFace) + ", "
                  + juce::String (expectedTips));
+    checkNothingLost (t318::locations::userSettingsFile(), data, size);
 }
 } // namespace
 

@@ -6,6 +6,7 @@
 #include "support/PacedAudio.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -64,4 +65,42 @@ TEST (HostedEditor, OpensAndClosesWhileAudioRuns)
     }
     for (auto* plugin : plugins)
         plugin->releaseResources();
+}
+
+TEST (HostedEditor, OpensOverAHostileLibrary)
+{
+    if (juce::SystemStats::getEnvironmentVariable ("T318_HOSTED_EDITORS", {}).isEmpty())
+        GTEST_SKIP() << "opens windows: ctest runs it on its own X server as HostedEditor.UnderXvfb";
+
+    // Names that are not UTF-8, links that loop, a FIFO, presets nested 50,000 deep and of 13.8 MB, an
+    // empty Default preset and stores nested 50,000 deep (tests/standalone/hostile_library.py).
+    const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("hostile");
+    ASSERT_TRUE (home.createDirectory());
+    const auto script = juce::String (T318_HOSTILE_LIBRARY_SCRIPT).quoted();
+    ASSERT_EQ (std::system (("python3 " + script + " make " + home.getFullPathName().quoted()).toRawUTF8()), 0);
+    const auto previousHome = juce::SystemStats::getEnvironmentVariable ("HOME", {});
+    ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+
+    for (const bool vst3 : { true, false })
+    {
+        SCOPED_TRACE (vst3 ? "VST3" : "LV2");
+        // Built at once: a walk that never ended or a parser that took minutes would hold the host here.
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        auto plugin = hosts::load (vst3, 48000.0, 480);
+        ASSERT_NE (plugin, nullptr);
+        std::unique_ptr<juce::AudioProcessorEditor> editor (plugin->createEditorIfNeeded());
+        ASSERT_NE (editor, nullptr);
+        editor->addToDesktop (0);
+        editor->setVisible (true);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (700); // the browser's notices come within 500 ms
+        EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0) << "the window came late";
+        EXPECT_TRUE (editor->isShowing());
+
+        editor.reset();
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+    }
+
+    ::setenv ("HOME", previousHome.toRawUTF8(), 1);
+    EXPECT_EQ (std::system (("python3 " + script + " check " + home.getFullPathName().quoted() + " > /dev/null").toRawUTF8()), 0)
+        << "run it by hand for the list: python3 " << script << " check " << home.getFullPathName();
 }

@@ -66,7 +66,7 @@ TEST (PresetLibrary, ListingPutsDefaultFirstThenSortsIgnoringCase)
     EXPECT_TRUE (listFolderPresets (folder.getChildFile ("notes.txt")).isEmpty());
 }
 
-TEST (PresetLibrary, CollectDeletesDotCompanions)
+TEST (PresetLibrary, CollectMovesDotUnderscoreCompanionsToTheTrash)
 {
     support::wipeHome();
     const auto folder = support::home().getChildFile ("lib");
@@ -78,6 +78,7 @@ TEST (PresetLibrary, CollectDeletesDotCompanions)
     ASSERT_EQ (found.size(), 1);
     EXPECT_EQ (found[0], snare);
     EXPECT_FALSE (companion.exists());
+    EXPECT_TRUE (support::home().getChildFile (".local/share/Trash/files/._Snare.T318Preset").existsAsFile());
 }
 
 TEST (PresetLibrary, FreshLibraryGetsADefaultPresetThatLoadsAtStart)

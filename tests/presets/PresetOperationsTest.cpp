@@ -131,7 +131,8 @@ TEST_F (PresetOperations, RenamePreset)
 
     expectMessage (renamePreset (*manager, a, "Beta", ""), "Rename Preset", "A file with that name already exists.");
     expectMessage (renamePreset (*manager, a, tooLongForDisk, ""), "Rename Preset", "Could not rename preset.");
-    expectMessage (renamePreset (*manager, root.getChildFile ("Gone.T318Preset"), "New", ""), "Rename Preset", "Could not rename preset.");
+    EXPECT_TRUE (renamePreset (*manager, root.getChildFile ("Gone.T318Preset"), "New", "").refreshBrowser); // gone: read again
+    EXPECT_FALSE (root.getChildFile ("New.T318Preset").exists());
     EXPECT_EQ (renamePreset (*manager, a, "::", "").kind, Kind::none);
     ASSERT_TRUE (a.existsAsFile());
     ASSERT_TRUE (b.existsAsFile());
@@ -357,12 +358,6 @@ TEST_F (PresetOperations, DropFolder)
     EXPECT_FALSE (drums.exists());
     EXPECT_TRUE (other.getChildFile ("Drums/Snares/Snare.T318Preset").existsAsFile());
     EXPECT_TRUE (manager->getFavourites().contains (other.getChildFile ("Drums/Snares/Snare.T318Preset")));
-
-    // A copy that cannot read everything it holds fails as a whole message.
-    const auto broken = root.getChildFile ("Broken");
-    broken.createDirectory();
-    ASSERT_TRUE (root.getChildFile ("nowhere.T318Preset").createSymbolicLink (broken.getChildFile ("dangling.T318Preset"), true));
-    expectMessage (dropFolder (*manager, broken, other, true), "Copy Folder", "Copy failed. Check permissions or disk.");
 }
 
 TEST_F (PresetOperations, ImportFromOutside)

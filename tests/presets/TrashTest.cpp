@@ -107,7 +107,7 @@ TEST_F (PresetTrash, NamesAlreadyInTheTrashAreNeverReplaced)
     expectTrashInfo ("Kit.2", root.getChildFile ("B/Kit"));
 }
 
-TEST_F (PresetTrash, WhenTheTrashCannotTakeItNothingIsDeleted)
+TEST_F (PresetTrash, WhenNoTrashCanTakeItTheUserIsAskedBeforeAPermanentDelete)
 {
     const auto drums = root.getChildFile ("Drums");
     const auto snare = makePreset (drums, "Snare");
@@ -135,22 +135,29 @@ TEST_F (PresetTrash, WhenTheTrashCannotTakeItNothingIsDeleted)
             trash().createDirectory();
         ASSERT_TRUE (c.blocker.replaceWithText ("in the way"));
 
+        // Nothing goes before the user answers; ✘ (not running the action) leaves everything.
         const auto preset = deletePreset (*manager, snare);
-        EXPECT_EQ (preset.kind, Kind::messageBox);
-        EXPECT_EQ (preset.title, "Delete Preset");
-        EXPECT_EQ (preset.text, "Could not move the preset to the trash.");
+        EXPECT_EQ (preset.kind, Kind::confirm);
+        EXPECT_EQ (preset.text, "Delete preset 'Snare' permanently? \r It cannot go to the trash.");
         EXPECT_EQ (bytesOf (snare), snareBytes);
         EXPECT_TRUE (manager->getFavourites().contains (snare));
 
         const auto folder = deleteFolder (*manager, drums);
-        EXPECT_EQ (folder.kind, Kind::messageBox);
-        EXPECT_EQ (folder.title, "Delete Folder");
-        EXPECT_EQ (folder.text, "Could not move the folder to the trash.");
+        EXPECT_EQ (folder.kind, Kind::confirm);
+        EXPECT_EQ (folder.text, "Delete folder 'Drums' permanently? \r It cannot go to the trash.");
         EXPECT_TRUE (drums.getChildFile ("Deep/Kick.T318Preset").existsAsFile());
 
         EXPECT_EQ (c.blocker.loadFileAsString(), "in the way");
         EXPECT_TRUE (trash().findChildFiles (juce::File::findFiles, true, "*.trashinfo").isEmpty()); // no info left behind
     }
+
+    // ✔ deletes for good: the preset with its favourite, then the folder with everything below it.
+    EXPECT_EQ (deletePreset (*manager, snare).onConfirm().kind, Kind::none);
+    EXPECT_FALSE (snare.exists());
+    EXPECT_FALSE (manager->getFavourites().contains (snare));
+    EXPECT_EQ (deleteFolder (*manager, drums).onConfirm().kind, Kind::none);
+    EXPECT_FALSE (drums.exists());
+    EXPECT_EQ (manager->getListFolder(), root);
 }
 
 TEST_F (PresetTrash, TrashFollowsXdgDataHome)

@@ -5,6 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 using Set = juce::AudioChannelSet;
 
 TEST (ProcessorLifecycle, HostFacingAnswers)
@@ -116,4 +119,24 @@ TEST (ProcessorLifecycle, ListensToEveryParameter)
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.value));
         EXPECT_FLOAT_EQ (p->getEngine().copies().get (c.param), c.value) << c.id;
     }
+}
+
+TEST (ProcessorLifecycle, PrepareOnAHostThreadWhileTheMeterTimerRuns)
+{
+    // Hosts may prepare on a thread of their own while the message thread runs the meter timer, which reads
+    // the sample rate prepareToPlay writes (ThreadSanitizer, make test-tsan, sees any plain value shared so).
+    // The timer's callback is called here as JUCE's timer would: each prepare starts the timer afresh.
+    auto p = support::prepared (48000.0, 512);
+    std::atomic<bool> done { false };
+    std::thread host ([&p, &done] {
+        for (int round = 0; round < 200; ++round)
+            p->prepareToPlay (round % 2 == 0 ? 44100.0 : 96000.0, 256);
+        done = true;
+    });
+    int ticks = 0;
+    for (; ! done.load() || ticks == 0; ++ticks)
+        p->timerCallback (t318::PluginProcessor::meterTimer);
+    host.join();
+    EXPECT_GT (ticks, 0);
+    EXPECT_EQ (p->getLatencySamples(), p->computeLatencySamples());
 }

@@ -6,7 +6,9 @@
 
 #include "presets/ProcessorFactory.h"
 #include "processor/PluginProcessor.h"
+#include "processor/SafeFile.h"
 #include "processor/SafeXml.h"
+#include "processor/Utf8.h"
 
 #include <FLAC/format.h>
 
@@ -186,14 +188,11 @@ juce::String usage()
 
 juce::String argumentText (const char* argument)
 {
-    const auto length = std::strlen (argument);
-    if (length > static_cast<size_t> (std::numeric_limits<int>::max())
-        || ! juce::CharPointer_UTF8::isValidString (argument, static_cast<int> (length)))
-        fail ("an argument is not valid UTF-8");
-
-    // Not String::fromUTF8: JUCE sizes its copy by the characters it decodes but copies the raw bytes,
-    // so a malformed sequence overruns the copy. The bounded form re-encodes what it decodes.
-    return juce::String (juce::CharPointer_UTF8 (argument), juce::CharPointer_UTF8 (argument + length));
+    // Checked before JUCE copies it: JUCE sizes its copy by the characters it decodes but copies the raw
+    // bytes, and its own check lets overlong forms through.
+    if (const auto text = utf8::toString (argument, std::strlen (argument)))
+        return *text;
+    fail ("an argument is not valid UTF-8");
 }
 
 Options parseArguments (const juce::StringArray& args)
@@ -440,7 +439,10 @@ juce::String render (const Options& options)
     {
         const juce::File presetFile = juce::File::getCurrentWorkingDirectory().getChildFile (options.preset);
         juce::MemoryBlock block;
-        if (! presetFile.existsAsFile() || ! presetFile.loadFileAsData (block))
+        const auto reading = safeFile::read (presetFile, safeXml::Limits().maxBytes, block);
+        if (reading == safeFile::ReadResult::tooLarge)
+            fail ("preset file is too large: " + presetFile.getFullPathName(), ExitStatus::badInput);
+        if (reading != safeFile::ReadResult::ok)
             fail ("cannot read preset file: " + presetFile.getFullPathName(), ExitStatus::badInput);
         if (safeXml::fromStateBlock (block.getData(), block.getSize()) == nullptr)
             fail ("not a preset or state file: " + presetFile.getFullPathName(), ExitStatus::badInput);

@@ -79,10 +79,12 @@ void MListBoxModel::listBoxItemClicked (int row, const juce::MouseEvent& e)
 
     if (starArea (listBox->getRowHeight()).contains (position))
     {
-        manager.getFavourites().toggle (file);
+        const bool saved = manager.getFavourites().toggle (file);
         listBox->updateContent();
         listBox->repaintRow (row);
-        if (onFavouriteToggled)
+        if (! saved && onFavouritesNotSaved)
+            onFavouritesNotSaved();
+        else if (saved && onFavouriteToggled)
             onFavouriteToggled (file);
         return;
     }

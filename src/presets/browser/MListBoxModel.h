@@ -14,6 +14,8 @@ public:
     explicit MListBoxModel (PresetManager& manager);
 
     std::function<void (const juce::File&)> onRowClicked, onRowDoubleClicked, onFavouriteToggled;
+    /** A star's change could not be stored: the star stays as the store has it. */
+    std::function<void()> onFavouritesNotSaved;
     juce::ListBox* listBox = nullptr;
 
     /** Leaves the favourites view and lists the folder's presets. */

@@ -4,6 +4,7 @@
 #include "presets/PresetOperations.h"
 #include "presets/browser/BrowserLook.h"
 #include "processor/PluginProcessor.h"
+#include "processor/PropertiesStore.h"
 
 namespace t318::presets
 {
@@ -68,6 +69,7 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
         refreshPresetBar();
         setBrowserVisible (false);
     };
+    model.onFavouritesNotSaved = [this] { showMessage (OperationResult::favouritesNotSaved()); };
     model.onFavouriteToggled = [this] (const juce::File&) {
         if (! model.isFavouritesView())
             return;
@@ -182,7 +184,9 @@ void MPresetManager::rebuildTree (const juce::File& folderToSelect, bool)
     superRoot = std::make_unique<SuperRootItem>();
 
     auto callback = [this] (const juce::File& f) { folderSelected (f); };
-    auto* favouritesNode = new FavoritesTreeItem (favouritesPath.getFullPathName(), callback);
+    // The favourites node has a callback of its own: it is told apart by what it is, never by its path,
+    // so a user folder named "FAV" is a folder like any other.
+    auto* favouritesNode = new FavoritesTreeItem (favouritesPath.getFullPathName(), [this] (const juce::File&) { favouritesSelected(); });
     auto* libraryRoot = new MTreeViewItem (manager.getPresetsFolder().getFullPathName(), callback, this);
     libraryRoot->isLibraryRoot = true;
     superRoot->addSubItem (favouritesNode, 0);
@@ -206,12 +210,20 @@ void MPresetManager::rebuildTree (const juce::File& folderToSelect, bool)
     resized();
 }
 
+void MPresetManager::favouritesSelected()
+{
+    model.setFavouritesView (true);
+    afterListChanged();
+}
+
 void MPresetManager::folderSelected (const juce::File& folder)
 {
-    if (folder == favouritesPath)
-        model.setFavouritesView (true);
-    else
-        model.setFolder (folder);
+    model.setFolder (folder);
+    afterListChanged();
+}
+
+void MPresetManager::afterListChanged()
+{
     list.updateContent();
     list.deselectAllRows();
     newFolderButton.setEnabled (! model.isFavouritesView());
@@ -327,7 +339,7 @@ void MPresetManager::openAtCurrentPreset()
 //==============================================================================
 void MPresetManager::buttonClicked (juce::Button* b)
 {
-    const auto selected = manager.getSelectedPreset();
+    const auto selected = manager.getSelectedRowFile(); // checked on disk by the operation itself
     const auto folder = model.getFolder();
 
     if (b == &previousButton)
@@ -370,8 +382,10 @@ void MPresetManager::beginRename()
         resized();
         return;
     }
-    const auto result = presets::beginRename (manager, manager.getSelectedPreset(), model.getFolder());
-    if (result.kind == OperationResult::Kind::notice)
+    const auto result = presets::beginRename (manager, manager.getSelectedRowFile(), model.getFolder());
+    if (result.refreshBrowser)
+        handle (result, renameNoticePanel);
+    else if (result.kind == OperationResult::Kind::notice)
         renameNoticePanel.show (result.text, true);
     else if (result.kind == OperationResult::Kind::askName)
         renamePanel.open (result.text, result.description);
@@ -388,22 +402,19 @@ void MPresetManager::commitSaveAs (const juce::String& name)
 
 void MPresetManager::commitRename (const juce::String& name)
 {
-    const auto preset = manager.getSelectedPreset();
-    const auto result = preset.existsAsFile() ? renamePreset (manager, preset, name, renamePanel.getDescription())
-                                              : renameFolder (manager, model.getFolder(), name);
+    const auto preset = manager.getSelectedRowFile();
+    const auto result = preset != juce::File() ? renamePreset (manager, preset, name, renamePanel.getDescription())
+                                               : renameFolder (manager, model.getFolder(), name);
     renamePanel.setVisible (false);
     handle (result, renameNoticePanel);
 }
 
 void MPresetManager::overwriteNow()
 {
-    if (! manager.hasPendingOverwrite() && ! manager.getSelectedPreset().existsAsFile())
-    {
-        overwritePanel.setVisible (false);
-        return;
-    }
     overwritePanel.setVisible (false);
-    handle (overwriteSelected (manager, manager.getSelectedPreset()), overwritePanel);
+    if (! manager.hasPendingOverwrite() && manager.getSelectedRowFile() == juce::File())
+        return;
+    handle (overwriteSelected (manager, manager.getSelectedRowFile()), overwritePanel);
 }
 
 /** Shows what an operation left for the user and brings tree, list and bar up to date. */
@@ -411,6 +422,8 @@ void MPresetManager::handle (const OperationResult& result, WarningInlinePanel& 
 {
     using Kind = OperationResult::Kind;
 
+    if (result.refreshBrowser)
+        readDiskAgain();
     if (result.folderToSelect != juce::File())
         rebuildTree (result.folderToSelect);
     showListSelection();
@@ -451,6 +464,22 @@ void MPresetManager::handle (const OperationResult& result, WarningInlinePanel& 
         setBrowserVisible (false);
     resized();
     repaint();
+}
+
+void MPresetManager::readDiskAgain()
+{
+    // What the list or tree showed has changed on disk: the list's folder (or its nearest parent that is
+    // still there) and the tree are read again, and nothing stays selected.
+    if (model.isFavouritesView())
+    {
+        manager.showFavourites();
+        list.updateContent();
+        list.deselectAllRows();
+        return;
+    }
+    rebuildTree (manager.nearestExistingListFolder());
+    list.deselectAllRows();
+    manager.clearSelection();
 }
 
 void MPresetManager::showMessage (const OperationResult& result)
@@ -709,6 +738,11 @@ void MPresetManager::timerCallback (int timerID)
 {
     if (timerID == redDotTimer)
     {
+        // Said once, by the first browser that runs after a store was set aside.
+        if (StoreNotices::anyPending())
+            for (const auto& notice : StoreNotices::take())
+                juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, notice.title, notice.text, {}, this);
+
         // The dot changes only with the processor's flag or the name display's place: an unchanged dot
         // costs no repaint. A change repaints the name display with it, so that the plate looks the same
         // pixel for pixel as after any other repaint of it (JUCE's gradients differ by a level or so at the

@@ -80,6 +80,9 @@ public:
 private:
     bool loadPreset (const juce::File& file);
     void folderSelected (const juce::File& folder);
+    void favouritesSelected();
+    void afterListChanged();
+    void readDiskAgain();
     void updateDeleteEnablement();
     void showListSelection();
     void openAtCurrentPreset();

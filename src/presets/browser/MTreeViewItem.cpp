@@ -1,10 +1,13 @@
 #include "presets/browser/MTreeViewItem.h"
 
+#include "processor/FolderWalk.h"
+
 namespace t318::presets
 {
 namespace
 {
-bool isListedFolder (const juce::File& f) { return f.isDirectory() && ! f.getFileName().startsWithChar ('.') && ! f.isHidden(); }
+/** A real folder (never a link to one) whose name is not a dot name, the hidden ones on Linux. */
+bool isListedFolder (const folderWalk::Entry& entry) { return entry.isFolder() && ! entry.file.getFileName().startsWithChar ('.'); }
 
 int indentOf (juce::TreeViewItem& item)
 {
@@ -24,10 +27,9 @@ MTreeViewItem::MTreeViewItem (const juce::String& p, FolderCallback callback, Fo
 juce::Array<juce::File> MTreeViewItem::listedSubFolders (const juce::File& folder)
 {
     juce::Array<juce::File> folders;
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (folder, false, "*", juce::File::findDirectories, juce::File::FollowSymlinks::no))
-        if (isListedFolder (entry.getFile()))
-            folders.add (entry.getFile());
+    for (const auto& entry : folderWalk::list (folder))
+        if (isListedFolder (entry))
+            folders.add (entry.file);
 
     std::sort (folders.begin(), folders.end(),
                [] (const juce::File& a, const juce::File& b) { return a.getFileName().compareNatural (b.getFileName(), false) < 0; });
@@ -36,11 +38,8 @@ juce::Array<juce::File> MTreeViewItem::listedSubFolders (const juce::File& folde
 
 bool MTreeViewItem::mightContainSubItems()
 {
-    for (const auto& entry :
-         juce::RangedDirectoryIterator (juce::File (path), false, "*", juce::File::findDirectories, juce::File::FollowSymlinks::no))
-        if (isListedFolder (entry.getFile()))
-            return true;
-    return false;
+    const auto entries = folderWalk::list (juce::File (path));
+    return std::any_of (entries.begin(), entries.end(), isListedFolder);
 }
 
 void MTreeViewItem::itemOpennessChanged (bool isNowOpen)
@@ -74,7 +73,8 @@ MTreeViewItem* MTreeViewItem::findFolderNode (const juce::File& folder)
     for (int i = 0; i < getNumSubItems(); ++i)
     {
         auto* child = dynamic_cast<MTreeViewItem*> (getSubItem (i));
-        if (child == nullptr || child->path.isEmpty())
+        // The favourites node is no folder, whatever its path says: a user folder "FAV" is found as a folder.
+        if (child == nullptr || child->path.isEmpty() || dynamic_cast<FavoritesTreeItem*> (child) != nullptr)
             continue;
         const juce::File childFolder (child->path);
         if (folder.getFullPathName() == child->path || folder.isAChildOf (childFolder))

@@ -20,7 +20,8 @@ struct FolderDropTarget
 };
 
 /** A folder of the library in the tree (the library root or any sub-folder). Its sub-folders are read from
-    disk each time it is opened; dot and hidden folders are never listed. */
+    disk each time it is opened; dot and hidden folders, links to folders and names that are not
+    well-formed UTF-8 are never listed. */
 class MTreeViewItem : public juce::TreeViewItem
 {
 public:
