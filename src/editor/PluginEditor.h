@@ -6,7 +6,7 @@
 #include "editor/looks/AlertLookAndFeel.h"
 #include "editor/looks/ButtonLAF.h"
 #include "editor/looks/PopupMenuLookAndFeel.h"
-#include "presets/browser/MPresetManager.h"
+#include "editor/browser/MPresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 

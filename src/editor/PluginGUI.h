@@ -13,7 +13,7 @@
 #include "editor/meters/GRMeter.h"
 #include "editor/meters/IOMeter.h"
 #include "presets/PresetExtras.h"
-#include "presets/browser/MPresetManager.h"
+#include "editor/browser/MPresetManager.h"
 #include "processor/EditorFace.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

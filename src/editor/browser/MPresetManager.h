@@ -3,14 +3,14 @@
 #include "editor/looks/Artwork.h"
 #include "editor/looks/ButtonLAF.h"
 #include "presets/PresetManager.h"
-#include "presets/browser/LookAndFeel_MTree.h"
-#include "presets/browser/MListBox.h"
-#include "presets/browser/MListBoxModel.h"
-#include "presets/browser/MTreeView.h"
-#include "presets/browser/MTreeViewItem.h"
-#include "presets/browser/SaveAsInlinePanel.h"
-#include "presets/browser/TreeEditorLAF.h"
-#include "presets/browser/WarningInlinePanel.h"
+#include "editor/browser/LookAndFeel_MTree.h"
+#include "editor/browser/MListBox.h"
+#include "editor/browser/MListBoxModel.h"
+#include "editor/browser/MTreeView.h"
+#include "editor/browser/MTreeViewItem.h"
+#include "editor/browser/SaveAsInlinePanel.h"
+#include "editor/browser/TreeEditorLAF.h"
+#include "editor/browser/WarningInlinePanel.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
-#include "presets/browser/MPresetManager.h"
+#include "editor/browser/MPresetManager.h"
 
 #include "presets/PresetLibrary.h"
 #include "presets/PresetOperations.h"
-#include "presets/browser/BrowserLook.h"
+#include "editor/browser/BrowserLook.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PropertiesStore.h"
 
