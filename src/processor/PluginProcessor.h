@@ -5,6 +5,7 @@
 #include "processor/DOVGainReductionExtension.h"
 #include "processor/EditorFace.h"
 #include "processor/ProcessorTimers.h"
+#include "processor/Version.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -147,7 +148,7 @@ public:
     const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
-    static constexpr const char* versionString = "1.0.12";
+    static constexpr const char* versionString = t318::versionString;
 
     /** Any thread. The version the last restored state or preset was saved with (its `cv_t318_version`),
         empty when it named none. */

@@ -1,7 +1,7 @@
 #include "editor/browser/MListBoxModel.h"
 
-#include "presets/PresetLibrary.h"
 #include "editor/browser/BrowserLook.h"
+#include "presets/PresetLibrary.h"
 
 namespace t318::presets
 {
