@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build build-app test test-engine-only run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory screenshots editor-cost editor-rounds editor-leaks test-aarch64
+.PHONY: setup configure build build-app test test-engine-only run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory screenshots editor-cost editor-rounds editor-leaks test-aarch64 reference-renders mutants
 
 setup:
 	@./scripts/setup.sh
@@ -33,6 +33,17 @@ test-engine-only: setup
 	cmake -S . -B $(ENGINE_BUILD_DIR) $(CMAKE_FLAGS) -DT318_ENGINE_ONLY=ON
 	cmake --build $(ENGINE_BUILD_DIR) -j $(JOBS) --target t318_engine_tests
 	cd $(ENGINE_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# Writes the stored reference renders (tests/engine/reference-renders) anew, for a deliberate change of the
+# sound only: the commit that carries them says why the sound changed.
+reference-renders: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_tests
+	T318_WRITE_REFERENCE_RENDERS=1 $(BUILD_DIR)/tests/t318_tests --gtest_filter='ReferenceRender.*'
+
+# One-line faults planted one at a time in a copy of the sources, each built in build-mutants and run against
+# the tests that cover its file; prints every survivor and a total (scripts/mutants.py). Not part of `make test`.
+mutants: setup
+	./scripts/mutants.py --jobs $(JOBS)
 
 # Per user by default; `make install PREFIX=/usr/local [DESTDIR=...]` installs system-wide.
 PREFIX ?=

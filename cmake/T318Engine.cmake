@@ -12,7 +12,12 @@ target_compile_definitions (t318_juce_config INTERFACE
     JUCE_USE_CURL=0
     JUCE_VST3_CAN_REPLACE_VST2=0
     JUCE_DISPLAY_SPLASH_SCREEN=0
-    JUCE_MODAL_LOOPS_PERMITTED=1)
+    JUCE_MODAL_LOOPS_PERMITTED=1
+    # The engine runs its stages with flush-to-zero and denormals-are-zero set. JUCE's own guard against
+    # denormals, which in Intel builds only sets the core's IIR oversampler states below 1e-8 to zero at
+    # the end of every block, would make the sound depend on the host's block size and on the
+    # architecture, by up to 1e-8 after every transient.
+    JUCE_DSP_ENABLE_SNAP_TO_ZERO=0)
 
 # juce_audio_formats only because juce_dsp.h names it a dependency and includes its header (the dsp
 # module's convolution reads impulse responses from audio files); the engine reads and writes none.

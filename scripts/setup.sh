@@ -15,6 +15,7 @@ packages=(
     jackd2 xdotool imagemagick
     fonts-inter fonts-roboto-unhinted
     clang libclang-rt-14-dev clang-format-14
+    python3
 )
 if [ "${1:-}" = deb ]; then
     packages+=(dpkg-dev lintian man-db)

@@ -14,6 +14,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 #include <functional>
 
 namespace t318
@@ -78,6 +79,10 @@ public:
     /** Gain-reduction registers (negative dB), each consumed by its one reader. A is the editor's, B the host's. */
     void takeGainReductionA (float& left, float& right) noexcept;
     void takeGainReductionB (float& left, float& right) noexcept;
+
+    /** Seeds the hiss generators with a fixed value instead of the system's random one (prepare draws a
+        new seed), so that a render with hiss repeats sample for sample: reference renders and tests. */
+    void seedHiss (std::uint64_t seed) noexcept { hiss.seed (seed); }
 
     /** Current colour values (a, b and d linear, h in dB). Audio-thread state: read only between blocks. */
     using ColourValues = CellStage::ColourValues;

@@ -5,6 +5,7 @@
 #include "support/Processors.h"
 
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <set>
 #include <thread>
@@ -136,8 +137,10 @@ TEST (IOMeter, ArcFollowsTrimInWhileTheNeedleIgnoresIt)
     window.addAndMakeVisible (meter);
     pump (1500);
 
-    EXPECT_EQ (meter.getDisplay().blackNeedle, t318::meters::frameForPosition (IOMeter::peakPos (-24.0f), 149));
-    EXPECT_EQ (meter.getDisplay().arc, t318::meters::frameForPosition (IOMeter::peakPos (-18.0f), 111));
+    // PEAK positions are ((v + 60) / 60)^3.1: -24 dBFS at 0.2052 of the needle's 148 frames, -24 + 6 dB of Trim In
+    // at 0.3310 of the arc's 110.
+    EXPECT_EQ (meter.getDisplay().blackNeedle, (int) std::lround (std::pow (36.0 / 60.0, 3.1) * 148.0));
+    EXPECT_EQ (meter.getDisplay().arc, (int) std::lround (std::pow (42.0 / 60.0, 3.1) * 110.0));
 }
 
 TEST (IOMeter, NumbersHoldThenFallAndTurnRedFromMinus3)

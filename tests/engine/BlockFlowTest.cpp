@@ -1,5 +1,6 @@
 // The engine's block flow, driven through SubProcessor alone as the processor drives it.
 #include "engine/SubProcessor.h"
+#include "support/Engines.h"
 
 #include <gtest/gtest.h>
 
@@ -24,20 +25,17 @@ juce::AudioBuffer<float> tone (int channels, int numSamples, double hz, double a
     (or none); the output, channel after channel. */
 std::vector<float> renderKeyed (bool externalOn, const juce::AudioBuffer<float>* keyBlock)
 {
-    t318::SubProcessor engine;
-    engine.prepare (rate, blockSize, 2);
-    for (int i = 0; i < t318::numParams; ++i)
-        engine.setParameter (static_cast<t318::Param> (i), t318::defaultValueOf (static_cast<t318::Param> (i)));
-    engine.setParameter (t318::Param::ratio, 0.0f);
-    engine.setParameter (t318::Param::threshold, -10.0f);
-    engine.setParameter (t318::Param::link, 0.0f);
-    engine.setParameter (t318::Param::sidechainExternal, externalOn ? 1.0f : 0.0f);
+    auto engine = support::engine (rate, blockSize,
+                                   { { t318::Param::ratio, 0.0f },
+                                     { t318::Param::threshold, -10.0f },
+                                     { t318::Param::link, 0.0f },
+                                     { t318::Param::sidechainExternal, externalOn ? 1.0f : 0.0f } });
 
     auto signal = tone (2, (int) (0.6 * rate), 1000.0, 0.3);
     for (int start = 0; start < signal.getNumSamples(); start += blockSize)
     {
         juce::AudioBuffer<float> block (signal.getArrayOfWritePointers(), 2, start, blockSize);
-        engine.process (block, keyBlock);
+        engine->process (block, keyBlock); // the host's block and its sidechain bus as they come
     }
     std::vector<float> out;
     for (int ch = 0; ch < 2; ++ch)

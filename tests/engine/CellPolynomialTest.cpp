@@ -111,6 +111,28 @@ TEST (CellPolynomial, BelowTheLowestRowTheFundamentalKeepsItsGain)
     expectCoefficients (CellPolynomial::forOutputStage (-21.0 - 1e-12), valuesOf (CellPolynomial::forOutputStage (-21.0 + 1e-12)), 1e-9);
 }
 
+// Below −21 dB, with λ = 10^((x + 21)/20): the cell's k2 falls with λ, k3, k4 and k5 with the blends of λ², λ⁴
+// and λ⁶ that its formulas give, and k1 takes over what the odd terms give up; the output stage likewise.
+TEST (CellPolynomial, BelowTheLowestRowTheFormulasOfLambda)
+{
+    for (const double level : { -24.0, -30.0, -45.0, -70.0 })
+    {
+        SCOPED_TRACE (testing::Message() << level << " dB");
+        const double l = std::pow (10.0, (level + 21.0) / 20.0), l2 = l * l, l4 = l2 * l2, l6 = l4 * l2;
+        const double k3 = ((l2 - l6) * 1.3125 + (l4 - l6) * -2.1875) * 80.21442322192274 + 44.9207 * l2 + (l2 - l4) * -119.99331106599999;
+        const double k4 = -305717.0 * l4 + 447057.18448999996 * (l4 - l6), k5 = 813575000.0 * l6;
+        const double k1 = 0.99449 + 0.75 * 0.0003139984 * (44.9207 - k3) + 0.625 * 9.859499520255999e-8 * (-305717.0 - k4)
+                          + 0.546875 * 3.095867074161151e-11 * (813575000.0 - k5);
+        expectCoefficients (CellPolynomial::forCell (level), { 0.01772, k1, 0.0101757 * l, k3, k4, k5 }, 1e-9);
+
+        const double m3 = ((l2 - l6) * 1.3125 + (l4 - l6) * -2.1875) * 27.59051389491532 + 21.617 * l2 + (l2 - l4) * -49.374167755;
+        const double m4 = -10511.6 * l4 + 12849.223676275 * (l4 - l6), m5 = 1953970.0 * l6;
+        const double m1 = 0.97515 + 0.75 * 0.00375769 * (21.617 - m3) + 0.625 * 1.41202341361e-05 * (-10511.6 - m4)
+                          + 0.546875 * 5.305946261088161e-08 * (1953970.0 - m5);
+        expectCoefficients (CellPolynomial::forOutputStage (level), { 0.0613, m1, 0.0600578 * l, m3, m4, m5 }, 1e-9);
+    }
+}
+
 TEST (CellPolynomial, FadeBelowMinus45AndCombinedEvaluation)
 {
     struct Case

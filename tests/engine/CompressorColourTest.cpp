@@ -1,12 +1,12 @@
 #include "engine/CompressorCore.h"
 
 #include "CoreTestSupport.h"
+#include "support/Rbj.h"
 
 #include <gtest/gtest.h>
 
 using namespace coretest;
 using t318::CompressorCore;
-using Coeffs = t318::dsp::BiquadCoefficients;
 
 namespace
 {
@@ -92,10 +92,9 @@ TEST (CompressorColour, The240HzBumpFollowsTheColour)
     // to the small share of the other fixed filters. At −80 dBFS the Drive colour has faded and the cell's odd
     // terms have shrunk, so the cell is near-linear at both frequencies.
     auto fixedToneDb = [] (double hz, double bumpDb) {
-        return magnitudeDb (Coeffs::firstOrderHighPass (21.5, rate), hz, rate)
-               + magnitudeDb (Coeffs::peaking (16.0, 0.7, std::pow (10.0, 5.5 / 40.0), rate), hz, rate)
-               + magnitudeDb (Coeffs::highShelf (15000.0, std::pow (10.0, 0.5 / 40.0), std::sqrt (0.5), rate), hz, rate)
-               + magnitudeDb (Coeffs::peaking (240.0, 1.0, std::pow (10.0, bumpDb / 40.0), rate), hz, rate);
+        return rbj::firstOrderHighPass (21.5, rate).magnitudeDb (hz, rate) + rbj::peaking (16.0, 0.7, 5.5, rate).magnitudeDb (hz, rate)
+               + rbj::highShelf (15000.0, 0.5, 1.0, rate).magnitudeDb (hz, rate)
+               + rbj::peaking (240.0, 1.0, bumpDb, rate).magnitudeDb (hz, rate);
     };
     struct Case
     {
@@ -118,10 +117,8 @@ TEST (CompressorColour, DcBlockerLeavesTheAudioBandAlone)
     // The output's DC blocker sits far below the audio band: the tone at 20 and 40 Hz, relative to 1 kHz, is that
     // of the circuit's fixed filters alone within 0.05 dB, at the base rate and oversampled.
     auto fixedToneDb = [] (double hz, double r) {
-        return magnitudeDb (Coeffs::firstOrderHighPass (21.5, r), hz, r)
-               + magnitudeDb (Coeffs::peaking (16.0, 0.7, std::pow (10.0, 5.5 / 40.0), r), hz, r)
-               + magnitudeDb (Coeffs::highShelf (15000.0, std::pow (10.0, 0.5 / 40.0), std::sqrt (0.5), r), hz, r)
-               + magnitudeDb (Coeffs::peaking (240.0, 1.0, std::pow (10.0, 0.4 / 40.0), r), hz, r);
+        return rbj::firstOrderHighPass (21.5, r).magnitudeDb (hz, r) + rbj::peaking (16.0, 0.7, 5.5, r).magnitudeDb (hz, r)
+               + rbj::highShelf (15000.0, 0.5, 1.0, r).magnitudeDb (hz, r) + rbj::peaking (240.0, 1.0, 0.4, r).magnitudeDb (hz, r);
     };
     for (const int mode : { 0, 1 })
         for (const double hz : { 20.0, 40.0 })
@@ -171,12 +168,12 @@ TEST (CompressorColour, HissLevelsAndChannels)
         CompressorCore core;
         const auto full = render (core, 2.0f, true);
         // Uniform noise of peak 0.00039089981331693377 through the +10 dB low shelf at 1.5 kHz.
-        t318::dsp::BiquadState shelf;
-        const auto shelfCoeffs = Coeffs::lowShelf (1500.0, std::pow (10.0, 10.0 / 40.0), 1.0, rate);
+        const auto shelfCoeffs = rbj::lowShelfQ (1500.0, 10.0, 0.5, rate);
+        rbj::Biquad::Runner shelf { shelfCoeffs };
         double energy = 0.0;
         for (int k = 0; k < 48000; ++k)
         {
-            const double h = shelf.process (shelfCoeffs, k == 0 ? 1.0 : 0.0);
+            const double h = shelf (k == 0 ? 1.0 : 0.0);
             energy += h * h;
         }
         const double expected = 0.00039089981331693377 / std::sqrt (3.0) * std::sqrt (energy);
@@ -218,7 +215,7 @@ TEST (CompressorColour, BandLimitInOversamplingModeOneOnly)
             SCOPED_TRACE (testing::Message() << c.rate << " Hz, tone " << hz);
             const Settings s;
             const double difference = toneGainDb (s, 1, c.rate, hz) - toneGainDb (s, c.otherMode, c.rate, hz);
-            EXPECT_NEAR (difference, magnitudeDb (Coeffs::firstOrderLowPass (22037.0, c.coreRate), hz, c.coreRate), c.tolDb);
+            EXPECT_NEAR (difference, rbj::firstOrderLowPass (22037.0, c.coreRate).magnitudeDb (hz, c.coreRate), c.tolDb);
         }
     }
 }

@@ -1,8 +1,9 @@
 #include "engine/CompressorCore.h"
-#include "engine/GainComputer.h"
 
 #include "CoreTestSupport.h"
+#include "GainTable.h"
 #include "support/AllocationCounter.h"
+#include "support/Rbj.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 using namespace coretest;
 using t318::CompressorCore;
-using Coeffs = t318::dsp::BiquadCoefficients;
 
 namespace
 {
@@ -191,7 +191,8 @@ TEST (CompressorCore, MemoryAttackTimes)
         float memory;
         double attackSeconds;
     };
-    constexpr Case cases[] { { 3.0f, 0.75 }, { 4.0f, 0.67 }, { 5.0f, 2.0 } };
+    // Below the 2000 ms step the memory attacks in its own time; 2000 ms attacks in 0.67 s and 6000 ms in 2 s.
+    constexpr Case cases[] { { 0.0f, 0.075 }, { 1.0f, 0.15 }, { 2.0f, 0.35 }, { 3.0f, 0.75 }, { 4.0f, 0.67 }, { 5.0f, 2.0 } };
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << "memory index " << c.memory);
@@ -207,7 +208,66 @@ TEST (CompressorCore, MemoryAttackTimes)
         coretest::setRatio (core, 0.0f);
         const int n = samplesUntil (
             feeder, [&] { return core.getChannelProbe (0).memoryDb <= oneMinusInvE * -14.0; }, (int) (2.3 * rate), 16);
-        EXPECT_NEAR (n / rate, c.attackSeconds, 0.01 * c.attackSeconds);
+        EXPECT_NEAR (n / rate, c.attackSeconds, 0.01 * c.attackSeconds + 16.0 / rate);
+    }
+}
+
+TEST (CompressorCore, DetectorAndRampTimes)
+{
+    // The RMS detector and the cell's input level are 10 ms one-pole mean squares: after a DC step the power
+    // reaches 1 − 1/e of its end after 10 ms.
+    {
+        CompressorCore core;
+        prepare (core, rate, 480, Settings {});
+        Feeder feeder { core, juce::AudioBuffer<double> (2, 4800) };
+        for (int c = 0; c < 2; ++c)
+            juce::FloatVectorOperations::fill (feeder.buffer.getWritePointer (c), 0.1, 4800);
+        const double detectorEnd = 0.1 * 0.72694 * 0.1 * 0.72694, inputEnd = 0.1 * 0.1;
+        int detectorAt = 0, inputAt = 0;
+        for (int n = 1; n <= 4800; ++n)
+        {
+            feeder.feed (1, 1);
+            const auto probe = core.getChannelProbe (0);
+            if (detectorAt == 0 && std::pow (10.0, probe.detectorDb / 10.0) >= oneMinusInvE * detectorEnd)
+                detectorAt = n;
+            if (inputAt == 0 && std::pow (10.0, probe.inputDb / 10.0) >= oneMinusInvE * inputEnd)
+                inputAt = n;
+        }
+        EXPECT_NEAR (detectorAt, 0.01 * rate, 1.0);
+        EXPECT_NEAR (inputAt, 0.01 * rate, 1.0);
+    }
+
+    // A threshold change ramps the drive, an output change the output gain, linearly in gain, over 30 and 15 ms.
+    // Against the same core without the change, a quiet tone (where the cell is linear) shows each ramp's share.
+    struct Case
+    {
+        const char* name;
+        float threshold, output;
+        double seconds, toDb;
+    };
+    for (const auto& c : { Case { "threshold 10 to 5", 5.0f, 0.0f, 0.03, 5.0 }, Case { "output 0 to 6", 10.0f, 6.0f, 0.015, 6.0 } })
+    {
+        SCOPED_TRACE (c.name);
+        const double amp = 0.0001;
+        CompressorCore changed, steady;
+        prepare (changed, rate, 48, Settings {});
+        prepare (steady, rate, 48, Settings {});
+        auto a = sine ((int) (0.2 * rate), toneHz, rate, amp, amp), b = a;
+        run (changed, a, 48, nullptr, 0, 4800);
+        run (steady, b, 48, nullptr, 0, 4800);
+        coretest::setThreshold (changed, c.threshold);
+        coretest::setOutput (changed, c.output);
+        run (changed, a, 48, nullptr, 4800, a.getNumSamples() - 4800);
+        run (steady, b, 48, nullptr, 4800, b.getNumSamples() - 4800);
+
+        const int length = (int) std::floor (c.seconds * rate);
+        const double end = std::pow (10.0, c.toDb / 20.0);
+        auto gainAt = [&] (int offset) { // the ratio of the two outputs around a sample after the change
+            const int at = 4800 + offset;
+            return rms (a.getReadPointer (0), at - 24, 48) / rms (b.getReadPointer (0), at - 24, 48);
+        };
+        EXPECT_NEAR (gainAt (length / 2), 1.0 + (end - 1.0) * 0.5, 0.01 * end);
+        EXPECT_NEAR (gainAt (length + 240), end, 0.002 * end);
     }
 }
 
@@ -313,7 +373,7 @@ TEST (CompressorCore, StereoLinkAveragesTheChannelLevelsInDecibels)
 TEST (CompressorCore, ASilentChannelDilutesTheLinkButNeverCancelsIt)
 {
     // One side silent at full link: both sides get the table's reduction for E = (L_loud − 35) / 2.
-    for (int ratio = 0; ratio < t318::GainComputer::linearRatio; ++ratio)
+    for (int ratio = 0; ratio < gaintable::linear; ++ratio)
         for (const float threshold : { -25.0f, 0.0f })
             for (const double loud : { 3.0, 9.0 })
             {
@@ -325,8 +385,7 @@ TEST (CompressorCore, ASilentChannelDilutesTheLinkButNeverCancelsIt)
                 prepare (core, rate, 480, s);
                 auto feeder = sineFeeder (core, 0.6, 0.0, amplitude (loud, threshold));
                 feeder.feedSeconds (0.6, rate);
-                const auto row = t318::GainComputer::rowFor (ratio, t318::GainComputer::columnForThreshold (threshold));
-                const double expected = t318::GainComputer::gainDb (row, (loud - 35.0) / 2.0);
+                const double expected = gaintable::gainDb (ratio, gaintable::column (threshold), (loud - 35.0) / 2.0);
                 EXPECT_LT (expected, -0.05); // a case that would read 0 dB without the link
                 EXPECT_NEAR (core.getChannelProbe (1).gainDb, expected, 0.1);
                 EXPECT_EQ (core.getChannelProbe (0).gainDb, core.getChannelProbe (1).gainDb);
@@ -337,7 +396,6 @@ TEST (CompressorCore, AQuietChannelCrossingTheFloorMovesTheReductionWithoutAStep
 {
     // Limit at threshold −10, left at −9 dB, right swept across −35 dB: the linked level follows
     // (−9 + max (right, −35)) / 2, flat below the floor and continuous through it.
-    const auto row = t318::GainComputer::rowFor (0, t318::GainComputer::columnForThreshold (-10.0f));
     double previous = 0.0;
     for (double right = -39.0; right <= -31.0; right += 1.0)
     {
@@ -350,7 +408,7 @@ TEST (CompressorCore, AQuietChannelCrossingTheFloorMovesTheReductionWithoutAStep
         auto feeder = sineFeeder (core, 0.6, amplitude (-9.0, s.threshold), amplitude (right, s.threshold));
         feeder.feedSeconds (0.6, rate);
         const double gain = core.getChannelProbe (0).gainDb;
-        EXPECT_NEAR (gain, t318::GainComputer::gainDb (row, (-9.0 + std::max (right, -35.0)) / 2.0), 0.1);
+        EXPECT_NEAR (gain, gaintable::gainDb (0, gaintable::column (-10.0), (-9.0 + std::max (right, -35.0)) / 2.0), 0.1);
         if (right > -39.0)
         {
             EXPECT_LE (gain, previous + 0.02); // never less reduction as the quiet side rises
@@ -394,8 +452,7 @@ TEST (CompressorCore, FeedbackDetectsTheOutputFeedForwardTheInput)
         const auto fb = settle (1.0f, outputDb);
         EXPECT_GT (fb.gainDb, ff.gainDb + 3.0);
         EXPECT_NEAR (fb.detectorDb, drivenInputDb + fb.gainDb + outputDb, 0.3);
-        const auto row = t318::GainComputer::rowFor (0, t318::GainComputer::columnForThreshold (-10.0));
-        EXPECT_NEAR (fb.gainDb, t318::GainComputer::gainDb (row, fb.detectorDb), 0.1);
+        EXPECT_NEAR (fb.gainDb, gaintable::gainDb (0, gaintable::column (-10.0), fb.detectorDb), 0.1);
     }
     EXPECT_LT (settle (1.0f, 8.0f).gainDb, settle (1.0f, 0.0f).gainDb - 1.0);
 }
@@ -541,7 +598,7 @@ TEST (CompressorCore, OversamplingModesLatencyAndCallback)
 
         double delay = (basePhase - phase) / (2.0 * pi * hz / c.rate);
         if (c.resolved == 1) // the band-limit low-pass adds its own small phase delay
-            delay += std::arg (response (Coeffs::firstOrderLowPass (22037.0, coreRate), hz, coreRate)) / (2.0 * pi * hz / c.rate);
+            delay += std::arg (rbj::firstOrderLowPass (22037.0, coreRate).response (hz, coreRate)) / (2.0 * pi * hz / c.rate);
         while (delay < -0.5)
             delay += c.rate / hz;
         EXPECT_NEAR (delay, latency, 0.35);

@@ -2,6 +2,7 @@
 // and matches the render of another architecture's build (make test-aarch64 writes the x86-64 render with
 // T318_RENDER_REFERENCE_OUT and compares the aarch64 one against it with T318_RENDER_REFERENCE).
 #include "engine/SubProcessor.h"
+#include "support/Engines.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <vector>
 
 namespace
@@ -52,19 +54,12 @@ std::vector<double> render()
     std::vector<double> out;
     for (const auto& settings : cases)
     {
-        t318::SubProcessor engine;
-        engine.prepare (rate, blockSize, 2);
-        for (int i = 0; i < t318::numParams; ++i)
-            engine.setParameter (static_cast<t318::Param> (i), t318::defaultValueOf (static_cast<t318::Param> (i)));
+        auto engine = support::engine (rate, blockSize);
         for (const auto& s : settings)
-            engine.setParameter (s.param, s.value);
+            engine->setParameter (s.param, s.value);
 
         auto signal = fixedNoise (2, numSamples, 0.4);
-        for (int start = 0; start < numSamples; start += blockSize)
-        {
-            juce::AudioBuffer<double> block (signal.getArrayOfWritePointers(), 2, start, blockSize);
-            engine.process (block, nullptr);
-        }
+        support::run (*engine, signal, blockSize);
         for (int ch = 0; ch < 2; ++ch)
             out.insert (out.end(), signal.getReadPointer (ch), signal.getReadPointer (ch) + numSamples);
     }
@@ -95,6 +90,7 @@ TEST (EngineRender, IsRepeatableAndMatchesTheReferenceRender)
         double worst = 0.0;
         for (size_t i = 0; i < output.size(); ++i)
             worst = std::max (worst, std::abs (output[i] - reference[i]));
+        std::cout << "largest difference from the reference render: " << worst << "\n";
         EXPECT_LT (worst, 1.0e-6);
     }
 }
@@ -108,12 +104,9 @@ TEST (EngineRender, MeteringAndGainMatchRunInsideTheEngine)
     double offsetDb[2] {};
     for (int run = 0; run < 2; ++run)
     {
-        t318::SubProcessor engine;
-        engine.prepare (rate, 512, 2);
-        for (int i = 0; i < t318::numParams; ++i)
-            engine.setParameter (static_cast<t318::Param> (i), t318::defaultValueOf (static_cast<t318::Param> (i)));
-        engine.setParameter (t318::Param::trimOut, run == 0 ? 0.0f : -6.0f);
-        engine.setParameter (t318::Param::match, 1.0f);
+        auto enginePointer = support::engine (rate, 512,
+                                              { { t318::Param::trimOut, run == 0 ? 0.0f : -6.0f }, { t318::Param::match, 1.0f } });
+        auto& engine = *enginePointer;
 
         juce::AudioBuffer<float> block (2, 1200);
         for (int start = 0; start < 3 * (int) rate; start += block.getNumSamples())

@@ -1,5 +1,7 @@
 #include "engine/GainComputer.h"
 
+#include "GainTable.h"
+
 #include <gtest/gtest.h>
 
 using t318::GainComputer;
@@ -32,6 +34,22 @@ TEST (GainComputer, MeasuredCellsAtTheirLevels)
         SCOPED_TRACE (testing::Message() << "ratio " << c.ratio << ", threshold " << c.threshold << ", level " << c.levelDb);
         EXPECT_NEAR (gainAt (c.ratio, c.threshold, c.levelDb), c.expectedDb, 1e-12);
     }
+}
+
+// Every cell of the measured table, and the curve between and beyond them, as the product describes it.
+TEST (GainComputer, EveryCellAndTheCurveBetweenThem)
+{
+    for (int ratio = 0; ratio < 5; ++ratio)
+        for (int column = 0; column < 8; ++column)
+        {
+            SCOPED_TRACE (testing::Message() << "ratio " << ratio << ", column " << column);
+            const auto row = GainComputer::rowFor (ratio, column);
+            EXPECT_EQ (row.atMinus21, gaintable::cells[ratio][0][column]);
+            EXPECT_EQ (row.atMinus15, gaintable::cells[ratio][1][column]);
+            EXPECT_EQ (row.atMinus9, gaintable::cells[ratio][2][column]);
+            for (double level = -40.0; level <= 20.0; level += 0.75)
+                ASSERT_NEAR (GainComputer::gainDb (row, level), gaintable::gainDb (ratio, column, level), 1e-12) << level;
+        }
 }
 
 TEST (GainComputer, FadeInBelowTheFirstRowAndContinuity)

@@ -136,6 +136,29 @@ TEST (GainMatch, MatchOffMeasuresWithoutApplying)
     EXPECT_NEAR (rig.match.getMatchWetLevelDb(), (toDb (0.125) + toDb (0.1)) / 2.0 - toDb (std::sqrt (2.0)), 0.1);
 }
 
+// With the offset settled, switching Match on ramps the gain linearly (in gain) to it over half a second.
+// Sustained: its wet level is measured before the match gain, so the target holds still during the ramp.
+TEST (GainMatch, MatchGainRampsOverHalfASecond)
+{
+    MatchRig rig (-6.0, false);
+    rig.matchOn = false;
+    rig.runSeconds (8.0);
+    const double offsetDb = rig.match.getMatchOffsetDb();
+    ASSERT_NEAR (offsetDb, 6.0, 0.1);
+
+    rig.matchOn = true;
+    const auto gains = rig.runSeconds (1.0);
+    const double end = std::pow (10.0, offsetDb / 20.0);
+    const int rampBlocks = (int) (0.5 * blocksPerSecond);
+    for (const int k : { rampBlocks / 4, rampBlocks / 2, rampBlocks - 1 })
+    {
+        // A block's RMS gain is that of its middle sample, 0.5 of a block on from its start.
+        const double share = std::min (1.0, (k + 0.5) / rampBlocks);
+        EXPECT_NEAR (std::pow (10.0, gains[(size_t) k] / 20.0), 1.0 + (end - 1.0) * share, 0.01) << "block " << k;
+    }
+    EXPECT_NEAR (gains[(size_t) rampBlocks + 2], offsetDb, 0.02);
+}
+
 // Switching Match off hands the gain to Trim Out in one block: no block-to-block level step at the
 // commit, the output stays at the matched level afterwards, and the readout returns to 0 dB.
 TEST (GainMatch, CommitMovesTheGainIntoTrimOutWithoutAJump)

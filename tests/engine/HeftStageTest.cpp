@@ -1,5 +1,7 @@
 #include "engine/HeftStage.h"
 
+#include "support/Rbj.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,47 +55,68 @@ double largestStep (const std::vector<double>& y, size_t from, size_t to)
 }
 } // namespace
 
-// A -60 dBFS tone leaves the band envelope far below threshold: the switch's peak alone shapes it.
-// Measured from 20 ms on, so a peak that faded in from 0 dB after prepare would show too.
+// A -60 dBFS tone leaves the band envelope far below threshold: the switch's peak alone shapes it, a 180 Hz
+// peak of Q 0.7 at +1.7 dB (Heft) or +0.3 dB (Norm). Measured from 20 ms on, so a peak that faded in from
+// 0 dB after prepare would show too.
 TEST (HeftStage, StaticPeakGain)
+{
+    constexpr double amplitude = 0.001;
+    for (const bool heft : { true, false })
+        for (const double hz : { 60.0, 120.0, 180.0, 360.0, 1000.0, 5000.0 })
+        {
+            SCOPED_TRACE (testing::Message() << (heft ? "Heft " : "Norm ") << hz << " Hz");
+            t318::HeftStage stage;
+            stage.setHeft (heft);
+            stage.prepare (fs, 512, 1);
+            auto y = sine (6720, hz, amplitude);
+            run (stage, y, 0, y.size());
+            EXPECT_NEAR (toDb (amplitudeAt (y, 960, 4800, hz) / amplitude),
+                         rbj::peaking (180.0, 0.7, heft ? 1.7 : 0.3, fs).magnitudeDb (hz, fs), 0.002);
+        }
+}
+
+/** The mean of S = smoothstep (envelope / threshold) for a steady 180 Hz sine, which the band passes at unit
+    gain: the envelope follows |band| with 0.2 s attack and 0.25 s release against a −33 dB threshold. */
+double meanBandShare (double amplitude)
+{
+    const double attack = std::exp (-1.0 / (0.2 * fs)), release = std::exp (-1.0 / (0.25 * fs)), threshold = std::pow (10.0, -33.0 / 20.0);
+    double envelope = 0.0, sum = 0.0;
+    const size_t n = 96000;
+    for (size_t i = 0; i < n; ++i)
+    {
+        const double level = std::abs (amplitude * std::sin (twoPi * 180.0 * (double) i / fs));
+        const double k = level <= envelope ? release : attack;
+        envelope = envelope * k + (1.0 - k) * level;
+        if (i >= n / 2)
+        {
+            const double m = std::clamp (envelope / threshold, 0.0, 1.0);
+            sum += m * m * (3.0 - 2.0 * m);
+        }
+    }
+    return sum / (double) (n - n / 2);
+}
+
+// The 180 Hz band's level adds up to 0.3 dB to the peak: 0.3·S, S the smoothstep of the band's envelope over
+// −33 dB, so a rising band lifts the peak gradually and fully once its envelope passes the threshold.
+TEST (HeftStage, BandLevelAddsDynamicDepth)
 {
     struct Case
     {
-        bool heft;
-        double hz, expectedDb;
+        double amplitude, toleranceDb;
     };
-    constexpr Case cases[] {
-        { true, 180.0, 1.7 },   { false, 180.0, 0.3 }, { true, 5000.0, 0.0 },
-        { false, 5000.0, 0.0 }, { true, 60.0, 0.38 },  { false, 60.0, 0.067 }, // skirt of the Q 0.7 peak
-    };
-    constexpr double amplitude = 0.001;
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (testing::Message() << (c.heft ? "Heft " : "Norm ") << c.hz << " Hz");
-        t318::HeftStage stage;
-        stage.setHeft (c.heft);
-        stage.prepare (fs, 512, 1);
-        auto y = sine (6720, c.hz, amplitude);
-        run (stage, y, 0, y.size());
-        EXPECT_NEAR (toDb (amplitudeAt (y, 960, 4800, c.hz) / amplitude), c.expectedDb, 0.02);
-    }
-}
-
-TEST (HeftStage, FullBandLevelAddsDynamicDepth)
-{
-    // -28 dBFS at 180 Hz holds the band envelope above the -33 dB threshold once it has risen.
-    for (bool heft : { true, false })
-    {
-        SCOPED_TRACE (heft ? "Heft" : "Norm");
-        t318::HeftStage stage;
-        stage.setHeft (heft);
-        stage.prepare (fs, 512, 1);
-        const double amplitude = std::pow (10.0, -28.0 / 20.0);
-        auto y = sine (96000, 180.0, amplitude);
-        run (stage, y, 0, y.size());
-        const double expectedDb = (heft ? t318::HeftStage::heftPeakDb : t318::HeftStage::normPeakDb) + t318::HeftStage::dynamicDepthDb;
-        EXPECT_NEAR (toDb (amplitudeAt (y, 48000, 48000, 180.0) / amplitude), expectedDb, 0.05);
-    }
+    // Up to 0.022 the saturator's own share of the fundamental stays below 0.01 dB; at −28 dBFS it is about 0.03.
+    for (const auto& c : { Case { 0.008, 0.005 }, Case { 0.015, 0.008 }, Case { 0.022, 0.012 }, Case { 0.0398, 0.05 } })
+        for (const bool heft : { true, false })
+        {
+            SCOPED_TRACE (testing::Message() << (heft ? "Heft" : "Norm") << ", amplitude " << c.amplitude);
+            t318::HeftStage stage;
+            stage.setHeft (heft);
+            stage.prepare (fs, 512, 1);
+            auto y = sine (96000, 180.0, c.amplitude);
+            run (stage, y, 0, y.size());
+            const double expectedDb = (heft ? 1.7 : 0.3) + 0.3 * meanBandShare (c.amplitude);
+            EXPECT_NEAR (toDb (amplitudeAt (y, 48000, 48000, 180.0) / c.amplitude), expectedDb, c.toleranceDb);
+        }
 }
 
 TEST (HeftStage, BiasedSaturatorLeavesNoDcAtTheOutput)

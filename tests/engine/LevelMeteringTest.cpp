@@ -142,6 +142,33 @@ TEST (LevelMetering, RmsReadingIsConsumedByItsReader)
     EXPECT_NEAR (meters.takeInputRms (false), quarterDb, 1.0e-4);
 }
 
+// The RMS reading of a stereo bus is the mean of the two channels' readings in dB.
+TEST (LevelMetering, RmsReadingIsTheMeanOfBothChannels)
+{
+    LevelMetering meters;
+    meters.prepare (48000.0, 512);
+    juce::AudioBuffer<double> block (2, 512);
+    juce::FloatVectorOperations::fill (block.getWritePointer (0), 0.5, 512);
+    juce::FloatVectorOperations::fill (block.getWritePointer (1), 0.25, 512);
+    for (int k = 0; k < 4; ++k)
+    {
+        meters.measureInput (block, 2, 512);
+        meters.measureOutput (block, 2, 512);
+    }
+    EXPECT_NEAR (meters.takeInputRms (false), (halfDb + quarterDb) / 2.0, 1.0e-4);
+    EXPECT_NEAR (meters.takeOutputRms (false), (halfDb + quarterDb) / 2.0, 1.0e-4);
+}
+
+// The VU ballistics see the source level plus 3 dB within −60..+12 dB: a hot block (RMS +12 dBFS) reads +9 dB.
+TEST (LevelMetering, VuLevelStopsAtItsCeiling)
+{
+    LevelMetering meters;
+    meters.prepare (48000.0, 1440);
+    for (int k = 0; k < 100; ++k)
+        meters.measureInput (constantBlock (2, 1440, 4.0), 2, 1440);
+    EXPECT_NEAR (meters.getInputVuLevel (0), 9.0, 1.0e-3);
+}
+
 // The RMS reading averages the last N block levels, N = int(2·(1024/maxBlock)^0.2), 16 below one.
 TEST (LevelMetering, RmsHistoryLengthFollowsBlockSize)
 {

@@ -43,8 +43,8 @@ Stage heftStage()
     return { [stage] (juce::dsp::AudioBlock<double> b) { stage->process (b); },
              [] (const juce::AudioBuffer<double>& out) {
                  for (int c = 0; c < 2; ++c)
-                     EXPECT_NEAR (toDb (std::abs (coretest::tone (out.getReadPointer (c), 4800, 4800, 180.0, fs)) / 0.001),
-                                  t318::HeftStage::normPeakDb, 0.02);
+                     EXPECT_NEAR (toDb (std::abs (coretest::tone (out.getReadPointer (c), 4800, 4800, 180.0, fs)) / 0.001), 0.3,
+                                  0.02); // Norm's +0.3 dB peak
              } };
 }
 

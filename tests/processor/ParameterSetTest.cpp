@@ -289,8 +289,14 @@ TEST (ParameterSet, ParameterChangesReachTheEngineCopies)
     ratio.setValueNotifyingHost (ratio.convertTo0to1 (3.0f));
     EXPECT_FLOAT_EQ (processor->getEngine().copies().get (t318::Param::ratio), 3.0f);
 
-    // The meter parameter and Dump Info never reach the engine.
+    // The meter parameter and Dump Info never reach the engine, and neither marks the preset modified.
+    processor->startModifiedWatch();
     auto& meter = param (*processor, "cv_t318_gainreduction_val");
     meter.setValueNotifyingHost (0.7f);
     EXPECT_FLOAT_EQ (processor->getEngine().copies().get (t318::Param::gainReduction), 0.0f);
+    auto& dump = param (*processor, "cv_t318_infodump_b");
+    dump.setValueNotifyingHost (1.0f);
+    EXPECT_FLOAT_EQ (processor->getEngine().copies().get (t318::Param::infoDump), 0.0f);
+    EXPECT_FALSE (processor->isPresetModified());
+    processor->stopModifiedWatch();
 }

@@ -210,6 +210,25 @@ TEST (PluginState, InstanceValuesAreClamped)
     }
 }
 
+// The editor's setters keep the same ranges: any meter mode but 2 (PEAK) is 1 (VU), a VU speed within ±100.
+TEST (PluginState, InstanceSettersKeepTheirRanges)
+{
+    struct Case
+    {
+        int meter, speed, expectedMeter, expectedSpeed;
+    };
+    const Case cases[] = { { 7, 150, 1, 100 }, { 2, -150, 2, -100 }, { 0, 37, 1, 37 }, { -2, 100, 1, 100 }, { 1, -100, 1, -100 } };
+    auto p = support::makeProcessor();
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.meter << " / " << c.speed);
+        p->setIoMeterMode (c.meter);
+        p->setVuSpeed (c.speed);
+        EXPECT_EQ (p->getIoMeterMode(), c.expectedMeter);
+        EXPECT_EQ (p->getVuSpeed(), c.expectedSpeed);
+    }
+}
+
 TEST (PluginState, OldNoiseSwitchIsUpgraded)
 {
     struct Case

@@ -3,16 +3,24 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace support
 {
-inline juce::AudioBuffer<float> noise (int channels, int samples, int seed, float amplitude = 0.5f)
+/** Uniform noise from a seeded generator: float samples for the processor's host path, double for the engine's. */
+template <typename Sample = float>
+juce::AudioBuffer<Sample> noise (int channels, int samples, int seed, Sample amplitude = Sample (0.5))
 {
     juce::Random random (seed);
-    juce::AudioBuffer<float> b (channels, samples);
+    juce::AudioBuffer<Sample> b (channels, samples);
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < samples; ++i)
-            b.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+        {
+            if constexpr (std::is_same_v<Sample, float>)
+                b.setSample (ch, i, amplitude * (2.0f * random.nextFloat() - 1.0f));
+            else
+                b.setSample (ch, i, amplitude * (2.0 * random.nextDouble() - 1.0));
+        }
     return b;
 }
 
