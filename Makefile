@@ -114,21 +114,24 @@ fuzz-seeds: configure
 clean:
 	rm -rf $(BUILD_DIR)
 
-# Sanitizer builds of the whole suite, each in its own folder.
+# Sanitizer builds of the whole suite, each in its own folder: everything the tests run is built (the
+# default target without the benchmarks), so no test meets a tool that is missing.
 test-asan: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
-	cmake --build build-asan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke T318_Standalone t318_jack_loop t318_render
-	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	cmake --build build-asan -j $(JOBS)
+	@# Undefined behaviour inside JUCE's own code is suppressed by its file, each explained in tests/fuzz/ubsan.supp.
+	cd build-asan && ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 \
+		UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/fuzz/ubsan.supp \
 		ctest --output-on-failure -j $(JOBS)
 
 test-tsan: setup
 	cmake -S . -B build-tsan $(CMAKE_FLAGS) -DT318_SANITIZE=thread -DT318_BUILD_BENCH=OFF
-	cmake --build build-tsan -j $(JOBS) --target t318_tests t318_host_tests t318_editor_tests t318_fuzz_smoke
-	@# The in-process hosting tests are left out: a hosted JUCE plug-in runs its own message thread beside
-	@# the host's, and JUCE 7.0.5's wrappers share plain fields between the two (latency, inSetState,
-	@# parameter listeners), which ThreadSanitizer reports inside JUCE. So is the Standalone app (not built here).
-	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
-		ctest --output-on-failure -j $(JOBS) -E '^(HostedPlugin|HostedEditor|HostBehaviour|RealtimeSafety|CrossFormatState|Lv2Bundle|Lv2ValueReport|Lv2Shell|Standalone)\.'
+	cmake --build build-tsan -j $(JOBS)
+	@# Every test runs, the hosted plug-ins and the Standalone app among them; the races inside JUCE's own
+	@# code (its wrappers', its LV2 hosting's, its JACK device's) are suppressed by name, each explained in
+	@# tests/tsan.supp.
+	cd build-tsan && TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/tsan.supp \
+		ctest --output-on-failure -j $(JOBS)
 
 # The host-behaviour and real-time tests through the built VST3 and LV2, twenty times as long as in `make test`.
 .PHONY: stress
@@ -164,8 +167,8 @@ screenshots: configure
 	tests/standalone/screenshots.sh $(BUILD_DIR) out/screenshots/standalone
 	mkdir -p out/screenshots/in-process
 	T318_SCREENSHOT_DIR=$(CURDIR)/out/screenshots/in-process T318_XVFB_SCREEN=1920x1440x24 tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='Screenshots.*'
-	@# The preset browser open, with each inline panel and a failure message.
-	T318_REVIEW_DIR=out/screenshots/in-process tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots'
+	@# The preset browser open, with each inline panel and a failure message; the read-outs, text buttons and menu.
+	T318_REVIEW_DIR=out/screenshots/in-process tests/editor/run-with-xvfb.sh $(BUILD_DIR)/tests/t318_editor_tests --gtest_filter='PresetBrowser.Screenshots:ReviewImages.*'
 
 # The editor opened and closed 50 times while audio plays: in-process, and through JUCE's VST3 and LV2
 # hosting of the built plug-ins (make test runs a few rounds).
@@ -180,7 +183,7 @@ editor-rounds: configure
 editor-leaks: setup
 	cmake -S . -B build-asan $(CMAKE_FLAGS) -DT318_SANITIZE=address -DT318_BUILD_BENCH=OFF
 	cmake --build build-asan -j $(JOBS) --target t318_editor_tests t318_host_tests
-	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:suppressions=$(CURDIR)/tests/fuzz/ubsan.supp \
 		LSAN_OPTIONS=suppressions=$(CURDIR)/tests/editor/lsan.supp:print_suppressions=0 $(MAKE) editor-rounds BUILD_DIR=build-asan
 
 # CPU of the open editor over 20 s idle and with music, and the memory it adds (in-process, on its own Xvfb

@@ -369,6 +369,23 @@ _t318_patch_juce_file (${_t318_lv2_client}
 
         if (details.latencyChanged)
             ports.writeLatency (processor->getLatencySamples());")
+# The message thread's write of the port races the host's connect_port and the audio thread's write in
+# run(): the port's pointer is atomic and the port itself is stored to atomically, so either thread
+# writes the whole float, and the message thread sees the pointer the host last connected.
+_t318_patch_juce_file (${_t318_lv2_client}
+    "    float* latency = nullptr;"
+    "    std::atomic<float*> latency { nullptr };")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "            latency = static_cast<float*> (data);"
+    "            latency.store (static_cast<float*> (data), std::memory_order_release);")
+_t318_patch_juce_file (${_t318_lv2_client}
+    "        if (latency != nullptr)
+            *latency = (float) value;"
+    "        if (auto* port = latency.load (std::memory_order_acquire))
+        {
+            auto latencyValue = (float) value;
+            __atomic_store (port, &latencyValue, __ATOMIC_RELAXED);
+        }")
 # The host's frame sizes the window: the editor's constrainer fits the panel inside what the host gives
 # at its fixed aspect ratio, and the panel is centred in it. LV2 UIs follow the host through their own
 # X window (the host resizes it, as native window hints ask), so the deprecated ui:resize interface is

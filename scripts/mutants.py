@@ -311,12 +311,6 @@ def sync_sources(repo, copy):
             dst.unlink()
 
 
-# Left out of the mutants' test runs: it renders through the t318-render tool and, with the test binary in
-# shards side by side, now and then finds stray values in the renderer's output tail without any mutant
-# (once in nine unmutated runs), which would count a mutant as killed that nothing noticed.
-FLAKY_UNDER_LOAD = ["RenderTool.TheFirstInputSampleComesOutFirstWithTheSettingsGain"]
-
-
 class Build:
     def __init__(self, name, source, directory, options, target, binary, jobs):
         self.name, self.source, self.directory, self.options = name, source, directory, options
@@ -338,8 +332,7 @@ class Build:
         shards = []
         for index in range(self.jobs):
             env = dict(os.environ, GTEST_TOTAL_SHARDS=str(self.jobs), GTEST_SHARD_INDEX=str(index))
-            shards.append(subprocess.Popen([str(self.binary), "--gtest_fail_fast", "--gtest_brief=1",
-                                            "--gtest_filter=-" + ":".join(FLAKY_UNDER_LOAD)], env=env,
+            shards.append(subprocess.Popen([str(self.binary), "--gtest_fail_fast", "--gtest_brief=1"], env=env,
                                            cwd=self.directory, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                            start_new_session=True))
         deadline = time.monotonic() + timeout

@@ -102,7 +102,9 @@ private:
     juce::Image aboutSnapshot;
     const juce::Colour veilColour { 0xff232323 };
     VersionWindowGui aboutBox;
-    int aboutRequested = 0, aboutApplied = -1;
+    // The constructor leaves the about box hidden and the panel shown: that is applied from the start, so a
+    // click in the help band counts before the first timer tick.
+    int aboutRequested = 0, aboutApplied = 0;
     PopupMenuLookAndFeel menuLook;
     juce::int64 lastBandClickTime = 0;
 

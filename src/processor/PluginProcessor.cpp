@@ -53,12 +53,13 @@ PluginProcessor::PluginProcessor (ConstructionHook onConstructed)
         onConstructed (*this);
 
     // The latency is known before the first prepareToPlay: the stages are built for 44.1 kHz until then.
-    timers.startLatencyWatch();
+    startLatencyWatch();
     reportLatencyIfChanged();
 }
 
 PluginProcessor::~PluginProcessor()
 {
+    stopAllTimers();
     for (const auto& id : parameterIDs)
         treeState.removeParameterListener (id, this);
 }
@@ -103,32 +104,6 @@ bool PluginProcessor::pushToEngine (Param p, float value) noexcept
 
 LevelMetering& PluginProcessor::getMeters() noexcept { return engine->getMeters(); }
 
-void PluginProcessor::advanceMeters() noexcept
-{
-    engine->getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate.load()));
-}
-
-void PluginProcessor::showModifiedIfEdited()
-{
-    if (presetModified.exchange (false))
-    {
-        setExtraValue (1, ids::redDotState, stateTree::extraType);
-        redDotShown = true;
-    }
-}
-
-void PluginProcessor::startModifiedWatch()
-{
-    modifiedWatchRunning = true;
-    timers.startModifiedWatch();
-}
-
-void PluginProcessor::stopModifiedWatch()
-{
-    timers.stopModifiedWatch();
-    modifiedWatchRunning = false;
-}
-
 int PluginProcessor::computeLatencySamples() const noexcept { return engine->getLatencySamples(); }
 
 void PluginProcessor::reportLatencyIfChanged()
@@ -146,7 +121,7 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
 
-    timers.startPlaybackTimers (LevelMetering::fallTickMs, parameters::hasHostMeter (wrapperType));
+    startPlaybackTimers();
 
     engine->prepare (sampleRate, maximumBlockSize, mainChannels);
     {

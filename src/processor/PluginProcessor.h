@@ -4,7 +4,6 @@
 #include "processor/BusViews.h"
 #include "processor/DOVGainReductionExtension.h"
 #include "processor/EditorFace.h"
-#include "processor/ProcessorTimers.h"
 #include "processor/Version.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -20,10 +19,11 @@ class LevelMetering;
 class SubProcessor;
 
 /** The object the host talks to: parameters, buses and host answers here (PluginProcessor.cpp); the state,
-    compare slots and stored values in PluginState.cpp; the timers in ProcessorTimers; the host's
+    compare slots and stored values in PluginState.cpp; the timers in ProcessorTimers.cpp; the host's
     gain-reduction meter in GainReductionReporting.cpp. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
+                        public juce::MultiTimer,
                         public juce::VST3ClientExtensions
 {
 public:
@@ -33,7 +33,7 @@ public:
     explicit PluginProcessor (ConstructionHook onConstructed = nullptr);
     ~PluginProcessor() override;
 
-    // Processor timer IDs (ProcessorTimers runs them).
+    // Processor timer IDs (ProcessorTimers.cpp).
     enum TimerId
     {
         redDotTimer = 0,
@@ -104,7 +104,7 @@ public:
     void copyToOtherCompareSlot();
     int getActiveCompareSlot() const noexcept { return abActiveSlot; }
 
-    // The preset-modified red dot: a timer turns a parameter change into the marker (ProcessorTimers).
+    // The preset-modified red dot: timer 0 turns a parameter change into the marker.
     void startModifiedWatch();
     void stopModifiedWatch();
     bool isRedDotShown() const noexcept { return redDotShown.load(); }
@@ -133,8 +133,7 @@ public:
 
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
-    /** One tick of a processor timer (ProcessorTimers.cpp). */
-    void timerCallback (int timerID);
+    void timerCallback (int timerID) override;
 
     /** Latency of the active oversampling chains, in samples. */
     int computeLatencySamples() const noexcept;
@@ -158,11 +157,13 @@ public:
     EditorFace& getEditorFace() noexcept { return editorFace; }
 
 private:
-    friend class ProcessorTimers;
-
     static BusesProperties makeBuses();
 
     void reportLatencyIfChanged();
+    /** The timers that run from construction (latency) and from the first prepareToPlay on (meters, host meter). */
+    void startLatencyWatch();
+    void startPlaybackTimers();
+    void stopAllTimers();
     /** The meter timer's tick: the meters fall by the time it stands for. */
     void advanceMeters() noexcept;
     /** The red-dot timer's tick: an edit since the last tick marks the preset modified. */
@@ -219,8 +220,6 @@ private:
 
     // Written by prepareToPlay (whatever thread the host calls it on), read by the meter timer.
     std::atomic<double> currentSampleRate { 44100.0 };
-
-    ProcessorTimers timers { *this }; // last: stops before anything it calls goes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

@@ -1,34 +1,27 @@
-#include "processor/ProcessorTimers.h"
-
+// The processor's message-thread timers: the meters' fall, the latency report, the host's gain-reduction
+// meter and the preset-modified watch.
+#include "engine/SubProcessor.h"
+#include "processor/ParameterIDs.h"
+#include "processor/ParameterLayout.h"
 #include "processor/PluginProcessor.h"
+#include "processor/StateTree.h"
 
 namespace t318
 {
-namespace
-{
-constexpr auto redDotTimer = PluginProcessor::redDotTimer, meterTimer = PluginProcessor::meterTimer,
-               latencyTimer = PluginProcessor::latencyTimer, gainReductionTimer = PluginProcessor::gainReductionTimer;
-} // namespace
+void PluginProcessor::startLatencyWatch() { startTimer (latencyTimer, 30); }
 
-ProcessorTimers::~ProcessorTimers()
+void PluginProcessor::startPlaybackTimers()
+{
+    startTimer (meterTimer, LevelMetering::fallTickMs);
+    if (parameters::hasHostMeter (wrapperType))
+        startTimer (gainReductionTimer, 50);
+}
+
+void PluginProcessor::stopAllTimers()
 {
     for (auto id : { redDotTimer, meterTimer, latencyTimer, gainReductionTimer })
         stopTimer (id);
 }
-
-void ProcessorTimers::startLatencyWatch() { startTimer (latencyTimer, 30); }
-
-void ProcessorTimers::startPlaybackTimers (int meterTickMs, bool withHostMeter)
-{
-    startTimer (meterTimer, meterTickMs);
-    if (withHostMeter)
-        startTimer (gainReductionTimer, 50);
-}
-
-void ProcessorTimers::startModifiedWatch() { startTimer (redDotTimer, 1000); }
-void ProcessorTimers::stopModifiedWatch() { stopTimer (redDotTimer); }
-
-void ProcessorTimers::timerCallback (int timerID) { processor.timerCallback (timerID); }
 
 void PluginProcessor::timerCallback (int timerID)
 {
@@ -40,5 +33,31 @@ void PluginProcessor::timerCallback (int timerID)
         case redDotTimer: showModifiedIfEdited(); break;
         default: break;
     }
+}
+
+void PluginProcessor::advanceMeters() noexcept
+{
+    engine->getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate.load()));
+}
+
+void PluginProcessor::showModifiedIfEdited()
+{
+    if (presetModified.exchange (false))
+    {
+        setExtraValue (1, ids::redDotState, stateTree::extraType);
+        redDotShown = true;
+    }
+}
+
+void PluginProcessor::startModifiedWatch()
+{
+    modifiedWatchRunning = true;
+    startTimer (redDotTimer, 1000);
+}
+
+void PluginProcessor::stopModifiedWatch()
+{
+    stopTimer (redDotTimer);
+    modifiedWatchRunning = false;
 }
 } // namespace t318

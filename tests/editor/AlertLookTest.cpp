@@ -50,8 +50,7 @@ TEST (AlertLook, FailureMessageScalesWithTheEditorAndTakesARealClick)
         ASSERT_NE (editor, nullptr);
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
-        editor->setVisible (true);
-        pump (150);
+        showAndWaitForFirstPaint (*editor);
         ASSERT_EQ (editor->getWidth(), c.width);
 
         // The Labels switch meets a preset file it cannot read and says so in a message box.
@@ -62,14 +61,13 @@ TEST (AlertLook, FailureMessageScalesWithTheEditorAndTakesARealClick)
         mouse.click (mouse.at (gear, gear.getLocalBounds().getCentre().toFloat()));
         ASSERT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > windowsBefore; }), 0.0);
         auto* menu = juce::Desktop::getInstance().getComponent (juce::Desktop::getInstance().getNumComponents() - 1);
-        pump (50);
         for (int i = 0; i < 3; ++i) // About, Manuals, Labels
             menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
         menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
         ASSERT_GE (pumpUntil ([] { return openAlert() != nullptr && openAlert()->isShowing(); }), 0.0);
         auto& alert = *openAlert();
         EXPECT_EQ (alert.getName(), "Labels");
-        pump (200);
+        ASSERT_TRUE (waitUntilViewable (alert)) << "the box is on the screen";
 
         const auto box = onScreen (alert);
         const auto scale = (float) c.width / 765.0f;
@@ -97,6 +95,6 @@ TEST (AlertLook, FailureMessageScalesWithTheEditorAndTakesARealClick)
         root.getChildFile ("Broken.T318Preset").deleteFile();
         editor->removeFromDesktop();
         editor.reset();
-        pump (50);
+        EXPECT_GE (pumpUntil ([] { return juce::Desktop::getInstance().getNumComponents() == 0; }), 0.0) << "every window closed";
     }
 }

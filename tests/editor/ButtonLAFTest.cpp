@@ -61,7 +61,7 @@ TEST (ButtonLAF, LatchingButtonStaysOn)
     Button bypass (window, 2, ButtonLAF::latching, 2, { 10, 10, 30, 19 });
     Mouse mouse (window);
     mouse.click (mouse.at (bypass.button, { 15.0f, 9.0f }));
-    pump (500);
+    EXPECT_FALSE (bypass.look.isTimerRunning (ButtonLAF::releaseTimer)) << "nothing lets it go";
     EXPECT_TRUE (bypass.button.getToggleState());
     EXPECT_EQ (bypass.shown(), 1);
 }
@@ -105,23 +105,24 @@ TEST (ButtonLAF, PulsesOnlyWhileOn)
         return (float) c.getRed() / 255.0f;
     };
 
-    for (int i = 0; i < 10; ++i)
+    // The pulse timer's ticks, run here one by one: a whole pulse period is a few dozen of them.
+    EXPECT_EQ (match.look.getTimerInterval (ButtonLAF::pulseTimer), ButtonLAF::pulsePeriodMs);
+    for (int i = 0; i < 20; ++i)
     {
-        pump (60);
+        ASSERT_TRUE (support::tick (match.look, ButtonLAF::pulseTimer));
         EXPECT_EQ (onOpacity(), 0.0f) << "off shows the off frame, steady";
     }
 
     mouse.click (mouse.at (match.button, centre.toFloat()));
     ASSERT_TRUE (match.button.getToggleState());
     float lowest = 1.0f, highest = 0.0f;
-    pumpUntil (
-        [&] {
-            const auto a = onOpacity();
-            lowest = juce::jmin (lowest, a);
-            highest = juce::jmax (highest, a);
-            return lowest < 0.3f && highest > 0.97f;
-        },
-        6000);
+    for (int i = 0; i < 1000 && ! (lowest < 0.3f && highest > 0.97f); ++i)
+    {
+        ASSERT_TRUE (support::tick (match.look, ButtonLAF::pulseTimer));
+        const auto a = onOpacity();
+        lowest = juce::jmin (lowest, a);
+        highest = juce::jmax (highest, a);
+    }
     EXPECT_LT (lowest, 0.3f) << "the pulse dims to 0.2";
     EXPECT_GE (lowest, 0.18f);
     EXPECT_GT (highest, 0.97f) << "and holds at full";

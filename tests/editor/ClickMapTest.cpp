@@ -163,7 +163,6 @@ void clickMap (int width)
 {
     RealPointer hand;
     ASSERT_TRUE (hand.isAvailable()) << "the X server has no XTEST extension";
-    hand.setPace (6, 15);
     OpenEditor e (2, [width] (t318::PluginProcessor& p) {
         p.getEditorFace().setStoredValue (ids::windowWidth, width);
         p.getEditorFace().setStoredValue (ids::windowHeight, 0);
@@ -176,7 +175,7 @@ void clickMap (int width)
     for (auto* p : e.processor->getParameters())
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (p); ranged != nullptr && ranged->getParameterID() != ids::infoDump)
             ranged->setValueNotifyingHost (ranged->getParameterID() == ids::match ? 0.0f : 0.5f);
-    pump (200);
+    support::runPosted(); // the controls follow their parameters
     const auto start = PanelState::of (e);
     auto& abButton = dynamic_cast<juce::Button&> (e.control ("tt_ab"));
     const auto restore = [&] {
@@ -194,7 +193,7 @@ void clickMap (int width)
             e.processor->setIoMeterMode (start.meterMode);
             panel.syncState();
         }
-        pump (10);
+        support::runPosted();
     };
 
     int probes = 0;
@@ -207,7 +206,8 @@ void clickMap (int width)
             if (d.prepare)
             {
                 d.prepare (e);
-                pump (130); // the panel's 100 ms timer shows what depends on it
+                support::runPosted();
+                support::tick (panel, t318::PluginGUI::controlsTimer); // the tick that shows what depends on it
             }
             const auto before = PanelState::of (e);
             const auto at = (designPoint * scale).roundToInt();
@@ -219,7 +219,7 @@ void clickMap (int width)
                 hand.dragTo (panel, at.translated (0, -(int) (70.0f * scale)), 1);
             }
             hand.release();
-            pump (20);
+            support::runPosted();
             const auto changed = PanelState::of (e).changesFrom (before);
             EXPECT_EQ (changed.joinIntoString (", "), d.changes) << "the press landed on " << [&] {
                 auto* c = e.editor->getComponentAt (e.editor->getLocalPoint (&panel, at));

@@ -4,6 +4,7 @@
 // frames are solid colours that name their index, so a rendered pixel tells which frame a control shows.
 
 #include "editor/looks/Filmstrip.h"
+#include "support/MessageLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -13,21 +14,20 @@
 
 namespace editortest
 {
-/** Runs JUCE's message loop (timers, async updates, repaints) for the given time. */
-inline void pump (int milliseconds) { juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds); }
+/** Runs JUCE's message loop (timers, async updates, repaints) until the condition holds or the time runs
+    out; the milliseconds it took, or -1. */
+inline double pumpUntil (const std::function<bool()>& condition, int timeoutMs = 5000) { return support::runUntil (condition, timeoutMs); }
 
-/** Pumps the message loop until the condition holds or the time runs out; the milliseconds it took, or -1. */
-inline double pumpUntil (const std::function<bool()>& condition, int timeoutMs = 3000)
-{
-    const auto start = juce::Time::getMillisecondCounterHiRes();
-    while (juce::Time::getMillisecondCounterHiRes() - start < timeoutMs)
-    {
-        if (condition())
-            return juce::Time::getMillisecondCounterHiRes() - start;
-        pump (2);
-    }
-    return condition() ? juce::Time::getMillisecondCounterHiRes() - start : -1.0;
-}
+/** Makes a top-level component (on the desktop, not yet visible) visible and waits until the X server shows
+    it and JUCE has painted all of it (FirstPaint.cpp). */
+void showAndWaitForFirstPaint (juce::Component& window);
+
+/** Waits until JUCE has handled every X event the window has been sent so far (a raise, the focus) and the
+    screen shows its paint of all of it (FirstPaint.cpp). */
+void waitUntilSettled (juce::Component& window);
+
+/** Waits until the X server maps a window JUCE has shown (a menu, a message box); false if it never does. */
+bool waitUntilViewable (juce::Component& window);
 
 /** Moves the X pointer to the bottom right corner of the screen, away from the windows the tests open, so
     that the server sends them no crossing events of its own. */
@@ -83,8 +83,7 @@ public:
         parkPointer();
         setBounds (0, 0, width, height);
         addToDesktop (juce::ComponentPeer::windowHasDropShadow);
-        setVisible (true);
-        pump (30);
+        showAndWaitForFirstPaint (*this);
     }
 
     ~Window() override { removeFromDesktop(); }
@@ -148,8 +147,11 @@ public:
         press (p, button);
         release();
         // Keep successive clicks apart, as a hand would, so that none reads as a double click.
-        time += 1000;
+        pause();
     }
+
+    /** The time a hand takes before its next click: what comes next is no double click of what came before. */
+    void pause() { time += 1000; }
 
 private:
     void send (juce::Point<float> p)

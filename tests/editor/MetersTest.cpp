@@ -2,13 +2,12 @@
 #include "EditorHarness.h"
 #include "editor/meters/GRMeter.h"
 #include "editor/meters/IOMeter.h"
+#include "support/MessageLoop.h"
 #include "support/Processors.h"
 
-#include <atomic>
 #include <cmath>
 #include <functional>
 #include <set>
-#include <thread>
 
 using namespace editortest;
 using t318::GRMeter;
@@ -16,50 +15,38 @@ using t318::IOMeter;
 
 namespace
 {
-/** A processor playing a sine in 10 ms blocks on its own thread, paced like a host's audio thread, while
-    the message loop runs the meter. */
+/** A processor playing a sine on the test's own clock: a block of 10 ms every 10 ms, 5 ms off the timers'
+    phase, so that the processor's meter falls (every 50 ms) land between two blocks and the meter's polls
+    (every 30 ms) come right after falls, before blocks and after blocks, in every order a host meets. */
 struct PlayingProcessor
 {
     explicit PlayingProcessor (float peakDbfs, int channels = 2)
         : processor (support::prepared (44100.0, blockSize, channels, channels)),
           amplitude (juce::Decibels::decibelsToGain (peakDbfs, -200.0f))
     {
+        clock.take (*processor, t318::PluginProcessor::meterTimer);
     }
 
-    /** Runs the audio thread for the given time while pumping the message loop, calling everySlice (if any)
-        every sliceMs of it. */
-    void play (int milliseconds, const std::function<void()>& everySlice = {}, int sliceMs = 30)
+    /** Plays for the given clock time; look (if any) runs at every millisecond of it. */
+    void play (int milliseconds, const std::function<void()>& look = {})
     {
-        std::atomic<bool> running { true };
-        std::thread audio ([this, &running] {
-            juce::AudioBuffer<float> block (4, blockSize);
-            juce::MidiBuffer midi;
-            auto next = juce::Time::getMillisecondCounterHiRes();
-            while (running)
-            {
-                block.clear();
-                for (int i = 0; i < blockSize; ++i, ++sample)
-                {
-                    const auto v = amplitude
-                                   * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) sample / 44100.0);
-                    block.setSample (0, i, v);
-                    block.setSample (1, i, v);
-                }
-                processor->processBlock (block, midi);
-                next += 10.0;
-                juce::Thread::sleep (juce::jmax (0, (int) (next - juce::Time::getMillisecondCounterHiRes())));
-            }
+        clock.advance (milliseconds, [&] (int now) {
+            if (now % 10 == 5)
+                playBlock();
+            if (look)
+                look();
         });
-        if (everySlice == nullptr)
-            pump (milliseconds);
-        else
-            for (int elapsed = 0; elapsed < milliseconds; elapsed += sliceMs)
-            {
-                pump (sliceMs);
-                everySlice();
-            }
-        running = false;
-        audio.join();
+    }
+
+    void playBlock()
+    {
+        for (int i = 0; i < blockSize; ++i, ++sample)
+        {
+            const auto v = amplitude * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 1000.0 * (double) sample / 44100.0);
+            block.setSample (0, i, v);
+            block.setSample (1, i, v);
+        }
+        processor->processBlock (block, midi);
     }
 
     IOMeter::Levels read()
@@ -70,7 +57,10 @@ struct PlayingProcessor
 
     static constexpr int blockSize = 441;
     std::unique_ptr<t318::PluginProcessor> processor;
+    support::ManualClock clock;
     float amplitude;
+    juce::AudioBuffer<float> block { 4, blockSize };
+    juce::MidiBuffer midi;
     juce::int64 sample = 0;
 };
 
@@ -106,6 +96,8 @@ TEST (IOMeter, NeedleAndArcFramesForKnownLevels)
         meter.setVuSpeed (100); // the fastest needles settle within the run
         meter.setBounds (0, 0, 120, 76);
         window.addAndMakeVisible (meter);
+        EXPECT_EQ (meter.getTimerInterval (IOMeter::pollTimer), 30);
+        playing.clock.take (meter, IOMeter::pollTimer);
 
         // A steady level holds the needle on one frame: the peak's fall between two blocks must not pull a
         // PEAK needle down for a tick.
@@ -135,7 +127,9 @@ TEST (IOMeter, ArcFollowsTrimInWhileTheNeedleIgnoresIt)
     meter.setMode (IOMeter::peakFace);
     meter.setBounds (0, 0, 120, 76);
     window.addAndMakeVisible (meter);
-    pump (1500);
+    support::ManualClock clock;
+    clock.take (meter, IOMeter::pollTimer);
+    clock.advance (1500);
 
     // PEAK positions are ((v + 60) / 60)^3.1: -24 dBFS at 0.2052 of the needle's 148 frames, -24 + 6 dB of Trim In
     // at 0.3310 of the arc's 110.
@@ -152,15 +146,13 @@ TEST (IOMeter, NumbersHoldThenFallAndTurnRedFromMinus3)
     meter.setBounds (0, 0, 120, 76);
     window.addAndMakeVisible (meter);
 
-    pump (200);
-    EXPECT_EQ (meter.getDisplay().inputNumber, "-2.00");
+    // The hold restarts at every poll that reads at least the held level, so it runs on JUCE's own timers.
+    ASSERT_GE (pumpUntil ([&] { return meter.getDisplay().inputNumber == "-2.00"; }), 0.0);
     EXPECT_TRUE (meter.getDisplay().inputRed);
 
     level = -30.0f;
-    pump (700);
-    EXPECT_EQ (meter.getDisplay().inputNumber, "-2.00") << "held for a second";
-    pump (800);
-    EXPECT_LT (meter.getDisplay().inputNumber.getFloatValue(), -3.0f) << "then falling";
+    const auto fell = pumpUntil ([&] { return meter.getDisplay().inputNumber.getFloatValue() < -3.0f; });
+    EXPECT_GE (fell, 900.0) << "held for a second, then falling";
     EXPECT_FALSE (meter.getDisplay().inputRed);
 
     meter.setMode (IOMeter::vuFace);
@@ -217,7 +209,9 @@ TEST (GRMeter, ColumnsAndNumbersForKnownReductions)
             [&] { return c.channels; }, { solidStrip (17, 4, 14), solidStrip (17, 4, 14) });
         meter.setBounds (0, 0, 107, 186);
         window.addAndMakeVisible (meter);
-        pump (1500);
+        support::ManualClock clock;
+        clock.take (meter, GRMeter::pollTimer);
+        clock.advance (1500);
 
         EXPECT_EQ (meter.getDisplay().frame1, c.frame);
         EXPECT_EQ (meter.getDisplay().number1, c.number);

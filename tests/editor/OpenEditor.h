@@ -8,7 +8,9 @@
 #include "support/PacedAudio.h"
 #include "support/Processors.h"
 
+#include <algorithm>
 #include <initializer_list>
+#include <vector>
 
 namespace editortest
 {
@@ -24,10 +26,11 @@ struct OpenEditor
         editor.reset (dynamic_cast<t318::PluginEditor*> (processor->createEditorIfNeeded()));
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
-        editor->setVisible (true);
+        showAndWaitForFirstPaint (*editor);
         editor->toFront (true);
+        support::runPosted();
+        waitUntilSettled (*editor); // the raise and the focus handled
         mouse = std::make_unique<Mouse> (*editor);
-        pump (150);
     }
 
     ~OpenEditor() { close(); }
@@ -73,12 +76,13 @@ struct OpenEditor
         pumpUntil ([this] { return ! editor->getSettingsButton().getToggleState(); }, 1000);
         int windowsBefore = desktop.getNumComponents();
         mouse->click (centreOf (editor->getSettingsButton()));
+        std::vector<juce::Component::SafePointer<juce::Component>> menus;
         int level = 0;
         for (auto item : items)
         {
             ASSERT_GE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore; }), 0.0) << "no menu opened at level " << level;
             auto* menu = desktop.getComponent (desktop.getNumComponents() - 1);
-            pump (50);
+            menus.emplace_back (menu);
             // A submenu opens with its first item highlighted.
             for (int i = level == 0 ? 0 : 1; i < item; ++i)
                 menu->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::downKey));
@@ -86,7 +90,9 @@ struct OpenEditor
             const bool last = ++level == (int) items.size();
             menu->getPeer()->handleKeyPress (juce::KeyPress (last ? juce::KeyPress::returnKey : juce::KeyPress::rightKey));
         }
-        pump (100);
+        // The chosen item's callback runs when the menus have closed.
+        EXPECT_GE (pumpUntil ([&] { return std::all_of (menus.begin(), menus.end(), [] (auto& m) { return m == nullptr; }); }), 0.0)
+            << "the menu stayed open";
     }
 
     std::unique_ptr<t318::PluginProcessor> processor;

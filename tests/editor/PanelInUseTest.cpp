@@ -112,7 +112,6 @@ TEST (NeedleMeter, HoverShowsTheHelpOfTheFaceItShowsAndAClickStillSwitchesTheFac
     {
         SCOPED_TRACE (designPoint.toString());
         hand.park();
-        pump (150);
         hand.moveTo (panel, designPoint.roundToInt());
         EXPECT_GE (pumpUntil ([&] { return e.editor->getHelpText() == vuText; }, 1000), 0.0)
             << e.editor->getHoveredName() << ": " << e.editor->getHelpText();
@@ -147,7 +146,7 @@ TEST (RightClick, OpensTheHostsMenuForTheParameterAndThenOurs)
     ASSERT_GE (pumpUntil ([&] { return (menu = topWindow (e)) != nullptr; }), 0.0) << "a menu opens";
     EXPECT_EQ (host.askedFor, ratio) << "the host is asked for the menu of the parameter under the pointer";
     EXPECT_EQ (e.plain (ids::ratio), ratioBefore);
-    pump (100);
+    ASSERT_TRUE (waitUntilViewable (*menu));
     choose (*menu, 0);
     EXPECT_GE (pumpUntil ([&] { return host.automationShown == 1; }), 0.0) << "the host's own entry does the host's thing";
     e.editor->setHostContext (nullptr);
@@ -162,14 +161,17 @@ TEST (RightClick, WithoutAHostMenuOursSetsTheDefaultOrATypedValueAndARightDragMo
     OpenEditor e;
     auto& panel = e.editor->getPanel();
     e.set (ids::trimIn, -6.0f);
-    pump (100);
+    support::runPosted(); // the knob follows
     const auto openMenuOn = [&] (juce::Component& control, juce::Point<int> at) -> juce::Component* {
         hand.moveTo (control, at);
         hand.press (3);
         hand.release();
         juce::Component* menu = nullptr;
         pumpUntil ([&] { return (menu = topWindow (e)) != nullptr; });
-        pump (100);
+        if (menu != nullptr)
+        {
+            EXPECT_TRUE (waitUntilViewable (*menu));
+        }
         return menu;
     };
 
@@ -208,14 +210,15 @@ TEST (RightClick, WithoutAHostMenuOursSetsTheDefaultOrATypedValueAndARightDragMo
     hand.press (3);
     hand.dragTo (knob (e, ids::release), knobCentre (e, ids::release).translated (0, -80), 6);
     hand.release();
-    pump (100);
+    support::runPosted();
     EXPECT_EQ (e.plain (ids::release), release) << "a right-drag never moves a knob";
     juce::PopupMenu::dismissAllActiveMenus();
     pumpUntil ([&] { return topWindow (e) == nullptr; });
 
     e.set (ids::match, 1.0f);
     e.set (ids::oversampling, 2.0f);
-    pump (150);
+    support::runPosted();
+    support::tick (e.editor->getPanel(), t318::PluginGUI::controlsTimer); // Match lit and pulsing
     for (const auto* id : { ids::match.toRawUTF8(), ids::oversampling.toRawUTF8(), ids::bypass.toRawUTF8() })
     {
         SCOPED_TRACE (id);
@@ -243,7 +246,7 @@ TEST (FocusMark, ShowsOnTheFocusedControlAfterKeysFollowsTabAndGoesWithAClick)
     // Xvfb without a window manager gives the window no input focus for a click to hand on: it is given here.
     trimIn.grabKeyboardFocus();
     ASSERT_TRUE (trimIn.hasKeyboardFocus (false));
-    pump (50);
+    support::runPosted();
     EXPECT_FALSE (mark.isMarking()) << "no keys used yet";
 
     const auto before = e.plain (ids::trimIn);
@@ -399,7 +402,10 @@ TEST (LiveText, AtLeastSevenPixelsTallAtTheDesignSize)
     OpenEditor e;
     t318::UserSettings::tooltipsOn = 1;
     auto& panel = e.editor->getPanel();
-    pump (200);
+    // The ticks that take up the help switch and give the meters their first readings.
+    ASSERT_TRUE (support::tick (*e.editor, t318::PluginEditor::helpTimer));
+    support::tick (panel.getIOMeter(), t318::IOMeter::pollTimer);
+    support::tick (panel.getGRMeter(), t318::GRMeter::pollTimer);
     const auto shot = [&] { return e.editor->createComponentSnapshot (e.editor->getLocalBounds(), true, 1.0f); };
     const auto light = [] (juce::Colour c) { return c.getBrightness() > 0.55f; };
 
@@ -434,7 +440,6 @@ TEST (LiveText, AtLeastSevenPixelsTallAtTheDesignSize)
     // The help bar's text.
     hand.moveTo (knob (e, ids::ratio), knobCentre (e, ids::ratio));
     ASSERT_GE (pumpUntil ([&] { return e.editor->getHelpText().isNotEmpty(); }, 1000), 0.0);
-    pump (100);
     EXPECT_GE (tallestInk (shot(), e.editor->getHelpArea().toNearestInt(), light), 7) << "help bar";
     hand.park();
     t318::UserSettings::tooltipsOn = 0;

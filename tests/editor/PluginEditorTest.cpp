@@ -14,6 +14,7 @@
 #include "processor/StateTree.h"
 #include "processor/UserSettings.h"
 #include "support/Processors.h"
+#include "support/Signals.h"
 #include "support/TestHome.h"
 
 #include <atomic>
@@ -57,8 +58,8 @@ void writePreset (const juce::File& file, const juce::String& extras = {})
     juce::AudioProcessor::copyXmlToBinary (*xml, block);
     ASSERT_TRUE (t318::presets::writePresetData (file, block));
 }
-/** Children of this process that have ended and were never reaped. */
-int defunctChildren()
+/** Children of this process, all of them or those that have ended and were never reaped. */
+int childrenOfThisProcess (bool defunctOnly)
 {
     int count = 0;
     const auto self = juce::String ((int) ::getpid());
@@ -67,11 +68,14 @@ int defunctChildren()
         // /proc/PID/stat: "pid (name) state ppid ...", the name in parentheses may hold spaces.
         const auto stat = entry.getFile().getChildFile ("stat").loadFileAsString();
         const auto fields = juce::StringArray::fromTokens (stat.fromLastOccurrenceOf (")", false, false).trim(), " ", "");
-        if (fields.size() > 1 && fields[0] == "Z" && fields[1] == self)
+        if (fields.size() > 1 && (! defunctOnly || fields[0] == "Z") && fields[1] == self)
             ++count;
     }
     return count;
 }
+
+int defunctChildren() { return childrenOfThisProcess (true); }
+int childProcesses() { return childrenOfThisProcess (false); }
 
 /** The editor opens documents and web pages with xdg-open: while this lives, a stand-in first on PATH
     notes what it was given instead of starting a viewer. */
@@ -256,7 +260,8 @@ TEST (HelpBar, ShowsTheHoveredControlWithin100msAndKeepsItWhileDragging)
     // The pointer itself moves on the X server (the help bar reads where it is), then the window hears of it.
     juce::Desktop::setMousePosition (e.editor->localPointToGlobal (onKnob).roundToInt());
     e.mouse->moveTo (onKnob);
-    pump (250);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (support::tick (*e.editor, PluginEditor::helpTimer));
     EXPECT_EQ (e.editor->getHelpText(), "") << "nothing while the switch is off";
 
     t318::UserSettings::tooltipsOn = 1;
@@ -270,7 +275,8 @@ TEST (HelpBar, ShowsTheHoveredControlWithin100msAndKeepsItWhileDragging)
 
     e.mouse->press (onKnob);
     e.mouse->dragTo ({ 20.0f, 540.0f });
-    pump (300);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE (support::tick (*e.editor, PluginEditor::helpTimer));
     EXPECT_EQ (e.editor->getHelpText(), releaseText) << "kept while the button is held";
     juce::Desktop::setMousePosition (e.editor->localPointToGlobal (juce::Point<int> (20, 540)));
     e.mouse->release();
@@ -313,12 +319,11 @@ TEST (HelpBar, TheBandDoesNothingWhileTheBrowserIsOpen)
     hand.press();
     hand.release();
     ASSERT_GE (pumpUntil ([&] { return browser.isBrowserOpen(); }), 0.0);
-    clickBand();
-    pump (150);
+    clickBand(); // the pointer's press and release handled
     EXPECT_EQ (t318::UserSettings::tooltipsOn.load(), 0) << "the band is not the help switch while the browser is open";
 
     browser.setBrowserVisible (false);
-    pump (50);
+    support::runPosted();
     clickBand();
     EXPECT_GE (pumpUntil ([] { return t318::UserSettings::tooltipsOn.load() == 1; }, 1000), 0.0) << "and is again once it closed";
     t318::UserSettings::tooltipsOn = 0;
@@ -416,12 +421,10 @@ TEST (Panel, ScaleValuesAndCaptionsSetTheirKnobs)
     for (int i = 0; i < 2; ++i)
     {
         e.mouse->click (driveCaption);
-        pump (20);
-        EXPECT_EQ (e.plain (ids::stockDrive), 1.0f) << "click " << i;
+        EXPECT_GE (pumpUntil ([&] { return e.plain (ids::stockDrive) == 1.0f; }), 0.0) << "click " << i;
     }
     e.mouse->click (e.mouse->at (stockDrive, { stockDrive.getWidth() * 0.5f, stockDrive.getHeight() * 0.35f }));
-    pump (20);
-    EXPECT_EQ (e.plain (ids::stockDrive), 0.0f);
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::stockDrive) == 0.0f; }), 0.0);
 }
 
 TEST (Panel, InOutSwitchMirrorsBypassEveryWay)
@@ -431,14 +434,11 @@ TEST (Panel, InOutSwitchMirrorsBypassEveryWay)
     EXPECT_FALSE (inOut.getToggleState()) << "bypassed before the editor opened: the switch shows out at once";
 
     e.mouse->click (e.centreOf (e.control (ids::bypass)));
-    pump (50);
-    EXPECT_EQ (e.plain (ids::bypass), 0.0f);
-    EXPECT_TRUE (inOut.getToggleState());
+    EXPECT_GE (pumpUntil ([&] { return e.plain (ids::bypass) == 0.0f && inOut.getToggleState(); }), 0.0);
 
     e.mouse->click (e.centreOf (inOut));
-    pump (50);
-    EXPECT_FALSE (inOut.getToggleState());
-    EXPECT_EQ (e.plain (ids::bypass), 1.0f) << "the switch turned out, bypass on";
+    EXPECT_GE (pumpUntil ([&] { return ! inOut.getToggleState() && e.plain (ids::bypass) == 1.0f; }), 0.0)
+        << "the switch turned out, bypass on";
 
     // Host automation on the audio thread.
     std::thread host ([&] { e.set (ids::bypass, 0.0f); });
@@ -459,23 +459,25 @@ TEST (Panel, MatchOffCommitsTheOffsetIntoTrimOutClampedAtItsMaximum)
         OpenEditor e;
         e.set (ids::output, c.output); // the processed signal sits below the dry one: a positive offset
         e.set (ids::trimOut, c.trimOutBefore);
-        AudioThread audio (*e.processor, -18.0f);
-        pump (300);
+        // A -18 dBFS sine, played here as a host would between the editor's events: 2.8 s of it in all.
+        const auto tone = support::sine (2, 441, 1000.0, 44100.0, juce::Decibels::decibelsToGain (-18.0f));
+        const auto play = [&] (double seconds) {
+            for (int b = 0; b < (int) (seconds * 100.0); ++b)
+                support::render (*e.processor, tone, 441);
+        };
+        play (0.3);
 
         auto& match = e.control (ids::match);
         e.mouse->click (e.centreOf (match));
-        pump (2500);
-        EXPECT_EQ (e.plain (ids::match), 1.0f);
+        ASSERT_GE (pumpUntil ([&] { return e.plain (ids::match) == 1.0f; }), 0.0);
+        play (2.5);
         EXPECT_EQ (e.plain (ids::trimOut), c.trimOutBefore) << "turning Match on commits nothing";
 
-        audio.stop();
-        pump (100);
         const auto offset = e.processor->getEditorFace().getMatchOffsetDb();
         EXPECT_GT (offset, 1.5f);
         EXPECT_LT (offset, 6.0f);
         e.mouse->click (e.centreOf (match));
-        pump (50);
-        EXPECT_EQ (e.plain (ids::match), 0.0f);
+        ASSERT_GE (pumpUntil ([&] { return e.plain (ids::match) == 0.0f; }), 0.0);
         EXPECT_NEAR (e.plain (ids::trimOut), juce::jmin (12.0f, c.trimOutBefore + offset), 0.011f);
     }
 }
@@ -503,7 +505,7 @@ TEST (Panel, MonoLayout)
         OpenEditor e (channels);
         auto& panel = e.editor->getPanel();
         EXPECT_EQ (panel.isMono(), channels == 1);
-        pump (150);
+        ASSERT_TRUE (support::tick (panel, t318::PluginGUI::controlsTimer)); // the tick that shows or hides Link
         EXPECT_EQ (e.control (ids::link).isVisible(), channels == 2);
         EXPECT_EQ (panel.getGRMeter().getX(), channels == 1 ? 575 : 548);
         EXPECT_EQ (panel.getGRMeter().getDisplay().twoColumns, channels == 2);
@@ -526,11 +528,12 @@ TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
         hand.dragTo (mix, turned);
         hand.release();
     };
+    auto& panel = e.editor->getPanel();
+    const auto controlsTick = [&] { ASSERT_TRUE (support::tick (panel, t318::PluginGUI::controlsTimer)); };
     hand.moveTo (mix, grip);
-    pump (150);
 
     hand.setKey (RealPointer::Key::alt, true);
-    pump (300);
+    controlsTick();
     EXPECT_TRUE (mix.isEnabled()) << "Alt alone locks nothing";
     hand.setKey (RealPointer::Key::ctrl, true);
     EXPECT_GE (pumpUntil ([&] { return ! mix.isEnabled(); }, 500), 0.0) << "locked within a 100 ms tick";
@@ -539,11 +542,11 @@ TEST (Panel, AltCtrlOverTheMixKnobLocksItUntilBothAreReleased)
 
     const auto before = e.plain (ids::dryMix);
     drag();
-    pump (300);
+    controlsTick();
     EXPECT_EQ (e.plain (ids::dryMix), before) << "a locked knob does not turn";
 
     hand.setKey (RealPointer::Key::ctrl, false);
-    pump (300);
+    controlsTick();
     EXPECT_FALSE (mix.isEnabled()) << "still locked while Alt is held";
     hand.setKey (RealPointer::Key::alt, false);
     EXPECT_GE (pumpUntil ([&] { return mix.isEnabled(); }, 500), 0.0);
@@ -568,7 +571,11 @@ TEST (Panel, WithLabelsOffTheReadOutsComeWithShiftAndGoWithinHalfASecondOfItsRel
 
     const auto onKnob = dynamic_cast<t318::MSlider&> (trimIn).getHitCentre().roundToInt();
     hand.moveTo (trimIn, onKnob);
-    pump (400);
+    for (int i = 0; i < 8; ++i) // whatever the look's fade and the panel's label sync would do meanwhile
+    {
+        support::tick (*look, t318::LAFs::SliderLAF::fadeInTimer);
+        support::tick (panel, t318::PluginGUI::syncTimer);
+    }
     EXPECT_EQ (look->getReadOutOpacity(), 0.0f) << "hovering shows no read-out without Shift";
 
     hand.setShift (true);
@@ -594,14 +601,21 @@ TEST (Panel, CompareSlotsKeepTheirSettingsAndPresetAndCopyGoesToTheOtherSlot)
     auto& browser = e.editor->getPresetBrowser();
     auto& ab = e.control ("tt_ab");
     auto& copy = e.control ("tt_abcopy");
-    const auto settle = [&] { pump (150); };
     const auto inSlot = [&] (const juce::String& preset, float ratioValue) {
         e.set (ids::ratio, ratioValue);
         face.setStoredValue (ids::presetName, preset);
     };
-    const auto expectShows = [&] (const char* slot, const juce::String& preset, float ratioValue) {
+    const auto shows = [&] (int slot, const juce::String& preset, float ratioValue) {
+        return face.getActiveCompareSlot() == slot && e.plain (ids::ratio) == ratioValue && ratio.getValue() == (double) ratioValue
+               && browser.getPresetNameButton().getButtonText() == preset;
+    };
+    // A click, then the panel and the bar once they show the slot.
+    const auto clickAndExpect = [&] (juce::Component& button, const char* slot, const juce::String& preset, float ratioValue) {
         SCOPED_TRACE (slot);
-        EXPECT_EQ (face.getActiveCompareSlot(), juce::String (slot) == "A" ? 0 : 1);
+        e.mouse->click (e.centreOf (button));
+        const int index = juce::String (slot) == "A" ? 0 : 1;
+        pumpUntil ([&] { return shows (index, preset, ratioValue); });
+        EXPECT_EQ (face.getActiveCompareSlot(), index);
         EXPECT_EQ (e.plain (ids::ratio), ratioValue);
         EXPECT_EQ (ratio.getValue(), (double) ratioValue) << "the knob follows";
         EXPECT_EQ (browser.getPresetNameButton().getButtonText(), preset) << "the bar names the slot's preset";
@@ -609,21 +623,12 @@ TEST (Panel, CompareSlotsKeepTheirSettingsAndPresetAndCopyGoesToTheOtherSlot)
 
     inSlot ("Kick", 1.0f);
     e.mouse->click (e.centreOf (ab)); // to B
-    settle();
+    ASSERT_GE (pumpUntil ([&] { return face.getActiveCompareSlot() == 1; }), 0.0);
     inSlot ("Snare", 3.0f);
-    e.mouse->click (e.centreOf (ab)); // back to A
-    settle();
-    expectShows ("A", "Kick", 1.0f);
-    e.mouse->click (e.centreOf (ab));
-    settle();
-    expectShows ("B", "Snare", 3.0f);
-
-    e.mouse->click (e.centreOf (copy)); // B's settings onto A
-    settle();
-    expectShows ("B", "Snare", 3.0f);
-    e.mouse->click (e.centreOf (ab));
-    settle();
-    expectShows ("A", "Snare", 3.0f);
+    clickAndExpect (ab, "A", "Kick", 1.0f); // back to A
+    clickAndExpect (ab, "B", "Snare", 3.0f);
+    clickAndExpect (copy, "B", "Snare", 3.0f); // B's settings onto A
+    clickAndExpect (ab, "A", "Snare", 3.0f);
 }
 
 //==============================================================================
@@ -673,13 +678,13 @@ TEST (SettingsMenu, LabelsSwitchRewritesEveryPresetAndShowsItOnThePanel)
         alertShown = alertShown || dynamic_cast<juce::AlertWindow*> (juce::Desktop::getInstance().getComponent (i)) != nullptr;
     EXPECT_TRUE (alertShown);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pump (500);
+    EXPECT_GE (pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == windowsBefore; }), 0.0) << "the box closed";
 
     e.chooseMenuItem (3); // Labels are OFF
     EXPECT_EQ (extraOf (kick, ids::labelsSetting), "2");
     EXPECT_GE (pumpUntil ([&] { return e.editor->getPanel().areReadOutsOn(); }, 600), 0.0);
     juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-    pump (50);
+    pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == windowsBefore; });
 }
 
 TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItExists)
@@ -692,12 +697,13 @@ TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItEx
     juce::File (guides[0]).create(); // the dark English guide exists, the print one does not
 
     OpenEditor e;
-    const int defunctBefore = defunctChildren();
+    const int defunctBefore = defunctChildren(), childrenBefore = childProcesses();
     e.chooseMenuPath ({ 2, 2, 1 }); // Manuals > EN > Dark
     EXPECT_EQ (opener.last (guides[0]), guides[0]);
-    // The opener has run and ended; whatever started it must have been reaped, now and later.
-    EXPECT_EQ (defunctChildren(), defunctBefore) << "a defunct child after opening a manual";
-    pump (500);
+    // The opener has run and ended; whatever started it must have been reaped: once no child of ours is
+    // left, alive or ended, none can be left defunct later either.
+    EXPECT_GE (pumpUntil ([&] { return childProcesses() == childrenBefore; }), 0.0)
+        << "a child left after opening a manual (" << defunctChildren() << " defunct)";
     EXPECT_EQ (defunctChildren(), defunctBefore);
 
     auto& desktop = juce::Desktop::getInstance();
@@ -722,9 +728,16 @@ TEST (SettingsMenu, ManualsOpenTheGuideOrSayItIsMissingAndTheFolderOpensWhenItEx
     presets.deleteRecursively();
     const auto before = opener.everything();
     e.chooseMenuItem (5);
-    pump (500);
-    EXPECT_EQ (opener.everything(), before) << "no folder, nothing opened";
-    EXPECT_EQ (defunctChildren(), defunctBefore) << "nor after the guide's page and the folder";
+    // Whatever that opened would be noted before what the next choice opens: the quick guide, once more.
+    e.chooseMenuPath ({ 2, 1 }); // Manuals > Quick Guides
+    const auto lines = [&] { return juce::StringArray::fromLines (opener.everything().trim()).size(); };
+    const int linesBefore = juce::StringArray::fromLines (before.trim()).size();
+    EXPECT_GE (pumpUntil ([&] { return lines() > linesBefore; }), 0.0) << "the quick guide opened again";
+    EXPECT_EQ (opener.everything().substring (before.length()).trim(),
+               juce::String (JucePlugin_ManufacturerWebsite) + "/t318_sable_arc_quick_guide/")
+        << "no folder, nothing opened";
+    EXPECT_GE (pumpUntil ([&] { return childProcesses() == childrenBefore; }), 0.0) << "nor after the guide's page and the folder";
+    EXPECT_EQ (defunctChildren(), defunctBefore);
 }
 
 TEST (SettingsMenu, NamesThatAShellWouldReadAreOpenedAsTheyAre)
@@ -752,7 +765,7 @@ TEST (Panel, PresetBrowserOpensFromTheBarAndLoadsIntoThePanel)
     const auto limit = root.getChildFile ("Limit.T318Preset");
     ASSERT_TRUE (t318::presets::writePresetData (limit, block));
     e.set (ids::ratio, 5.0f);
-    pump (100);
+    ASSERT_GE (pumpUntil ([&] { return dynamic_cast<juce::Slider&> (e.control (ids::ratio)).getValue() == 5.0; }), 0.0);
 
     auto& browser = e.editor->getPresetBrowser();
     EXPECT_FALSE (browser.isBrowserOpen());
@@ -789,9 +802,13 @@ TEST (Keyboard, UndoRedoOneGesturePerStepAndArrowKeysStepTheFocusedKnob)
     e.mouse->press (grip);
     e.mouse->dragTo (grip + juce::Point<float> (0.0f, -60.0f), 12);
     e.mouse->release();
-    pump (600); // the tree takes the value on its own timer
     const float after = e.plain (ids::release);
     ASSERT_GT (after, before + 10.0f);
+    // The undo step holds what the value tree took, which it takes from the parameter on its own timer.
+    const auto stored = [&] {
+        return (float) e.processor->getTreeState().state.getChildWithProperty ("id", ids::release).getProperty ("value");
+    };
+    ASSERT_GE (pumpUntil ([&] { return std::abs (stored() - after) < 1.0e-3f; }), 0.0) << stored();
 
     const auto ctrl = juce::ModifierKeys::ctrlModifier;
     e.key (juce::KeyPress ('z', juce::ModifierKeys (ctrl), 0));

@@ -11,6 +11,7 @@
 #include "editor/browser/MPresetManager.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
+#include "support/MessageLoop.h"
 #include "support/Processors.h"
 #include "support/TestHome.h"
 
@@ -157,14 +158,14 @@ protected:
         window->addAndMakeVisible (*browser);
         top = window.get();
         mouse = std::make_unique<Mouse> (*top);
-        pump (30);
+        support::runPosted();
     }
 
     void TearDown() override
     {
         if (auto* alert = openAlert())
             alert->exitModalState (0);
-        pump (30);
+        pumpUntil ([] { return openAlert() == nullptr; });
         mouse.reset();
         editor.reset();
         ownBrowser.reset(); // the favourites store saves what is still waiting
@@ -188,7 +189,7 @@ protected:
         editor.reset (processor->createEditorIfNeeded());
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
-        editor->setVisible (true);
+        showAndWaitForFirstPaint (*editor);
         top = editor.get();
         browser = &dynamic_cast<t318::PluginEditor&> (*editor).getPresetBrowser();
         mouse = std::make_unique<Mouse> (*top);
@@ -197,7 +198,7 @@ protected:
     void click (juce::Component& c)
     {
         mouse->click (mouse->at (c, c.getLocalBounds().toFloat().getCentre()));
-        pump (20);
+        support::runPosted();
     }
 
     void openBrowser()
@@ -211,7 +212,7 @@ protected:
     {
         auto& tree = browser->getTree();
         mouse->click (mouse->at (tree, onNode (name).toFloat()));
-        pump (20);
+        support::runPosted();
     }
 
     juce::StringArray treeRows()
@@ -243,7 +244,7 @@ protected:
         const auto x = onStar ? area.getX() + (float) t318::presets::MListBoxModel::starArea ((int) area.getHeight()).getCentreX()
                               : area.getCentreX();
         mouse->click (mouse->at (list, { x, area.getCentreY() }));
-        pump (20);
+        support::runPosted();
     }
 
     /** A point on the text of a folder's node ("Presets" for the root), in the tree's coordinates. */
@@ -276,15 +277,21 @@ protected:
         pointer.dragTo (from, start + juce::Point<int> (0, 10), 4);
         pointer.setShift (shift);
         pointer.dragTo (tree, onTree);
-        pump (80);
+        support::runPosted();
         auto seen = tree.createComponentSnapshot (tree.getLocalBounds(), true, 1.0f);
         pointer.release();
         pointer.setShift (false);
         pointer.park();
-        pump (150); // the tree is read again after the drop
-        // The injected clicks that follow are stamped after the server's: an earlier stamp at the same
-        // place would make the next click a double click.
+        // A refused drop's image glides back to where the drag began; the next drag waits for that to end.
+        if (auto* container = juce::DragAndDropContainer::findParentDragContainerFor (&tree))
+        {
+            EXPECT_GE (pumpUntil ([container] { return ! container->isDragAndDropActive(); }), 0.0) << "the drag never ended";
+        }
+        support::runPosted(); // the tree is read again after the drop
+        // The injected clicks that follow are stamped after the server's, a hand's pause later: an earlier
+        // or a close stamp at the same place would make the next click a double click.
         mouse = std::make_unique<Mouse> (*top);
+        mouse->pause();
         return seen;
     }
 
@@ -306,7 +313,7 @@ protected:
     void key (const juce::KeyPress& k)
     {
         top->getPeer()->handleKeyPress (k);
-        pump (10);
+        support::runPosted();
     }
 
     void type (const juce::String& text)
@@ -489,9 +496,8 @@ TEST_F (PresetBrowser, DescriptionKeepsTheCaretAndItsLineInSightWhileTyping)
     openOnEditorPanel();
     RealPointer hand;
     ASSERT_TRUE (hand.isAvailable());
-    hand.setPace (10, 20);
     hand.moveTo (*top, { 10, 300 }); // keys go to the window under the pointer
-    pump (200);
+    waitUntilSettled (*top);         // and it has taken them
 
     openBrowser();
     click (browser->getSaveAsButton());
@@ -593,7 +599,6 @@ TEST_F (PresetBrowser, TextFieldsExistOnlyWhileAPanelAsksForText)
     click (browser->getSaveAsButton());
     EXPECT_EQ (textEditors(), 2);
     click (browser->getSaveAsButton()); // closes it again
-    pump (20);
     EXPECT_EQ (textEditors(), 0);
 
     // Return in the field commits and closes the panel: the field goes once its own key handling is over.
@@ -604,7 +609,6 @@ TEST_F (PresetBrowser, TextFieldsExistOnlyWhileAPanelAsksForText)
     EXPECT_EQ (textEditors(), 2);
     type ("Bass drum");
     key (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (20);
     EXPECT_TRUE (root.getChildFile ("Drums/Bass drum" + ext).existsAsFile());
     EXPECT_EQ (textEditors(), 0);
     watch.userMoved (root.getChildFile ("Drums/Kick" + ext), root.getChildFile ("Drums/Bass drum" + ext));
@@ -750,7 +754,8 @@ TEST_F (PresetBrowser, ADamagedFavouritesStoreIsSetAsideAndTheUserIsToldOnce)
     EXPECT_EQ (t318::presets::Favourites().getPaths(), juce::StringArray (root.getChildFile ("Vocals/Airy" + ext).getFullPathName()));
 
     clickRow (0, true); // and unstar: the store is fine now, nothing more to say
-    pump (700);         // longer than the browser's 500 ms check
+    ASSERT_TRUE (support::tick (*browser, MPresetManager::redDotTimer)); // the check that would tell the user
+    ASSERT_TRUE (support::runPosted());
     EXPECT_EQ (openAlert(), nullptr);
     EXPECT_TRUE (t318::presets::Favourites().getPaths().isEmpty());
 }
@@ -795,7 +800,7 @@ TEST_F (PresetBrowser, AFailureShowsAWarningMessageBox)
     click (browser->getRenameButton());
     type ("Toms");
     key (juce::KeyPress (juce::KeyPress::returnKey));
-    pump (50);
+    pumpUntil ([] { return openAlert() != nullptr; });
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Rename Preset");
@@ -818,23 +823,29 @@ TEST_F (PresetBrowser, RedDotAfterAnEditAndGoneAfterASave)
         return pixel.getRed() > 200 && pixel.getGreen() < 60 && pixel.getBlue() < 60;
     };
 
+    // The bar's dot follows the processor's marker on the browser's timer, ticked here.
+    const auto barTick = [this] { ASSERT_TRUE (support::tick (*browser, MPresetManager::redDotTimer)); };
+
     openBrowser();
     clickFolder ("Drums");
     clickRow (0);
     editorPaint();
-    pump (1300); // the change watch starts again one second after a load
+    // The change watch starts again one second after a load.
+    ASSERT_GE (pumpUntil ([&] { return ! presetState.isMarkerHoldRunning(); }), 0.0);
+    barTick();
     EXPECT_FALSE (dotShown());
 
     changeParameter();
-    ASSERT_GE (pumpUntil ([this] { return processor->isRedDotShown(); }, 3000), 0.0);
-    pump (600);
+    ASSERT_TRUE (support::tick (*processor, t318::PluginProcessor::redDotTimer));
+    ASSERT_TRUE (processor->isRedDotShown());
+    barTick();
     EXPECT_TRUE (dotShown());
 
     click (browser->getSaveButton());
     click (browser->getOverwritePanel().getConfirmButton());
     editorPaint();
-    pump (600);
     EXPECT_FALSE (processor->isRedDotShown());
+    barTick();
     EXPECT_FALSE (dotShown());
 }
 
@@ -862,7 +873,7 @@ TEST_F (PresetBrowser, DraggingPresetsOntoAFolderMovesThemAndShiftCopies)
     // Onto the folder that holds it: nothing moves, and the message says so.
     clickFolder ("Drums");
     drag (browser->getList(), onRow (1), onNode ("Drums"), false);
-    pump (50);
+    pumpUntil ([] { return openAlert() != nullptr; });
     auto* alert = openAlert();
     ASSERT_NE (alert, nullptr);
     EXPECT_EQ (alert->getName(), "Move Preset");
@@ -939,16 +950,15 @@ TEST_F (PresetBrowser, FilesFromOutsideAreImportedIntoTheFolderUnderThePointer)
         info.files = { file.getFullPathName() };
         info.position = window->getLocalPoint (&tree, at);
         window->getPeer()->handleDragMove (info);
-        pump (20);
+        support::runPosted();
         window->getPeer()->handleDragDrop (info);
+        support::runPosted();
     };
     dropFiles (incoming);
-    pump (100);
-    EXPECT_TRUE (root.getChildFile ("Vocals/Shared" + ext).existsAsFile());
+    EXPECT_GE (pumpUntil ([&] { return root.getChildFile ("Vocals/Shared" + ext).existsAsFile(); }), 0.0);
     EXPECT_TRUE (incoming.existsAsFile()); // always a copy
 
     dropFiles (foreign);
-    pump (100);
     EXPECT_FALSE (root.getChildFile ("Vocals/notes.txt").exists());
 }
 
@@ -1005,7 +1015,7 @@ TEST_F (PresetBrowser, ConfirmAndCancelShowTheirMarks)
 TEST_F (PresetBrowser, Screenshots)
 {
     if (reviewFolder() == juce::File())
-        GTEST_SKIP() << "T318_REVIEW_DIR not set";
+        GTEST_SKIP() << "writes its PNGs only when T318_REVIEW_DIR names a folder (make screenshots)";
     reviewFolder().createDirectory();
 
     mouse.reset();
@@ -1034,11 +1044,10 @@ TEST_F (PresetBrowser, Screenshots)
         face.setStoredValue (t318::ids::windowHeight, size.y);
         juce::Desktop::setMousePosition ({ 1270, 1015 });
         openOnEditorPanel();
-        pump (300);
 
         // The editor with the windows of its own that stand over it (a message box, a drag's image).
         auto shoot = [this, &suffix] (const juce::String& name) {
-            pump (120);
+            support::runPosted();
             auto image = top->createComponentSnapshot (top->getLocalBounds(), true, 1.0f);
             juce::Graphics g (image);
             auto& desktop = juce::Desktop::getInstance();
@@ -1100,18 +1109,19 @@ TEST_F (PresetBrowser, Screenshots)
             pointer.moveTo (list, onRow (2)); // back where it started: the drop goes nowhere
             pointer.release();
             pointer.park();
-            pump (300);
+            support::runPosted();
             mouse = std::make_unique<Mouse> (*top);
+            mouse->pause();
         }
         // With no window manager the window has the keyboard only while the pointer is on it: back over the
         // panel's edge, away from the browser, before typing.
         // The window takes the keyboard back when the server says so (focus in): wait for it, so that focus it
         // hands out late does not take the field's.
         juce::Desktop::setMousePosition (top->localPointToGlobal (juce::Point<int> (12, 300)));
-        pump (100);
+        waitUntilSettled (*top);
         top->toFront (true);
         pumpUntil ([this] { return top->getPeer() != nullptr && top->getPeer()->isFocused(); }, 2000);
-        pump (200);
+        waitUntilSettled (*top);
 
         // A failure: renaming onto a name that is taken.
         clickFolder ("Drums");
@@ -1131,11 +1141,12 @@ TEST_F (PresetBrowser, Screenshots)
         }
         type ("Glue");
         key (juce::KeyPress (juce::KeyPress::returnKey));
-        pumpUntil ([this] { return openAlert() != nullptr; }, 3000);
+        pumpUntil ([this] { return openAlert() != nullptr; });
         ASSERT_NE (openAlert(), nullptr);
+        ASSERT_TRUE (waitUntilViewable (*openAlert()));
         shoot ("failure-message");
         openAlert()->exitModalState (0);
-        pump (100);
+        pumpUntil ([] { return openAlert() == nullptr; });
 
         mouse.reset();
         editor->removeFromDesktop();

@@ -21,10 +21,12 @@ RealPointer::RealPointer()
         d = nullptr;
     }
     display = d;
+    juce::Desktop::getInstance().addGlobalMouseListener (this);
 }
 
 RealPointer::~RealPointer()
 {
+    juce::Desktop::getInstance().removeGlobalMouseListener (this);
     if (display == nullptr)
         return;
     if (buttonDown)
@@ -39,22 +41,24 @@ void RealPointer::moveToScreen (juce::Point<int> screen)
 {
     XTestFakeMotionEvent (x (display), -1, screen.x, screen.y, CurrentTime);
     last = screen;
-    settle();
+    settleMove (screen);
 }
 
 void RealPointer::press (int button)
 {
+    const int before = downs;
     heldButton = button;
     XTestFakeButtonEvent (x (display), (unsigned) button, True, CurrentTime);
     buttonDown = true;
-    settle();
+    settle ([&] { return downs > before; });
 }
 
 void RealPointer::release()
 {
+    const int before = ups;
     XTestFakeButtonEvent (x (display), (unsigned) heldButton, False, CurrentTime);
     buttonDown = false;
-    settle (releasePaceMs);
+    settle ([&] { return ups > before; });
 }
 
 void RealPointer::dragTo (juce::Component& c, juce::Point<int> local, int steps)
@@ -73,15 +77,22 @@ void RealPointer::setKey (Key key, bool down)
     const KeySym sym = key == Key::shift ? XK_Shift_L : key == Key::alt ? XK_Alt_L : XK_Control_L;
     XTestFakeKeyEvent (x (display), XKeysymToKeycode (x (display), sym), down ? True : False, CurrentTime);
     isDown = down;
-    settle();
+    // The server has it now (JUCE's live modifier query sees it at once); the pointer's next event carries
+    // it to JUCE's own state, and JUCE handles the server's events in order.
+    XSync (x (display), False);
 }
 
-void RealPointer::tap (const char* keySymbol)
+void RealPointer::sendKey (const char* keySymbol)
 {
     const auto code = XKeysymToKeycode (x (display), XStringToKeysym (keySymbol));
     XTestFakeKeyEvent (x (display), code, True, CurrentTime);
     XTestFakeKeyEvent (x (display), code, False, CurrentTime);
-    settle();
+}
+
+void RealPointer::tap (const char* keySymbol)
+{
+    sendKey (keySymbol);
+    settleKeys();
 }
 
 void RealPointer::type (const juce::String& text)
@@ -89,13 +100,37 @@ void RealPointer::type (const juce::String& text)
     for (auto c : text)
     {
         const char name[] { (char) c, 0 };
-        tap (c == '-' ? "minus" : c == '.' ? "period" : c == ' ' ? "space" : c == ',' ? "comma" : c == ';' ? "semicolon" : name);
+        sendKey (c == '-' ? "minus" : c == '.' ? "period" : c == ' ' ? "space" : c == ',' ? "comma" : c == ';' ? "semicolon" : name);
     }
+    settleKeys();
 }
 
-void RealPointer::settle (int milliseconds)
+void RealPointer::settleKeys()
+{
+    // Keys reach the window with the X focus. JUCE's windows share one connection to the server, so an
+    // exposure of any of them asked for after the keys reaches JUCE after the keys.
+    XSync (x (display), False);
+    auto& desktop = juce::Desktop::getInstance();
+    auto* window = juce::Component::getCurrentlyFocusedComponent() != nullptr
+                       ? juce::Component::getCurrentlyFocusedComponent()->getTopLevelComponent()
+                       : (desktop.getNumComponents() > 0 ? desktop.getComponent (0) : nullptr);
+    if (window != nullptr && window->getPeer() != nullptr)
+        waitUntilSettled (*window);
+}
+
+void RealPointer::settleMove (juce::Point<int> screen)
+{
+    // A point on none of JUCE's windows sends JUCE no motion, only the exit from where the pointer was; a
+    // drag goes on sending motion to the window it started in.
+    if (! buttonDown && juce::Desktop::getInstance().findComponentAt (screen) == nullptr)
+        settle ([] { return juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse() == nullptr; });
+    else
+        settle ([&] { return lastSeen == screen; });
+}
+
+void RealPointer::settle (const std::function<bool()>& handled)
 {
     XSync (x (display), False);
-    pump (milliseconds < 0 ? paceMs : milliseconds);
+    pumpUntil (handled, 1000);
 }
 } // namespace editortest

@@ -9,7 +9,7 @@
 
 namespace editortest
 {
-class RealPointer
+class RealPointer : private juce::MouseListener
 {
 public:
     RealPointer();
@@ -38,30 +38,37 @@ public:
     /** Holds a modifier key down or lets it go; the destructor lets go of any still held. */
     void setKey (Key, bool down);
 
-    /** Presses and lets go of a key, given by its X key symbol name ("Tab", "Up", "Return", "3"). */
+    /** Presses and lets go of a key, given by its X key symbol name ("Tab", "Up", "Return", "3"), or of a
+        key for each character; then waits until the window with the keyboard focus has handled them. */
     void tap (const char* keySymbol);
     void type (const juce::String& text);
     void setShift (bool down) { setKey (Key::shift, down); }
-
-    /** How long the message loop runs after each event (25 ms, a release 60); a test of many presses may
-        ask for less. */
-    void setPace (int eventMs, int releaseMs)
-    {
-        paceMs = eventMs;
-        releasePaceMs = releaseMs;
-    }
 
     /** Back to the bottom right corner, away from every window, as the harness's windows expect. */
     void park() { moveToScreen (parkingSpot()); }
 
 private:
-    void settle (int milliseconds = -1);
+    /** Waits (up to a second, then goes on) until JUCE has handled a mouse event that the condition accepts:
+        what the server sends a window reaches JUCE on its own connection, in its own time. */
+    void settle (const std::function<bool()>& handled);
+    void settleMove (juce::Point<int> screen);
+    void sendKey (const char* keySymbol);
+    void settleKeys();
+
+    // Every mouse event JUCE hands to a component reaches a global listener too.
+    void mouseMove (const juce::MouseEvent& e) override { seen (e); }
+    void mouseDrag (const juce::MouseEvent& e) override { seen (e); }
+    void mouseEnter (const juce::MouseEvent& e) override { seen (e); }
+    void mouseDown (const juce::MouseEvent& e) override { seen (e), ++downs; }
+    void mouseUp (const juce::MouseEvent& e) override { seen (e), ++ups; }
+    void seen (const juce::MouseEvent& e) { lastSeen = e.getScreenPosition(); }
 
     void* display = nullptr; // the X connection of its own, kept out of JUCE's headers' way
     bool buttonDown = false;
     int heldButton = 1;
-    int paceMs = 25, releasePaceMs = 60;
     bool held[3] {};
     juce::Point<int> last = parkingSpot();
+    juce::Point<int> lastSeen;
+    int downs = 0, ups = 0;
 };
 } // namespace editortest

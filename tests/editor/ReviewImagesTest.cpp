@@ -64,7 +64,7 @@ struct Panel : Window
 TEST (ReviewImages, ReadOutTextButtonsAndMenu)
 {
     if (reviewFolder() == juce::File())
-        GTEST_SKIP() << "T318_REVIEW_DIR not set";
+        GTEST_SKIP() << "writes its PNGs only when T318_REVIEW_DIR names a folder (make screenshots)";
     reviewFolder().createDirectory();
 
     Panel panel;
@@ -90,12 +90,12 @@ TEST (ReviewImages, ReadOutTextButtonsAndMenu)
     release.setRange (40.0, 400.0, 0.1);
     release.textFromValueFunction = [] (double v) { return juce::String (v, 1) + " ms"; };
     release.setValue (125.0);
-    pump (50);
+    panel.paintUntil ([&] { return trimLook.getSlider() == &trim && releaseLook.getSlider() == &release; });
     mouse.moveTo (mouse.at (trim, { 27.0f, 12.0f }));
-    pump (250);
+    ASSERT_GE (pumpUntil ([&] { return trimLook.getReadOutOpacity() >= 1.0f; }), 0.0);
     save (panel.createComponentSnapshot (trim.getBounds().expanded (20, 10), true, 4.0f), "readout_small_knob.png");
     mouse.moveTo (mouse.at (release, { 69.0f, 60.0f }));
-    pump (250);
+    ASSERT_GE (pumpUntil ([&] { return releaseLook.getReadOutOpacity() >= 1.0f; }), 0.0);
     save (panel.createComponentSnapshot (release.getBounds().expanded (10, 10), true, 3.0f), "readout_release_knob.png");
     for (auto* slider : { &trim, &release })
         slider->setLookAndFeel (nullptr);
@@ -117,7 +117,6 @@ TEST (ReviewImages, ReadOutTextButtonsAndMenu)
         panel.addAndMakeVisible (button);
     }
     buttons[3]->setEnabled (false);
-    pump (50);
     save (panel.createComponentSnapshot ({ 10, 210, x + 10 - 10, 36 }, true, 3.0f), "text_buttons.png");
     for (auto* b : buttons)
         b->setLookAndFeel (nullptr);
@@ -150,8 +149,8 @@ TEST (ReviewImages, ReadOutTextButtonsAndMenu)
                     menuWindow = c;
             return menuWindow != nullptr;
         });
-        pump (150);
         ASSERT_NE (menuWindow.getComponent(), nullptr);
+        ASSERT_TRUE (waitUntilViewable (*menuWindow));
         save (menuWindow->createComponentSnapshot (menuWindow->getLocalBounds(), true, 2.0f),
               "settings_menu_" + juce::String (scale) + "x.png");
         juce::PopupMenu::dismissAllActiveMenus();
@@ -170,7 +169,6 @@ TEST (ReviewImages, ReadOutTextButtonsAndMenu)
     field.setColour (juce::Label::textColourId, juce::Colours::white);
     field.setBounds (20, 260, 60, 19);
     panel.addAndMakeVisible (field);
-    pump (30);
     EXPECT_FLOAT_EQ (field.getFont().getHeight(), 0.65f * 19.0f);
     save (panel.createComponentSnapshot ({ 10, 250, 80, 40 }, true, 3.0f), "match_field.png");
 }

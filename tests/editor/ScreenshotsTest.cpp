@@ -9,6 +9,7 @@
 #include "processor/UserSettings.h"
 #include "support/Processors.h"
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -87,6 +88,14 @@ struct Music
     std::thread thread;
 };
 
+/** Waits until a window beyond the given count opens and the X server shows it (a menu, a message box). */
+void waitForTopWindow (int windowsBefore)
+{
+    auto& desktop = juce::Desktop::getInstance();
+    ASSERT_GE (pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore; }), 0.0);
+    ASSERT_TRUE (waitUntilViewable (*desktop.getComponent (desktop.getNumComponents() - 1)));
+}
+
 struct Shot
 {
     Shot (int channels, int width, int height, int meterMode) : processor (support::prepared (44100.0, 441, channels, channels))
@@ -103,9 +112,15 @@ struct Shot
         editor.reset (dynamic_cast<t318::PluginEditor*> (processor->createEditorIfNeeded()));
         editor->setTopLeftPosition (0, 0);
         editor->addToDesktop (0);
-        editor->setVisible (true);
+        showAndWaitForFirstPaint (*editor);
         music = std::make_unique<Music> (*processor);
-        pump (2500);
+        // Until the music shows: the needles up the scale and the reduction LEDs lit.
+        auto& panel = editor->getPanel();
+        EXPECT_GE (
+            pumpUntil ([&] { return panel.getIOMeter().getDisplay().blackNeedle > 40 && panel.getGRMeter().getDisplay().frame1 > 0; },
+                       10000),
+            0.0)
+            << "the meters never showed the music";
     }
 
     ~Shot()
@@ -178,7 +193,7 @@ TEST (Screenshots, EditorWithMusic)
         const auto onRatio = mouse.at (*ratio, { ratio->getWidth() * 0.5f, ratio->getHeight() * 0.4f });
         juce::Desktop::setMousePosition (shot.editor->localPointToGlobal (onRatio).roundToInt());
         mouse.moveTo (onRatio);
-        pump (400);
+        pumpUntil ([&] { return shot.editor->getHelpText() == shot.processor->getTooltipForParamID (t318::ids::ratio); });
         save (shot.take(), "help-bar-765x562.png");
         t318::UserSettings::tooltipsOn = 0;
     }
@@ -190,12 +205,11 @@ TEST (Screenshots, EditorWithMusic)
         root.getChildFile ("Broken.T318Preset").replaceWithText ("not a preset");
         const int before = juce::Desktop::getInstance().getNumComponents();
         shot.editor->handleMenuResult (t318::PluginEditor::labelsItem);
-        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
-        pump (300);
+        waitForTopWindow (before);
         save (shot.takeWithTopWindow(), "failure-message-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
         juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
         root.getChildFile ("Broken.T318Preset").deleteFile();
-        pump (100);
+        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == before; });
     }
     {
         // The keyboard focus on a small knob, after a key.
@@ -204,18 +218,19 @@ TEST (Screenshots, EditorWithMusic)
         // With no window manager the window has the keyboard while the pointer is on it (away from any control).
         juce::Desktop::setMousePosition (shot.editor->localPointToGlobal (juce::Point<int> (12, 300)));
         shot.editor->toFront (true);
-        pump (100);
+        support::runPosted();
+        waitUntilSettled (*shot.editor);
         trimIn.grabKeyboardFocus();
         shot.editor->getPanel().noteKeyboardUse();
-        pump (200);
-        EXPECT_TRUE (shot.editor->getPanel().getFocusMark().isMarking());
+        EXPECT_GE (pumpUntil ([&] { return shot.editor->getPanel().getFocusMark().isMarking(); }), 0.0);
         save (shot.take(), "focus-small-knob-765x562.png");
     }
     {
         // Gain match running: the output sits under the input, Match takes up the difference and shows it.
         Shot shot (2, 765, 562, 1);
         support::set (*shot.processor, t318::ids::match, 1.0f);
-        pump (2500);
+        EXPECT_GE (pumpUntil ([&] { return std::abs (shot.processor->getEditorFace().getMatchOffsetDb()) > 1.0f; }, 10000), 0.0)
+            << "gain match never took up the difference";
         save (shot.take(), "gain-match-running-765x562.png");
     }
     for (const auto size : { juce::Point<int> (765, 562), juce::Point<int> (1530, 1124) })
@@ -225,12 +240,18 @@ TEST (Screenshots, EditorWithMusic)
             continue;
         Shot shot (2, size.x, size.y, 1);
         auto& panel = shot.editor->getPanel();
+        std::vector<t318::LAFs::SliderLAF*> looks;
         for (const auto* id : { t318::ids::release.toRawUTF8(), t318::ids::vuSpeedControl.toRawUTF8(), t318::ids::sidechainHpf.toRawUTF8(),
                                 t318::ids::dryMix.toRawUTF8(), t318::ids::link.toRawUTF8(), t318::ids::driveAmount.toRawUTF8(),
                                 t318::ids::trimIn.toRawUTF8(), t318::ids::trimOut.toRawUTF8() })
             if (auto* look = dynamic_cast<t318::LAFs::SliderLAF*> (&panel.findControl (id)->getLookAndFeel()))
+            {
                 look->flashReadOut();
-        pump (150);
+                looks.push_back (look);
+            }
+        EXPECT_GE (
+            pumpUntil ([&] { return std::all_of (looks.begin(), looks.end(), [] (auto* l) { return l->getReadOutOpacity() >= 1.0f; }); }),
+            0.0);
         save (shot.take(), "read-outs-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
     }
     for (const auto size : { juce::Point<int> (765, 562), juce::Point<int> (1148, 843) })
@@ -241,37 +262,34 @@ TEST (Screenshots, EditorWithMusic)
         const int before = juce::Desktop::getInstance().getNumComponents();
         auto& settings = shot.editor->getSettingsButton();
         mouse.click (mouse.at (settings, settings.getLocalBounds().getCentre().toFloat()));
-        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > before; });
-        pump (300);
+        waitForTopWindow (before);
         save (shot.takeWithTopWindow(), "settings-menu" + suffix);
         juce::PopupMenu::dismissAllActiveMenus();
-        pump (100);
+        pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == before; });
 
         if (size.x == 765)
         {
             // A guide that is not there.
             const auto missing = juce::Desktop::getInstance().getNumComponents();
             shot.editor->handleMenuResult (t318::PluginEditor::firstManualItem + 1);
-            pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > missing; });
-            pump (300);
+            waitForTopWindow (missing);
             save (shot.takeWithTopWindow(), "missing-file" + suffix);
             juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
-            pump (100);
+            pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == missing; });
 
             // A right-click's menu on a knob.
             auto& ratio = *shot.editor->getPanel().findControl (t318::ids::ratio);
             const auto onRatio = mouse.at (ratio, dynamic_cast<t318::MSlider&> (ratio).getHitCentre());
             const auto menus = juce::Desktop::getInstance().getNumComponents();
             mouse.click (onRatio, juce::ModifierKeys::rightButtonModifier);
-            pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() > menus; });
-            pump (300);
+            waitForTopWindow (menus);
             save (shot.takeWithTopWindow(), "control-menu" + suffix);
             juce::PopupMenu::dismissAllActiveMenus();
-            pump (100);
+            pumpUntil ([&] { return juce::Desktop::getInstance().getNumComponents() == menus; });
         }
 
         shot.editor->handleMenuResult (t318::PluginEditor::aboutItem);
-        pump (400);
+        pumpUntil ([&] { return shot.editor->getAboutBox().isVisible(); });
         save (shot.take(), "about" + suffix);
     }
     {
@@ -281,7 +299,7 @@ TEST (Screenshots, EditorWithMusic)
         auto& name = shot.editor->getPresetBrowser().getPresetNameButton();
         mouse.click (mouse.at (name, name.getLocalBounds().getCentre().toFloat()));
         pumpUntil ([&] { return shot.editor->getPresetBrowser().isBrowserOpen(); });
-        pump (300);
+        support::runPosted();
         save (shot.take(), "browser-in-panel-1148x843.png");
     }
 }

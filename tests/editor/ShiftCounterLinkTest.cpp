@@ -28,7 +28,7 @@ struct TrimKnobs
         outKnob.setBounds (580, 400, 53, 50);
         links.add (inKnob, out, -1.0f);
         links.add (outKnob, in, -1.0f);
-        pump (20);
+        window.paintUntil ([this] { return inKnob.isShowing() && outKnob.isShowing(); });
     }
 
     static float plain (juce::RangedAudioParameter& p) { return p.convertFrom0to1 (p.getValue()); }

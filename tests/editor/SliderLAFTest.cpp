@@ -317,7 +317,11 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
     // Holding the button on the knob and dragging away keeps the value in sight.
     mouse.press (mouse.at (knob.slider, { 27.0f, 15.0f }));
     mouse.dragTo (mouse.at (knob.slider, { 200.0f, -100.0f }));
-    pump (700);
+    for (int i = 0; i < 20; ++i) // whatever its wait and fade timers would do meanwhile
+    {
+        support::tick (look, SliderLAF::waitTimer);
+        support::tick (look, SliderLAF::fadeOutTimer);
+    }
     EXPECT_EQ (look.getReadOutOpacity(), 1.0f);
     EXPECT_TRUE (look.getReadOut()->isVisible());
 
@@ -376,9 +380,8 @@ TEST (SliderLAF, LookCanGoBeforeItsSlider)
     mouse.press (mouse.at (slider, { 23.0f, 19.0f }));
     mouse.dragTo (mouse.at (slider, { 23.0f, -200.0f }));
     mouse.release();
-    pump (50);
+    EXPECT_GE (pumpUntil ([&] { return slider.getValue() == 3.0; }), 0.0) << "a plain slider again: it follows the drag";
     EXPECT_TRUE (slider.isEnabled());
-    EXPECT_EQ (slider.getValue(), 3.0) << "a plain slider again: it follows the drag";
 }
 
 TEST (SliderLAF, SidechainKnobTakesTheStripOfItsVariant)

@@ -3,6 +3,8 @@
 // T318_SCREENSHOT_DIR names a folder.
 #include "EditorHarness.h"
 #include "editor/PluginEditor.h"
+#include "editor/meters/GRMeter.h"
+#include "editor/meters/IOMeter.h"
 #include "processor/ParameterIDs.h"
 #include "processor/UserSettings.h"
 #include "support/Processors.h"
@@ -75,9 +77,34 @@ TEST (Screenshots, Stills)
                 std::unique_ptr<juce::AudioProcessorEditor> editor (processor->createEditorIfNeeded());
                 editor->setTopLeftPosition (0, 0);
                 editor->addToDesktop (0);
-                editor->setVisible (true);
+                showAndWaitForFirstPaint (*editor);
                 std::unique_ptr<SteadyTone> feed (tone ? new SteadyTone (*processor, 0.35f) : nullptr);
-                pump (4000); // the needles and numbers settle, the hold timers run out
+                // Until the needles and numbers have settled (half a second of polls without a change) and the
+                // hold timers have run out.
+                auto& panel = dynamic_cast<t318::PluginEditor&> (*editor).getPanel();
+                auto& io = panel.getIOMeter();
+                auto& gr = panel.getGRMeter();
+                auto shownIo = io.getDisplay();
+                auto shownGr = gr.getDisplay();
+                auto stillSince = juce::Time::getMillisecondCounterHiRes();
+                EXPECT_GE (pumpUntil (
+                               [&] {
+                                   const auto now = juce::Time::getMillisecondCounterHiRes();
+                                   if (! (io.getDisplay() == shownIo) || ! (gr.getDisplay() == shownGr))
+                                   {
+                                       shownIo = io.getDisplay();
+                                       shownGr = gr.getDisplay();
+                                       stillSince = now;
+                                   }
+                                   const bool holding = io.isTimerRunning (t318::IOMeter::inputHoldTimer)
+                                                        || io.isTimerRunning (t318::IOMeter::outputHoldTimer)
+                                                        || gr.isTimerRunning (t318::GRMeter::hold1Timer)
+                                                        || gr.isTimerRunning (t318::GRMeter::hold2Timer);
+                                   return ! holding && now - stillSince > 500.0;
+                               },
+                               20000),
+                           0.0)
+                    << "the meters never settled";
                 const auto name = juce::String ("still-") + juce::String (size.x) + "x" + juce::String (size.y) + (tone ? "-tone" : "-rest")
                                   + (meterMode == 1 ? "-vu" : "-peak") + ".png";
                 const auto file = stillsFolder().getChildFile (name);

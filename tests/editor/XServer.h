@@ -42,6 +42,21 @@ public:
 
     bool canWatch() const { return damage != 0; }
 
+    /** Asks the server to expose the whole window, as it does when the window is mapped or uncovered: the
+        window's client gets an Expose event after all those it has been sent before. */
+    void exposeAll()
+    {
+        XClearArea (display, handle, 0, 0, 0, 0, True);
+        XFlush (display);
+    }
+
+    /** Whether the server maps the window and all its ancestors, so that it can be seen and clicked. */
+    bool isViewable()
+    {
+        XWindowAttributes attributes;
+        return display != nullptr && XGetWindowAttributes (display, handle, &attributes) != 0 && attributes.map_state == IsViewable;
+    }
+
     /** The rectangles the window's content changed in since the last call, in window pixels. */
     juce::RectangleList<int> takeDamage()
     {

@@ -695,8 +695,9 @@ TEST (CompressorCore, ProcessAllocatesNothingAndTakesNoLock)
         run (core, main, 256, &key);
         run (core, main, 100);
     }
-    EXPECT_EQ (counter.count(), 0u);
-    EXPECT_EQ (counter.locks(), 0u);
+    const auto heapCalls = counter.count(), locks = counter.locks(); // before a failure report takes gtest's lock
+    EXPECT_EQ (heapCalls, 0u);
+    EXPECT_EQ (locks, 0u);
     EXPECT_EQ (reported, 0);
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 TEST (Concurrency, AudioAutomationAndStateWorkAtOnce)
@@ -56,9 +57,11 @@ TEST (Concurrency, AudioAutomationAndStateWorkAtOnce)
         }
     });
 
-    // Give every thread time to meet the others many times over.
-    while (blocks < 3000)
+    // Give every thread time to meet the others many times over (a stalled audio thread fails, not hangs).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+    while (blocks < 3000 && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    EXPECT_GE (blocks.load(), 3000) << "the audio thread stalled";
     stop = true;
     audio.join();
     automation.join();

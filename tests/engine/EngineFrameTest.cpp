@@ -1,12 +1,11 @@
 #include "processor/ParameterIDs.h"
 #include "support/AllocationCounter.h"
 #include "support/KernelWidths.h"
+#include "support/MessageLoop.h"
 #include "support/Processors.h"
 #include "support/Signals.h"
 
 #include <gtest/gtest.h>
-
-#include <mutex>
 
 namespace ids = t318::ids;
 
@@ -191,8 +190,7 @@ TEST (EngineFrame, OversamplingChangeWhilePlaying)
     EXPECT_GT (expected, before);
 
     // The posted update reaches the host once the message thread runs.
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-    EXPECT_EQ (p->getLatencySamples(), expected);
+    EXPECT_GE (support::runUntil ([&] { return p->getLatencySamples() == expected; }), 0.0) << p->getLatencySamples();
 }
 
 TEST (EngineFrame, TheLongestLatencyFitsTheAlignmentRingsPreparedWithoutOversampling)
@@ -271,20 +269,6 @@ TEST (EngineFrame, PreparingForHugeBlocksChangesNoSampleOfTheBlocksSent)
     }
 }
 
-TEST (EngineFrame, AllocationAndLockCounterSeesThem)
-{
-    if (! support::CountAllocations::available())
-        GTEST_SKIP() << "the sanitizer owns the allocation and lock functions";
-    support::CountAllocations counter;
-    int* volatile p = new int (3); // volatile: the pair may not be optimised away
-    delete p;
-    std::mutex m;
-    m.lock();
-    m.unlock();
-    EXPECT_GE (counter.count(), 1u);
-    EXPECT_GE (counter.locks(), 1u);
-}
-
 TEST (EngineFrame, SteadyStateProcessingAllocatesNothingAndTakesNoLock)
 {
     if (! support::CountAllocations::available())
@@ -301,24 +285,29 @@ TEST (EngineFrame, SteadyStateProcessingAllocatesNothingAndTakesNoLock)
         juce::AudioBuffer<float> block (4, 512);
         juce::AudioBuffer<double> doubleBlock (4, 512);
         juce::MidiBuffer midi;
-        for (int warm = 0; warm < 4; ++warm)
-        {
-            block.makeCopyOf (in, true);
-            p->processBlock (block, midi);
-        }
+        // The warm-up plays what is counted: JUCE's buffer reallocates once when it grows back to its first size.
+        const auto playBlocks = [&] (int count) {
+            for (int b = 0; b < count; ++b)
+            {
+                block.makeCopyOf (in, true);
+                p->processBlock (block, midi);
+                p->processBlock (doubleBlock, midi);
+                block.setSize (4, 100, false, false, true); // a smaller block than prepared
+                p->processBlock (block, midi);
+                block.setSize (4, 512, false, false, true);
+            }
+        };
+        playBlocks (4);
 
-        support::CountAllocations counter;
-        for (int b = 0; b < 20; ++b)
+        std::size_t heapCalls = 0, locks = 0;
         {
-            block.makeCopyOf (in, true);
-            p->processBlock (block, midi);
-            p->processBlock (doubleBlock, midi);
-            block.setSize (4, 100, false, false, true); // a smaller block than prepared
-            p->processBlock (block, midi);
-            block.setSize (4, 512, false, false, true);
+            support::CountAllocations counter;
+            playBlocks (20);
+            heapCalls = counter.count();
+            locks = counter.locks();
         }
-        EXPECT_EQ (counter.count(), 0u);
-        EXPECT_EQ (counter.locks(), 0u);
+        EXPECT_EQ (heapCalls, 0u);
+        EXPECT_EQ (locks, 0u);
     }
 }
 

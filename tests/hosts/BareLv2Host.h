@@ -67,7 +67,7 @@ public:
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "in"), input.data());
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "out"), output.data());
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "latency"), &latency);
-        latencyAtConnect = latency;
+        latencyAtConnect = latencyPort();
         descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "freeWheeling"), &freeWheeling);
         if (connectEnablePort)
             descriptor->connect_port (handle, (uint32_t) portIndex (dsp, "enabled"), &enabled);
@@ -136,8 +136,14 @@ public:
     /** The atom type of the last value the plug-in sent for each parameter. */
     std::map<LV2_URID, LV2_URID> valueTypes;
 
-    /** What the latency port holds now, read as a host reads it between runs. */
-    float latencyPort() const { return latency; }
+    /** What the latency port holds now, read as a host reads it between runs. The plug-in's message
+        thread may write it at any time (a latency change), so it is read atomically. */
+    float latencyPort() const
+    {
+        float value;
+        __atomic_load (&latency, &value, __ATOMIC_RELAXED);
+        return value;
+    }
 
     /** Queues a patch message (patch:Get, or patch:Set of a parameter) for the next run. */
     void send (const char* messageType, LV2_URID property = 0, float value = 0.0f)

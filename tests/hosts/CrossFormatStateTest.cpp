@@ -50,7 +50,11 @@ TEST (CrossFormatState, Vst3StateRestoresInLv2AndInTheRenderer)
                                { "Trim Out", 0.25f, nullptr, nullptr },
                                { "Alt Drv", 1.0f, "ON", "On" } }; // JUCE's LV2 host prints numbers, and On/Off for a boolean range
     for (const auto& c : changes)
-        hosts::find (*vst3, c.name)->setValueNotifyingHost (c.normalised);
+    {
+        auto* p = hosts::find (*vst3, c.name);
+        ASSERT_NE (p, nullptr) << c.name;
+        p->setValueNotifyingHost (c.normalised);
+    }
     hosts::runOneBlock (*vst3);
 
     const auto block = componentState (*vst3);
@@ -68,7 +72,9 @@ TEST (CrossFormatState, Vst3StateRestoresInLv2AndInTheRenderer)
     {
         if (c.lv2Text != nullptr)
         {
-            EXPECT_EQ (hosts::find (*lv2, c.name)->getCurrentValueAsText(), c.lv2Text) << c.name;
+            auto* p = hosts::find (*lv2, c.name);
+            ASSERT_NE (p, nullptr) << c.name;
+            EXPECT_EQ (p->getCurrentValueAsText(), c.lv2Text) << c.name;
         }
     }
 

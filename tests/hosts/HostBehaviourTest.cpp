@@ -1,6 +1,7 @@
 // What the strictest plug-in validators do to a plug-in, done to the built VST3 and LV2 through JUCE's
 // own hosting. T318_STRESS=1 (make stress) runs twenty times the iterations.
 #include "hosts/HostedPlugins.h"
+#include "support/MessageLoop.h"
 
 #include <algorithm>
 #include <cmath>
@@ -63,19 +64,6 @@ void processSilence (juce::AudioPluginInstance& plugin, int total, int block)
     process (plugin, total, block, [] (juce::AudioBuffer<float>&, int) {});
 }
 
-/** The latency the host reports once the plug-in has taken the latest parameter values (LV2 hosts
-    deliver them with a run), reported a change (posted to its message thread) and the host has heard
-    of it (VST3 hosts on their message thread, LV2 hosts from the latency port after a run). */
-int settledLatency (juce::AudioPluginInstance& plugin, int block)
-{
-    for (int round = 0; round < 2; ++round)
-    {
-        processSilence (plugin, block, block);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-    }
-    return plugin.getLatencySamples();
-}
-
 /** Where an impulse comes out with 100 % dry: the dry path is the input delayed by the latency. */
 int measuredLatency (juce::AudioPluginInstance& plugin, double rate, int block)
 {
@@ -83,7 +71,8 @@ int measuredLatency (juce::AudioPluginInstance& plugin, double rate, int block)
     hosts::find (plugin, "Mix")->setValue (1.0f);
     processSilence (plugin, (int) (0.1 * rate), block); // past the 50 ms blend ramp and the bypass fade
 
-    const int total = plugin.getLatencySamples() + 2 * block + 64;
+    // Longer than any latency of the plug-in (the host's report may still be the one before).
+    const int total = juce::jmax (4096, (int) (0.05 * rate)) + 2 * block;
     const auto output = process (plugin, total, block, [] (juce::AudioBuffer<float>& buffer, int start) {
         if (start == 0)
             buffer.setSample (0, 0, 0.5f);
@@ -94,17 +83,18 @@ int measuredLatency (juce::AudioPluginInstance& plugin, double rate, int block)
     return -1;
 }
 
-/** Compares the measured delay with the latency the host reports. The report may lag a message-thread
-    round trip behind, on a busy machine more, so it gets a few chances to catch up. */
+/** Compares the measured delay with the latency the host reports. The report may lag behind: the plug-in
+    posts a change to its message thread, and the host hears of it there (VST3) or from the latency port
+    after a run (LV2), so the message loop and a block run in turn until it catches up. */
 void expectLatencyAsReported (juce::AudioPluginInstance& plugin, double rate, int block, const char* when)
 {
-    int reported = -1, measured = -2;
-    for (int attempt = 0; attempt < 10 && measured != reported; ++attempt)
-    {
-        reported = settledLatency (plugin, block);
-        measured = measuredLatency (plugin, rate, block);
-    }
-    EXPECT_EQ (measured, reported) << when;
+    const int measured = measuredLatency (plugin, rate, block);
+    EXPECT_GT (measured, 0) << when;
+    const auto caughtUp = support::runUntil ([&] {
+        processSilence (plugin, block, block);
+        return plugin.getLatencySamples() == measured;
+    });
+    EXPECT_GE (caughtUp, 0.0) << when << ": measured " << measured << ", the host reports " << plugin.getLatencySamples();
 }
 
 /** The plug-in's own parameter values (ID to value text), read from the block inside the host state.
@@ -241,7 +231,9 @@ TEST (HostBehaviour, ParameterTextsRoundTripUnderVst3)
             const float value = (float) s / (float) (steps - 1);
             EXPECT_TRUE (roundTrips (*p, value)) << p->getName (64) << " \"" << p->getText (value, 128) << "\"";
             if (p->getName (64) != "Dump Info") // blank texts by design
+            {
                 EXPECT_NEAR (p->getValueForText (p->getText (value, 128)), value, 1e-6f) << p->getName (64);
+            }
         }
     }
 

@@ -3,6 +3,7 @@
 // ctest runs this under Xvfb as HostedEditor.UnderXvfb; T318_EDITOR_ROUNDS sets the rounds (make
 // editor-rounds runs 50).
 #include "hosts/HostedPlugins.h"
+#include "support/MessageLoop.h"
 #include "support/PacedAudio.h"
 
 #include <cmath>
@@ -53,14 +54,16 @@ TEST (HostedEditor, OpensAndClosesWhileAudioRuns)
                 editor->setTopLeftPosition (0, 0);
                 editor->addToDesktop (0);
                 editor->setVisible (true);
+                // Open while the audio thread plays a tenth of a second and the message loop runs.
                 const int blocksBefore = audio->blocks;
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (400);
-                EXPECT_GT (audio->blocks - blocksBefore, 10) << "the audio thread kept running";
+                EXPECT_GE (support::runUntil ([&] { return editor->isShowing() && audio->blocks - blocksBefore > 10; }), 0.0)
+                    << "the audio thread kept running";
                 // The plug-in's view told the host its size: the design size.
                 EXPECT_EQ (editor->getWidth(), 765);
                 EXPECT_EQ (editor->getHeight(), 562);
                 editor.reset();
-                juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+                const int blocksAtClose = audio->blocks;
+                EXPECT_GE (support::runUntil ([&] { return audio->blocks - blocksAtClose > 3; }), 0.0) << "and after the close";
             }
     }
     for (auto* plugin : plugins)

@@ -2,6 +2,7 @@
 // edit from the plug-in's controller: hosts take an edit for a change of the project (Ardour marks its
 // session modified at each one).
 #include "hosts/HostedPlugins.h"
+#include "support/MessageLoop.h"
 #include "support/PacedAudio.h"
 
 JUCE_BEGIN_IGNORE_WARNINGS_GCC_LIKE ("-Wzero-as-null-pointer-constant", "-Wnon-virtual-dtor", "-Wshadow", "-Wextra-semi", "-Wcast-align",
@@ -80,17 +81,13 @@ TEST (HostedMeter, Vst3GainReductionIsAnOutputOfProcessNotAnEdit)
             return 0.5f * (float) std::sin (juce::MathConstants<double>::twoPi * 1000.0 * (double) n / 48000.0);
         }));
         // Heavy limiting of a -6 dBFS tone: well over 10 dB, reported every 50 ms.
-        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
-        while (reportedDb > -10.0 && juce::Time::getMillisecondCounter() < deadline)
-        {
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
-            reportedDb = queriedGainReductionDb (*plugin);
-        }
-        for (int i = 0; i < 10; ++i) // half a second of reports more
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (50);
+        EXPECT_GE (support::runUntil ([&] { return (reportedDb = queriedGainReductionDb (*plugin)) <= -10.0; }, 20000), 0.0);
+        // Half a second of audio more (ten reports), the host's message loop running all the while.
+        const int blocks = audio.blocks;
+        EXPECT_GE (support::runUntil ([&] { return audio.blocks - blocks >= 50; }, 20000), 0.0);
         audio.stop();
     }
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
+    support::runPosted();
     meter->removeListener (&heard);
 
     EXPECT_LT (reportedDb, -10.0);

@@ -167,8 +167,11 @@ TEST (HostedPlugin, ParameterValuesRoundTripThroughTheHostState)
                                                           { "Link", 0.3f },
                                                           { "Match", 1.0f } };
         for (const auto& [name, value] : changes)
-            if (auto* p = hosts::find (*first, name))
-                p->setValueNotifyingHost (value);
+        {
+            auto* p = hosts::find (*first, name);
+            ASSERT_NE (p, nullptr) << name;
+            p->setValueNotifyingHost (value);
+        }
         hosts::runOneBlock (*first); // LV2 hosts deliver parameter changes with the next run
 
         juce::MemoryBlock state;
@@ -181,10 +184,10 @@ TEST (HostedPlugin, ParameterValuesRoundTripThroughTheHostState)
         hosts::runOneBlock (*second);
         for (const auto& [name, value] : changes)
         {
-            if (auto* p = hosts::find (*first, name))
-            {
-                EXPECT_EQ (hosts::find (*second, name)->getCurrentValueAsText(), p->getCurrentValueAsText()) << name;
-            }
+            auto* restored = hosts::find (*second, name);
+            ASSERT_NE (restored, nullptr) << name;
+            EXPECT_EQ (restored->getCurrentValueAsText(), hosts::find (*first, name)->getCurrentValueAsText()) << name;
+            EXPECT_NE (restored->getValue(), restored->getDefaultValue()) << name << " moved away from its default";
         }
     }
 }

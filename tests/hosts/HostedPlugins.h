@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
+
 namespace hosts
 {
 inline juce::File vst3Bundle() { return juce::File (T318_VST3_BUNDLE); }
@@ -12,6 +14,18 @@ inline juce::File lv2Bundle() { return juce::File (T318_LV2_BUNDLE); }
 /** Loads the built plug-in through JUCE's own hosting, as a host would. */
 inline std::unique_ptr<juce::AudioPluginInstance> load (bool vst3, double rate = 48000.0, int block = 512)
 {
+#if defined(__SANITIZE_THREAD__)
+    // ThreadSanitizer names a library's functions by the place it was loaded at first, and a binary unloaded
+    // with its last instance makes room for the next one there: under it both binaries stay loaded for the
+    // whole test process.
+    static const bool pinned = [] {
+        for (const auto& bundle : { vst3Bundle(), lv2Bundle() })
+            for (const auto& binary : bundle.findChildFiles (juce::File::findFiles, true, "*.so"))
+                dlopen (binary.getFullPathName().toRawUTF8(), RTLD_NOW | RTLD_NODELETE);
+        return true;
+    }();
+    juce::ignoreUnused (pinned);
+#endif
     std::unique_ptr<juce::AudioPluginFormat> format;
     juce::String identifier;
     if (vst3)
@@ -29,7 +43,10 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (bool vst3, double rate =
     juce::OwnedArray<juce::PluginDescription> found;
     format->findAllTypesForFile (found, identifier);
     if (found.isEmpty())
+    {
+        ADD_FAILURE() << "JUCE's " << format->getName() << " hosting finds no plug-in at " << identifier;
         return {};
+    }
 
     juce::String error;
     auto instance = format->createInstanceFromDescription (*found[0], rate, block, error);
@@ -38,7 +55,8 @@ inline std::unique_ptr<juce::AudioPluginInstance> load (bool vst3, double rate =
     return instance;
 }
 
-/** Parameter of a hosted instance by its ID (VST3 and LV2 hosting both report our IDs). */
+/** Parameter of a hosted instance by its ID (VST3 and LV2 hosting both report our IDs) or its display
+    name; one that is not there fails the test (and is null). */
 inline juce::AudioProcessorParameter* find (juce::AudioPluginInstance& instance, const juce::String& id)
 {
     for (auto* p : instance.getParameters())
@@ -48,6 +66,7 @@ inline juce::AudioProcessorParameter* find (juce::AudioPluginInstance& instance,
     for (auto* p : instance.getParameters())
         if (p->getName (128) == id)
             return p;
+    ADD_FAILURE() << "the hosted " << instance.getPluginDescription().pluginFormatName << " has no parameter " << id;
     return nullptr;
 }
 /** Prepares and runs one silent block: LV2 hosts deliver parameter changes and latency with a run. */

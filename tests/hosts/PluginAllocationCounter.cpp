@@ -1,36 +1,10 @@
 #include "hosts/PluginAllocationCounter.h"
 
-#include <cerrno>
+#include "support/CountingHeap.h"
+
 #include <cstring>
 #include <dlfcn.h>
 #include <execinfo.h>
-#include <pthread.h>
-
-// A sanitizer's runtime owns malloc in its builds: the replacements step aside there.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define T318_COUNTS_ALLOCATIONS 0
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define T318_COUNTS_ALLOCATIONS 0
-#endif
-#endif
-#ifndef T318_COUNTS_ALLOCATIONS
-#define T318_COUNTS_ALLOCATIONS 1
-#endif
-
-// glibc's own entry points: the replacements below count, then hand over to them.
-extern "C"
-{
-    void* __libc_malloc (std::size_t);
-    void* __libc_calloc (std::size_t, std::size_t);
-    void* __libc_realloc (void*, std::size_t);
-    void* __libc_memalign (std::size_t, std::size_t);
-    void* __libc_valloc (std::size_t);
-    void* __libc_pvalloc (std::size_t);
-    // glibc's lock under its versioned internal name (not a default symbol, so it must be bound by version).
-    int realPthreadMutexLock (pthread_mutex_t*);
-    __asm__(".symver realPthreadMutexLock, __pthread_mutex_lock@GLIBC_2.2.5");
-}
 
 namespace
 {
@@ -42,19 +16,19 @@ enum class Side
 };
 
 constexpr int maxFrames = 48;
-constexpr int ownFrames = 2; // record() and the replaced entry point
 
 struct Stack
 {
     void* frames[maxFrames];
     int depth;
+    int first; /**< the frame of the code that called the heap or the lock: the frames before it are ours */
 };
 
 // Initial-exec TLS lives in the executable's static block: reading it never allocates.
 #define T318_THREAD_LOCAL __attribute__ ((tls_model ("initial-exec"))) thread_local
 
 T318_THREAD_LOCAL bool counting = false;
-T318_THREAD_LOCAL bool recording = false; // guards against the unwinder's own heap calls
+T318_THREAD_LOCAL bool recording = false;
 T318_THREAD_LOCAL const char* pluginSuffix = nullptr;
 T318_THREAD_LOCAL std::size_t pluginSuffixLength = 0;
 T318_THREAD_LOCAL std::size_t pluginAllocations, hostAllocations, pluginLocks, hostLocks;
@@ -79,111 +53,51 @@ Side sideOf (const void* address)
     return Side::neither;
 }
 
-Side callerSide (Stack& stack)
+Side callerSide (Stack& stack, const void* caller)
 {
     stack.depth = backtrace (stack.frames, maxFrames);
+    stack.first = 0;
+    while (stack.first < stack.depth && stack.frames[stack.first] != caller)
+        ++stack.first;
+    if (stack.first == stack.depth)
+        stack.first = 0;
     auto side = Side::neither;
-    for (int i = ownFrames; i < stack.depth && side == Side::neither; ++i)
+    for (int i = stack.first; i < stack.depth && side == Side::neither; ++i)
         side = sideOf (stack.frames[i]);
     return side;
 }
 
-[[maybe_unused]] __attribute__ ((noinline)) void record()
+std::vector<void*> callers (const Stack& stack)
+{
+    return std::vector<void*> (stack.frames + stack.first, stack.frames + juce::jmax (stack.first, stack.depth));
+}
+} // namespace
+
+void support::heap::onHeapCall (const void* caller) noexcept
 {
     if (! counting || recording)
         return;
-    recording = true;
-
+    recording = true; // the unwinder's own heap calls are not counted
     Stack stack;
-    const bool byPlugin = callerSide (stack) == Side::plugin;
+    const bool byPlugin = callerSide (stack, caller) == Side::plugin;
     if ((byPlugin ? pluginAllocations : hostAllocations)++ == 0)
         (byPlugin ? firstPluginStack : firstHostStack) = stack;
     recording = false;
 }
 
-[[maybe_unused]] __attribute__ ((noinline)) void recordLock()
+void support::heap::onMutexLock (const void* caller) noexcept
 {
     if (! counting || recording)
         return;
     recording = true;
     Stack stack;
-    ++(callerSide (stack) == Side::plugin ? pluginLocks : hostLocks);
+    ++(callerSide (stack, caller) == Side::plugin ? pluginLocks : hostLocks);
     recording = false;
 }
 
-std::vector<void*> callers (const Stack& stack)
-{
-    return stack.depth > ownFrames ? std::vector<void*> (stack.frames + ownFrames, stack.frames + stack.depth) : std::vector<void*>();
-}
-} // namespace
-
-#if T318_COUNTS_ALLOCATIONS
-// Replacing the malloc family catches operator new (libstdc++ calls malloc) and JUCE's HeapBlock
-// (std::malloc) alike. The executable exports these (see the dynamic list), so the plug-in binds to them.
-extern "C"
-{
-    void* malloc (std::size_t size)
-    {
-        record();
-        return __libc_malloc (size);
-    }
-
-    void* calloc (std::size_t count, std::size_t size)
-    {
-        record();
-        return __libc_calloc (count, size);
-    }
-
-    void* realloc (void* pointer, std::size_t size)
-    {
-        record();
-        return __libc_realloc (pointer, size);
-    }
-
-    void* memalign (std::size_t alignment, std::size_t size)
-    {
-        record();
-        return __libc_memalign (alignment, size);
-    }
-
-    void* aligned_alloc (std::size_t alignment, std::size_t size)
-    {
-        record();
-        return __libc_memalign (alignment, size);
-    }
-
-    int posix_memalign (void** result, std::size_t alignment, std::size_t size)
-    {
-        record();
-        if (alignment % sizeof (void*) != 0 || (alignment & (alignment - 1)) != 0)
-            return EINVAL;
-        *result = __libc_memalign (alignment, size);
-        return *result == nullptr ? ENOMEM : 0;
-    }
-
-    void* valloc (std::size_t size)
-    {
-        record();
-        return __libc_valloc (size);
-    }
-
-    void* pvalloc (std::size_t size)
-    {
-        record();
-        return __libc_pvalloc (size);
-    }
-
-    int pthread_mutex_lock (pthread_mutex_t* mutex) noexcept
-    {
-        recordLock();
-        return realPthreadMutexLock (mutex);
-    }
-}
-#endif
-
 namespace hosts
 {
-bool PluginAllocationCounter::isAvailable() { return T318_COUNTS_ALLOCATIONS != 0; }
+bool PluginAllocationCounter::isAvailable() { return support::heap::replaced; }
 
 PluginAllocationCounter::PluginAllocationCounter (const juce::File& pluginBinary)
     : suffix (("/" + pluginBinary.getFileName()).toStdString())
@@ -208,6 +122,7 @@ void PluginAllocationCounter::start()
     pluginSuffixLength = suffix.size();
     pluginAllocations = hostAllocations = pluginLocks = hostLocks = 0;
     firstPluginStack.depth = firstHostStack.depth = 0;
+    firstPluginStack.first = firstHostStack.first = 0;
     running = true;
     counting = true;
 }

@@ -8,19 +8,21 @@
 
 namespace hosts
 {
-/** Heap allocations and mutex locks seen on one thread, split by the side that made them. */
+/** Heap calls (allocations and frees) and mutex locks seen on one thread, split by the side that made them. */
 struct SideCounts
 {
-    std::size_t pluginAllocations = 0;
-    std::size_t hostAllocations = 0; /**< everything that is not the plug-in */
-    std::size_t pluginLocks = 0;     /**< pthread_mutex_lock calls (JUCE's CriticalSection, std::mutex) */
+    std::size_t pluginAllocations = 0; /**< heap calls: every allocation and every free */
+    std::size_t hostAllocations = 0;   /**< everything that is not the plug-in */
+    std::size_t pluginLocks = 0;       /**< pthread_mutex_lock calls (JUCE's CriticalSection, std::mutex) */
     std::size_t hostLocks = 0;
 };
 
-/** Counts malloc-family calls (operator new lands there too) and mutex locks made on the calling thread
-    between start() and stop(). A call is the plug-in's when, walking out from it, the first frame in either
+/** Counts heap calls (the malloc family and free, which operator new and JUCE's HeapBlock land in; see
+    support/CountingHeap.h) and mutex locks made on the calling thread between start() and stop(). A call is the plug-in's when, walking out from it, the first frame in either
     the plug-in binary or this executable is in the plug-in: frames in libc, libstdc++ and other
-    libraries are passed over, so a std::string growing inside the plug-in counts as the plug-in's. */
+    libraries are passed over, so a std::string growing inside the plug-in counts as the plug-in's. A heap
+    call a plug-in function makes as its tail call leaves no frame of that function: it counts for the
+    function's caller, the host's when the host called it. */
 class PluginAllocationCounter
 {
 public:

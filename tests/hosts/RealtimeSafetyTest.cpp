@@ -2,6 +2,9 @@
 // wrapper included, on the host's audio thread.
 #include "hosts/HostedPlugins.h"
 #include "hosts/PluginAllocationCounter.h"
+#include "support/MessageLoop.h"
+
+#include <functional>
 
 #include <thread>
 
@@ -222,15 +225,13 @@ TEST (RealtimeSafety, OversamplingChangesNeitherAllocateNorLock)
         if (! f.vst3)
             continue; // JUCE's LV2 host does not pass a latency change on to its instance
 
-        // The latency timer tells the host on the message thread (LV2 hosts read it after a run).
-        const auto latencyAfterSetting = [&] (float value) {
+        // The latency timer tells the host on the message thread.
+        const auto latencyBecomes = [&] (float value, const std::function<bool (int)>& expected) {
             oversampling->setValue (value);
             hosts::runOneBlock (*plugin);
-            juce::MessageManager::getInstance()->runDispatchLoopUntil (100);
-            hosts::runOneBlock (*plugin);
-            return plugin->getLatencySamples();
+            return support::runUntil ([&] { return expected (plugin->getLatencySamples()); }) >= 0.0;
         };
-        EXPECT_GT (latencyAfterSetting (1.0f), 65);
-        EXPECT_EQ (latencyAfterSetting (0.0f), 65);
+        EXPECT_TRUE (latencyBecomes (1.0f, [] (int latency) { return latency > 65; })) << plugin->getLatencySamples();
+        EXPECT_TRUE (latencyBecomes (0.0f, [] (int latency) { return latency == 65; })) << plugin->getLatencySamples();
     }
 }

@@ -1,4 +1,5 @@
 #include "presets/PresetFixture.h"
+#include "support/MessageLoop.h"
 
 #include <map>
 
@@ -6,7 +7,8 @@ using namespace t318::presets;
 
 namespace
 {
-void runFor (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); }
+/** One tick of the processor's red-dot timer (its 1000 ms period, without the wait); false when it is not running. */
+bool tickRedDot (t318::PluginProcessor& p) { return support::tick (p, t318::PluginProcessor::redDotTimer); }
 
 void nudge (t318::PluginProcessor& p, const juce::String& id)
 {
@@ -115,19 +117,23 @@ TEST_F (PresetManagerCore, RedDotFollowsChangesOnlyAfterTheFirstSecond)
     const auto file = makePreset (root, "Snare");
     ASSERT_TRUE (manager->loadPresetFile (file));
     EXPECT_FALSE (processor->isRedDotShown());
+    ASSERT_TRUE (manager->isMarkerHoldRunning());
+    EXPECT_FALSE (tickRedDot (*processor)) << "no change watch during the hold";
 
-    runFor (300);
     nudge (*processor, t318::ids::ratio); // within the hold: part of the load, never marked
-    runFor (2000);
+    const auto held = support::runUntil ([&] { return ! manager->isMarkerHoldRunning(); });
+    EXPECT_GE (held, 900.0) << "the hold lasts its second";
+    ASSERT_TRUE (tickRedDot (*processor)) << "the change watch runs after the hold";
+    EXPECT_EQ (processor->getTimerInterval (t318::PluginProcessor::redDotTimer), 1000);
     EXPECT_FALSE (processor->isRedDotShown());
 
     nudge (*processor, t318::ids::bypass); // bypass never counts
-    runFor (1200);
+    tickRedDot (*processor);
     EXPECT_FALSE (processor->isRedDotShown());
 
     nudge (*processor, t318::ids::ratio);
     EXPECT_FALSE (processor->isRedDotShown()); // the timer marks it, not the change itself
-    runFor (2100);
+    tickRedDot (*processor);
     EXPECT_TRUE (processor->isRedDotShown());
 
     manager->clearModifiedMarker(); // a save or load clears it at once
@@ -139,11 +145,11 @@ TEST_F (PresetManagerCore, ClosingTheBrowserDuringTheHoldKeepsTheWatchAlive)
 {
     const auto file = makePreset (root, "Snare");
     ASSERT_TRUE (manager->loadPresetFile (file));
+    ASSERT_TRUE (manager->isMarkerHoldRunning());
     manager.reset();
 
-    runFor (100);
     nudge (*processor, t318::ids::ratio);
-    runFor (2200);
+    ASSERT_TRUE (tickRedDot (*processor)) << "the watch runs at once";
     EXPECT_TRUE (processor->isRedDotShown());
 }
 

@@ -1,6 +1,8 @@
+#include "processor/DOVGainReductionExtension.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
 #include "support/Processors.h"
+#include "support/Signals.h"
 #include "support/TestHome.h"
 
 #include <gtest/gtest.h>
@@ -24,10 +26,14 @@ TEST (ProcessorLifecycle, HostFacingAnswers)
     EXPECT_EQ (p->getNumPrograms(), 1);
     EXPECT_EQ (p->getCurrentProgram(), 0);
     EXPECT_EQ (p->getProgramName (0), "Default");
-    ASSERT_NE (p->getBypassParameter(), nullptr);
-    EXPECT_EQ (p->getBypassParameter(), p->getTreeState().getParameter (t318::ids::bypass));
-    EXPECT_NE (p->getVST3ClientExtensions(), nullptr);
-    EXPECT_NE (dynamic_cast<juce::VST3ClientExtensions*> (p.get()), nullptr);
+    // The host's bypass is our Bypass switch, found by its stored ID.
+    auto* bypass = dynamic_cast<juce::RangedAudioParameter*> (p->getBypassParameter());
+    ASSERT_NE (bypass, nullptr);
+    EXPECT_EQ (bypass->getParameterID(), "cv_t318_bypass_b");
+    EXPECT_EQ (bypass->getName (64), "Bypass");
+    EXPECT_TRUE (bypass->isBoolean());
+    EXPECT_NE (dynamic_cast<t318::DOVGainReductionExtension*> (p->getVST3ClientExtensions()), nullptr)
+        << "the extensions are the host gain-reduction reporting";
 
     ASSERT_EQ (p->getBusCount (true), 2);
     ASSERT_EQ (p->getBusCount (false), 1);
@@ -79,8 +85,15 @@ TEST (ProcessorLifecycle, SupportedLayouts)
 
 TEST (ProcessorLifecycle, LatencyIsReportedDuringConstruction)
 {
-    auto p = support::makeProcessor();
-    EXPECT_EQ (p->getLatencySamples(), p->computeLatencySamples());
+    // Before any prepareToPlay the stages are built for 44.1 kHz: the latency reported then is the delay a
+    // processor prepared at 44.1 kHz gives the bypassed signal, measured.
+    const int reported = support::makeProcessor()->getLatencySamples();
+    auto p = support::prepared (44100.0, 512);
+    support::set (*p, t318::ids::bypass, 1.0f);
+    const auto in = support::noise (2, 44100, 7, 0.25f);
+    const auto out = support::render (*p, in, 512);
+    EXPECT_GT (reported, 0);
+    EXPECT_EQ (support::delayOf (in, out, 22050), reported);
 }
 
 TEST (ProcessorLifecycle, PresetFolderIsCreatedWithItsParents)
@@ -101,24 +114,24 @@ TEST (ProcessorLifecycle, PresetFolderIsCreatedWithItsParents)
 
 TEST (ProcessorLifecycle, ListensToEveryParameter)
 {
+    // Every parameter that reaches the engine, each moved away from its default: its engine copy follows.
     auto p = support::makeProcessor (juce::AudioProcessor::wrapperType_VST3);
-    struct Case
+    int checked = 0;
+    for (const auto& id : p->getParameterIDs())
     {
-        juce::String id;
-        t318::Param param;
-        float value;
-    };
-    const Case cases[] = { { t318::ids::bypass, t318::Param::bypass, 1.0f },
-                           { t318::ids::trimIn, t318::Param::trimIn, -6.0f },
-                           { t318::ids::match, t318::Param::match, 1.0f },
-                           { t318::ids::gainMatchMode, t318::Param::gainMatchMode, 0.0f },
-                           { t318::ids::sidechainHpf, t318::Param::sidechainHpf, 120.0f } };
-    for (const auto& c : cases)
-    {
-        auto* parameter = p->getTreeState().getParameter (c.id);
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.value));
-        EXPECT_FLOAT_EQ (p->getEngine().copies().get (c.param), c.value) << c.id;
+        const auto param = t318::ids::find (id);
+        if (param == t318::Param::infoDump || param == t318::Param::gainReduction)
+            continue; // these reach no stage
+        SCOPED_TRACE (id);
+        auto* parameter = p->getTreeState().getParameter (id);
+        ASSERT_NE (parameter, nullptr);
+        const float moved = parameter->convertFrom0to1 (parameter->getDefaultValue() < 0.5f ? 1.0f : 0.0f);
+        ASSERT_NE (p->getEngine().copies().get (param), moved) << "starts away from the value it is set to";
+        parameter->setValueNotifyingHost (parameter->convertTo0to1 (moved));
+        EXPECT_FLOAT_EQ (p->getEngine().copies().get (param), moved);
+        ++checked;
     }
+    EXPECT_EQ (checked, 22) << "24 parameters under VST3, two of which reach no stage";
 }
 
 TEST (ProcessorLifecycle, PrepareOnAHostThreadWhileTheMeterTimerRuns)

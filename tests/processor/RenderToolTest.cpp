@@ -437,10 +437,11 @@ TEST_F (RenderTool, OutputFormatsAreCheckedAgainstTheirLimitsBeforeRendering)
 TEST_F (RenderTool, TheFirstInputSampleComesOutFirstWithTheSettingsGain)
 {
     // An impulse at sample 0 comes out at once at the gain the settings give: no fade-in, nothing lost.
-    // The reference is the same impulse half a second into a file, long after every start-up ramp.
+    // The reference is the same impulse half a second into a file, long after every start-up ramp, with as
+    // much after it as the 24000 samples compared.
     const auto late = dir.getChildFile ("late.wav");
     {
-        juce::AudioBuffer<float> audio (2, 48000);
+        juce::AudioBuffer<float> audio (2, 24064 + 24000);
         audio.clear();
         audio.setSample (0, 24064, 1.0f);
         audio.setSample (1, 24064, 1.0f);

@@ -1,5 +1,6 @@
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"
+#include "support/MessageLoop.h"
 #include "support/Processors.h"
 #include "support/TestHome.h"
 
@@ -16,6 +17,7 @@ namespace ids = t318::ids;
 namespace
 {
 const juce::Identifier extra { "EXTRA" };
+constexpr int redDotTimer = PluginProcessor::redDotTimer;
 
 juce::MemoryBlock hostState (PluginProcessor& p)
 {
@@ -488,7 +490,13 @@ TEST (PresetModifiedRedDot, TimerMarksParameterChangesWhileWatching)
     setValue (*unwatched, ids::ratio, 2.0f);
     EXPECT_FALSE (watched->isRedDotShown()); // only the timer marks it
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1300);
+    // The watch is the processor's timer 0, once a second.
+    for (auto* p : { watched.get(), bypassOnly.get() })
+    {
+        EXPECT_EQ (p->getTimerInterval (redDotTimer), 1000);
+        EXPECT_TRUE (support::tick (*p, redDotTimer));
+    }
+    EXPECT_FALSE (support::tick (*unwatched, redDotTimer)) << "no watch, no timer";
 
     EXPECT_TRUE (watched->isRedDotShown());
     EXPECT_FALSE (watched->isPresetModified());
@@ -516,17 +524,17 @@ TEST (PresetModifiedRedDot, RePreparingIsNoEdit)
     p->setRedDotShown (false);
     p->setExtraValue (0, ids::redDotState, extra);
     p->startModifiedWatch(); // as after a preset load, past its one-second hold
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1100);
+    ASSERT_TRUE (support::tick (*p, redDotTimer));
 
     for (const double rate : { 96000.0, 44100.0 })
     {
         p->prepareToPlay (rate, 256);
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (1100);
+        ASSERT_TRUE (support::tick (*p, redDotTimer));
         EXPECT_FALSE (p->isRedDotShown()) << rate;
         EXPECT_EQ (static_cast<int> (p->getExtraValue (ids::redDotState, extra)), 0) << rate;
     }
 
     setValue (*p, ids::ratio, 2.0f); // a real edit still counts
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1100);
+    ASSERT_TRUE (support::tick (*p, redDotTimer));
     EXPECT_TRUE (p->isRedDotShown());
 }

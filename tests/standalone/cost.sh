@@ -36,14 +36,11 @@ measure() {   # measure WHAT: one line of figures
 }
 
 for size in 765x562 1148x843; do
-    resize_editor "${size%x*}" "${size#*x}"
-    sleep 2
+    resize_editor "${size%x*}" "${size#*x}"   # and its panel holds still
     measure "$size idle"
     start_music
     wait_for_music
-    sleep 1
     measure "$size music"
     stop_music
-    sleep 1
 done
 quit_app close

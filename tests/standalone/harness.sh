@@ -171,17 +171,12 @@ editor_geometry() {   # sets EX EY (screen position) and EW EH of the editor
     EH=$((HEIGHT - frame_top - frame_side))
 }
 
-resize_editor() {   # resize_editor W H, then checks that the editor has that size
+resize_editor() {   # resize_editor W H, then waits until the editor has that size and its panel holds still
     xdotool windowmove "$window" 0 0   # all of it on the screen at every size
     xdotool windowsize "$window" $(($1 + 2 * frame_side)) $(($2 + frame_top + frame_side))
-    local tries=30
-    while sleep 0.1; do
-        editor_geometry
-        [ "$EW" -eq "$1" ] && [ "$EH" -eq "$2" ] && break
-        tries=$((tries - 1))
-        [ "$tries" -le 0 ] && harness_fail "asked for an editor of $1 x $2, got $EW x $EH"
-    done
-    sleep 1   # the panel's images at the new size and a few meter frames
+    editor_has_size() { editor_geometry; [ "$EW" -eq "$1" ] && [ "$EH" -eq "$2" ]; }
+    wait_until 100 editor_has_size "$1" "$2" || harness_fail "asked for an editor of $1 x $2, got $EW x $EH"
+    wait_still 10 120 230 420 || harness_fail "the panel at $1 x $2 never held still"   # left of the meters
 }
 
 canvas_to_screen() {   # canvas_to_screen CX CY -> sets SX SY
@@ -197,10 +192,41 @@ point_at() {   # point_at CX CY
     xdotool mousemove "$SX" "$SY"
 }
 
-click_at() {   # click_at CX CY: a left click at a point of the canvas, then time for the app to answer
+click_at() {   # click_at CX CY: a left click at a point of the canvas
     point_at "$1" "$2"
     xdotool click 1
-    sleep "${click_pause:-0.4}"
+}
+
+# What the scripts wait for after a click or a key: a part of the canvas (CX CY CW CH) that changes, or
+# holds still. The meters move with the music, so a part waited on leaves them out. A change on the screen
+# means the app has handled the event: it repaints after its handler has run.
+grab_canvas() {   # grab_canvas FILE CX CY CW CH
+    canvas_to_screen "$2" "$3"
+    local w h
+    w=$(awk -v c="$4" -v ew="$EW" -v cw="$canvas_w" 'BEGIN { printf "%d", c * ew / cw }')
+    h=$(awk -v c="$5" -v eh="$EH" -v ch="$canvas_h" 'BEGIN { printf "%d", c * eh / ch }')
+    import -window root -crop "${w}x${h}+$SX+$SY" +repage "$1"
+}
+same_image() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
+region_changed() { grab_canvas "$work/region-now.png" "$@" && ! same_image "$work/region-before.png" "$work/region-now.png"; }
+region_still() {   # the part as it was at the last call, a poll ago
+    grab_canvas "$work/region-now.png" "$@" || return 1
+    if [ -f "$work/region-last.png" ] && same_image "$work/region-last.png" "$work/region-now.png"; then return 0; fi
+    mv "$work/region-now.png" "$work/region-last.png"
+    return 1
+}
+wait_still() {   # wait_still CX CY CW CH: up to 10 s for that part of the canvas to hold still
+    rm -f "$work/region-last.png"
+    wait_until 100 region_still "$@"
+}
+# expect_change CX CY CW CH COMMAND...: runs the command (a click, a key) and waits up to 10 s for the part
+# to change.
+expect_change() {
+    local region=("$1" "$2" "$3" "$4")
+    shift 4
+    grab_canvas "$work/region-before.png" "${region[@]}"
+    "$@"
+    wait_until 100 region_changed "${region[@]}" || harness_fail "no change at ${region[*]} after: $*"
 }
 
 drag_vertically() {   # drag_vertically CX CY PIXELS: press, move up (negative: down) in steps, release
@@ -209,14 +235,15 @@ drag_vertically() {   # drag_vertically CX CY PIXELS: press, move up (negative: 
     local step
     for step in 1 2 3 4 5 6 7 8 9 10; do
         xdotool mousemove "$SX" $((SY - $3 * step / 10))
-        sleep 0.03
     done
     xdotool mouseup 1
-    sleep 0.3
 }
 
-type_text() { xdotool type --delay 40 "$1"; sleep 0.2; }
-press_key() { xdotool key "$@"; sleep "${click_pause:-0.4}"; }
+type_text() { xdotool type --delay 40 "$1"; }
+press_key() { xdotool key "$@"; }
+
+wait_for_path() { wait_until 100 test -e "$1" || harness_fail "never appeared: $1"; }
+wait_gone() { wait_until 100 test ! -e "$1" || harness_fail "never went: $1"; }
 
 # The newest visible window other than the app's (a menu or a message box), as popup=ID or empty.
 find_popup() {
@@ -280,7 +307,7 @@ music_returns() {
 }
 
 wait_for_music() {
-    wait_until 100 all_connected && wait_until 30 music_returns \
+    wait_until 100 all_connected && wait_until 100 music_returns \
         || harness_fail "no music comes back from the app (last report: $(tr '\n' ' ' < "$work/loop.report" 2>/dev/null))"
 }
 

@@ -21,7 +21,7 @@ for run in $(seq "$runs"); do
     start_app
     wait_for_music
     if [ "$run" -eq 1 ]; then
-        click_at 411.5 362.5   # the printed -10 of the threshold
+        expect_change 425 355 70 70 click_at 411.5 362.5   # the printed -10 of the threshold turns its knob
         resize_editor 1148 843
     fi
     how=close

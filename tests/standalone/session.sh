@@ -32,61 +32,81 @@ plate() {   # plate FILE: a picture of the preset name display, to compare loads
     canvas_to_screen 205 3
     import -window root -crop "$(((EW * 207) / 765))x$(((EH * 17) / 562))+$SX+$SY" +repage "$1"
 }
-same_plate() { [ "$(compare -metric AE "$1" "$2" null: 2>&1 || true)" = 0 ]; }
+same_plate() { same_image "$1" "$2"; }
+
+# What each step waits for: the browser's button row showing or going, the browser below its bar (where
+# its panels open and its list changes; the meter under it is covered while it is open), the name display
+# for a load, a knob, or the files on disk. A click whose part of the canvas must change: click_changes CX CY PART.
+buttons_row=(118 258 381 20); inside=(118 24 381 232); plate_area=(205 3 207 17)
+threshold_area=(425 355 70 70); ratio_area=(280 310 70 70)
+click_changes() { expect_change "${@:3}" click_at "$1" "$2"; }
+key_changes() { local key=$1; shift; expect_change "$@" press_key "$key"; }
 
 start_x
 start_jack
 start_app
 start_music
 wait_for_music
-click_pause=0.5
 
-click_at $name_x $bar_y;                    after "browser open"
-click_at $new_folder_x $buttons_y;          after "new folder"
+click_changes $name_x $bar_y "${buttons_row[@]}";           after "browser open"
+click_at $new_folder_x $buttons_y
+wait_for_path "$presets/New Folder"
 xdotool key ctrl+a; type_text "Mix Bus"; press_key Return
+wait_for_path "$presets/Mix Bus"
 after "folder named"
 
-click_at "${threshold_minus_10[@]}";        after "threshold at -10"
-click_at $save_as_x $buttons_y
+click_changes "${threshold_minus_10[@]}" "${threshold_area[@]}"; after "threshold at -10"
+click_changes $save_as_x $buttons_y "${inside[@]}"
 xdotool key ctrl+a; type_text "Verse"; press_key Return
+wait_for_path "$presets/Mix Bus/Verse.T318Preset"
 after "Verse saved"
 
-click_at "${ratio_5_to_1[@]}"
-drag_vertically "${threshold_knob[@]}" 60;  after "ratio and threshold turned"
-click_at $name_x $bar_y
-click_at $save_as_x $buttons_y
-xdotool key ctrl+a; type_text "Chorus"; press_key Return
+click_changes "${ratio_5_to_1[@]}" "${ratio_area[@]}"
+expect_change "${threshold_area[@]}" drag_vertically "${threshold_knob[@]}" 60; after "ratio and threshold turned"
+click_changes $name_x $bar_y "${buttons_row[@]}"
+click_changes $save_as_x $buttons_y "${inside[@]}"
+xdotool key ctrl+a; type_text "Chorus"
+expect_change "${plate_area[@]}" press_key Return   # the bar names the saved preset
+wait_for_path "$presets/Mix Bus/Chorus.T318Preset"
 after "Chorus saved"
+wait_still "${plate_area[@]}"
 plate "$work/plate-chorus.png"
 
-click_at $name_x $bar_y;                    after "browser open at Chorus"
-click_at $star_x "$(row_y 1)";              after "Verse favourited"
-click_at $row_name_x "$(row_y 1)";          after "Verse loaded"
-click_at $rename_x $buttons_y
-xdotool key ctrl+a; type_text "Verse Tight"; press_key Return
-after "Verse renamed"
-click_at $close_x $buttons_y;               after "browser closed"
+click_changes $name_x $bar_y "${buttons_row[@]}";            after "browser open at Chorus"
+click_changes $star_x "$(row_y 1)" "${inside[@]}";           after "Verse favourited"
+click_changes $row_name_x "$(row_y 1)" "${plate_area[@]}";    after "Verse loaded"
+click_changes $rename_x $buttons_y "${inside[@]}"
+xdotool key ctrl+a; type_text "Verse Tight"
+expect_change "${plate_area[@]}" press_key Return   # the bar names the renamed preset
+wait_for_path "$presets/Mix Bus/Verse Tight.T318Preset"
+wait_gone "$presets/Mix Bus/Verse.T318Preset";               after "Verse renamed"
+click_changes $close_x $buttons_y "${buttons_row[@]}";        after "browser closed"
+wait_still "${plate_area[@]}"
 plate "$work/plate-verse-tight.png"
 
 # In the folder's list order, Chorus then Verse Tight: the arrows step between them and stop at the ends.
 arrow_failures=0
-arrow() {   # arrow X EXPECTED-PLATE TEXT
+plate_is() { plate "$work/plate-now.png" && same_plate "$work/plate-now.png" "$1"; }
+arrow() {   # arrow X EXPECTED-PLATE TEXT: the plate must show the expected preset, and keep it
     click_at "$1" $bar_y
-    sleep 0.3
-    plate "$work/plate-now.png"
-    if same_plate "$work/plate-now.png" "$2"; then after "$3"; else echo "FAIL: $3: the name display shows another preset"; arrow_failures=$((arrow_failures + 1)); fi
+    if wait_until 100 plate_is "$2" && wait_still "${plate_area[@]}" && plate_is "$2"; then
+        after "$3"
+    else
+        echo "FAIL: $3: the name display shows another preset"; arrow_failures=$((arrow_failures + 1))
+    fi
 }
 arrow $previous_x "$work/plate-chorus.png" "left arrow to Chorus"
 arrow $previous_x "$work/plate-chorus.png" "left arrow at the first preset stays"
 arrow $next_x "$work/plate-verse-tight.png" "right arrow to Verse Tight"
 arrow $next_x "$work/plate-verse-tight.png" "right arrow at the last preset stays"
 
-click_at $name_x $bar_y;                    after "browser open at Verse Tight"
-click_at $row_name_x "$(row_y 0)";          after "Chorus loaded"
-click_at $delete_x $buttons_y;              after "delete asked"
-click_at $confirm_x $confirm_y;             after "Chorus deleted"
-click_at $row_name_x "$(row_y 0)";          after "Verse Tight loaded"
-click_at $close_x $buttons_y;               after "browser closed"
+click_changes $name_x $bar_y "${buttons_row[@]}";            after "browser open at Verse Tight"
+click_changes $row_name_x "$(row_y 0)" "${plate_area[@]}";    after "Chorus loaded"
+click_changes $delete_x $buttons_y "${inside[@]}";            after "delete asked"
+click_at $confirm_x $confirm_y
+wait_gone "$presets/Mix Bus/Chorus.T318Preset";              after "Chorus deleted"
+click_changes $row_name_x "$(row_y 0)" "${plate_area[@]}";    after "Verse Tight loaded"
+click_changes $close_x $buttons_y "${buttons_row[@]}";        after "browser closed"
 
 resize_editor 1148 843;                     after "window enlarged"
 quit_app close

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "support/CountingHeap.h"
+
 #include <cstddef>
 
 namespace support
 {
-/** Counts heap allocations made on this thread while an instance is alive (operator new is replaced
-    for the whole test process). */
+/** Counts the heap calls (allocations and frees of every kind: operator new, the malloc family, aligned
+    allocations) and the mutex locks made on this thread while an instance is alive. The heap entry points
+    are replaced for the whole test process (CountingHeap.cpp). */
 class CountAllocations
 {
 public:
@@ -15,13 +18,6 @@ public:
     std::size_t locks() const;
 
     /** False where the sanitizer in use owns the lock and allocation functions. */
-    static constexpr bool available()
-    {
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-        return false;
-#else
-        return true;
-#endif
-    }
+    static constexpr bool available() { return heap::replaced; }
 };
 } // namespace support

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
+#include <string_view>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,7 +44,8 @@ inline ChildRun runChildTest (const std::string& filter, const std::vector<std::
     args.push_back ("--gtest_also_run_disabled_tests"); // child tests are DISABLED_ so that ctest never runs them alone
     std::vector<std::string> env;
     for (char** e = environ; *e != nullptr; ++e)
-        env.push_back (*e);
+        if (std::string_view entry (*e); entry.rfind ("GTEST_TOTAL_SHARDS=", 0) != 0 && entry.rfind ("GTEST_SHARD_INDEX=", 0) != 0)
+            env.push_back (*e); // the child runs its one test whichever shard of a sharded run its parent is
     for (const auto& [name, value] : environment)
         env.push_back (name + "=" + value);
 

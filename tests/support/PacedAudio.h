@@ -3,14 +3,15 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 #include <unistd.h>
 
 namespace support
 {
-/** A processor (ours, or a hosted plug-in) played on a thread of its own in blocks about 10 ms apart, as a
-    host's audio thread plays it, while the test's message thread does its work. */
+/** A processor (ours, or a hosted plug-in) played on a thread of its own in blocks 10 ms apart, as a host's
+    audio thread plays it at the pace of its device's clock, while the test's message thread does its work. */
 class PacedAudio
 {
 public:
@@ -24,13 +25,15 @@ public:
             juce::AudioBuffer<float> block (juce::jmax (2, processor.getTotalNumInputChannels(), processor.getTotalNumOutputChannels()),
                                             blockSize);
             juce::MidiBuffer midi;
+            auto due = std::chrono::steady_clock::now();
             for (juce::int64 played = 0; running; played += blockSize)
             {
                 block.clear();
                 fill (block, played);
                 processor.processBlock (block, midi);
                 ++blocks;
-                juce::Thread::sleep (10);
+                due += std::chrono::milliseconds (10); // the device's next period
+                std::this_thread::sleep_until (due);
             }
         });
         while (threadId == 0)

@@ -40,4 +40,21 @@ inline double rms (const juce::AudioBuffer<float>& b, int channel, int start, in
         sum += (double) b.getSample (channel, i) * b.getSample (channel, i);
     return std::sqrt (sum / length);
 }
+
+/** The delay d (up to maxDelay) for which every channel of out equals in delayed by d from sample `from`
+    on, within tolerance; -1 when there is none. */
+inline int delayOf (const juce::AudioBuffer<float>& in, const juce::AudioBuffer<float>& out, int from, int maxDelay = 4096,
+                    float tolerance = 1.0e-6f)
+{
+    for (int delay = 0; delay <= juce::jmin (maxDelay, from); ++delay)
+    {
+        bool equal = true;
+        for (int ch = 0; ch < out.getNumChannels() && equal; ++ch)
+            for (int i = from; i < out.getNumSamples() && equal; ++i)
+                equal = std::abs (out.getSample (ch, i) - in.getSample (ch, i - delay)) <= tolerance;
+        if (equal)
+            return delay;
+    }
+    return -1;
+}
 } // namespace support
