@@ -5,7 +5,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 PRODUCT := T318 Sable Arc
 ARTEFACTS := $(BUILD_DIR)/T318_artefacts/Release
 
-.PHONY: setup configure build build-app test run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory screenshots editor-cost editor-rounds editor-leaks test-aarch64 reference-renders mutants
+.PHONY: setup configure build build-app test test-engine-only run install uninstall render bench clean fuzz fuzz-seeds test-asan test-tsan test-hosts gallery artwork-memory screenshots editor-cost editor-rounds editor-leaks test-aarch64 reference-renders mutants
 
 setup:
 	@./scripts/setup.sh
@@ -25,6 +25,14 @@ build-app: configure
 
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+
+# The engine library and its own tests alone, in a build of their own without JUCE's GUI modules, the
+# processor or the editor: a file of the engine that reaches above it fails here (.ci/run runs it).
+ENGINE_BUILD_DIR ?= build-engine
+test-engine-only: setup
+	cmake -S . -B $(ENGINE_BUILD_DIR) $(CMAKE_FLAGS) -DT318_ENGINE_ONLY=ON
+	cmake --build $(ENGINE_BUILD_DIR) -j $(JOBS) --target t318_engine_tests
+	cd $(ENGINE_BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
 
 # Writes the stored reference renders (tests/engine/reference-renders) anew, for a deliberate change of the
 # sound only: the commit that carries them says why the sound changed.

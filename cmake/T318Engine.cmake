@@ -51,7 +51,7 @@ set_target_properties (t318_juce_base PROPERTIES C_VISIBILITY_PRESET hidden CXX_
 
 add_library (t318_engine STATIC ${T318_ENGINE_SOURCES})
 set_target_properties (t318_engine PROPERTIES C_VISIBILITY_PRESET hidden CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN TRUE)
-target_include_directories (t318_engine PUBLIC src)
+target_include_directories (t318_engine PUBLIC "${T318_ROOT_engine}")
 target_link_libraries (t318_engine PUBLIC t318_juce_base)
 set_source_files_properties (${T318_ENGINE_SOURCES} PROPERTIES COMPILE_OPTIONS "${T318_WARNING_FLAGS}")
 # The oversampler's sums round as the reference design's do; its wide kernels fuse them only where they say so.

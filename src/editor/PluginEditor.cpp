@@ -47,7 +47,6 @@ void tellAboutFailures (const presets::ExtraWriteResult& result, const juce::Str
 
 PluginEditor::PluginEditor (PluginProcessor& p)
     : juce::AudioProcessorEditor (p),
-      processor (p),
       face (p.getEditorFace()),
       settingsLook (18, LAFs::ButtonLAF::momentary, [] (int type) { return Artwork().buttonStrip (type); }),
       panel (p.getEditorFace()),

@@ -6,7 +6,7 @@
 #include "editor/looks/AlertLookAndFeel.h"
 #include "editor/looks/ButtonLAF.h"
 #include "editor/looks/PopupMenuLookAndFeel.h"
-#include "presets/browser/MPresetManager.h"
+#include "editor/browser/MPresetManager.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -85,7 +85,6 @@ private:
     void open (const juce::String& fileOrUrl);
     void showMissingFileDialog();
 
-    PluginProcessor& processor;
     AlertLookAndFeel alertLook; // before every component that inherits it
     EditorFace& face;
     juce::String hoveredName, helpText;

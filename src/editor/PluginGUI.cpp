@@ -1,6 +1,5 @@
 #include "editor/PluginGUI.h"
 
-#include "editor/looks/ImageResampler.h"
 #include "processor/ParameterIDs.h"
 #include "processor/UserSettings.h"
 
@@ -14,9 +13,6 @@ using Box = layout::Box;
 constexpr float vuSpeedMin = -100.0f, vuSpeedMax = 100.0f;
 
 juce::Rectangle<float> r (const Box& box) { return box.toRectangle(); }
-
-/** Knobs turned with a small image get a longer drag for a full sweep. */
-bool isSmallKnob (int type) { return type == 7 || type == 8 || type == 9 || type == 11 || type == 12; }
 } // namespace
 
 //==============================================================================
@@ -108,22 +104,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     if (auto* trimInParameter = parameters.getParameter (ids::trimIn))
         shiftLinks.add (trimOut.slider, *trimInParameter, -1.0f);
 
-    for (auto* s : { &bypass, &polarity, &sidechainKey, &air, &match, &gainMatchMode, &normHeft, &sidechainMode, &stockDrive, &infoDump })
-        buttonAttachments.push_back (
-            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, s->button.getName(), s->button));
-    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &sidechainHighPass, &mix, &link,
-                     &driveAmount, &trimIn, &trimOut })
-        sliderAttachments.push_back (
-            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, k->slider.getName(), k->slider));
-
-    // The in/out switch is bypass the other way round, from the first paint on and whoever moves bypass.
-    if (auto* bypassParameter = parameters.getParameter (ids::bypass))
-    {
-        inOutAttachment = std::make_unique<juce::ParameterAttachment> (
-            *bypassParameter, [this] (float bypassed) { inOut.button.setToggleState (bypassed < 0.5f, juce::dontSendNotification); },
-            &face.getUndoManager());
-        inOutAttachment->sendInitialUpdate();
-    }
+    attachToParameters();
 
     vuSpeed.slider.setRange (vuSpeedMin, vuSpeedMax, 1.0);
     vuSpeed.slider.setDoubleClickReturnValue (true, 0.0);
@@ -147,49 +128,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     ioMeter.setName (helpKeys::meter);
     grMeter.setName ("grmeter");
 
-    // Children from the back: the invisible areas on the print, the large knobs, the meters, the switches and
-    // buttons, the small knobs, then what only shows (read-outs, the gain-match display, the focus mark). Where
-    // bounds overlap, the control drawn there takes the click, never an invisible area over it.
-    for (auto& s : scaleButtons)
-    {
-        addAndMakeVisible (*s);
-        s->addListener (this);
-    }
-    for (auto* s : { &normCaption, &heftCaption, &stockCaption, &driveCaption })
-    {
-        addAndMakeVisible (s->button);
-        s->button.addListener (this);
-    }
-    for (auto* k : { &release, &output, &programWindow, &ratio, &threshold })
-        addAndMakeVisible (k->slider);
-    meterFace.setName (helpKeys::meter);
-    meterFace.addMouseListener (this, false);
-    addAndMakeVisible (meterFace);
-    addAndMakeVisible (ioMeter);
-    addAndMakeVisible (grMeter);
-    for (auto* s : { &bypass, &polarity, &sidechainKey, &abSlot, &abCopy, &air, &match, &gainMatchMode, &normHeft, &sidechainMode,
-                     &stockDrive, &inOut })
-    {
-        addAndMakeVisible (s->button);
-        s->button.addListener (this);
-    }
-    addChildComponent (infoDump.button);
-    for (auto* k : { &oversampling, &hiss, &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
-        addAndMakeVisible (k->slider);
-    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &vuSpeed, &sidechainHighPass, &mix, &link,
-                     &driveAmount, &trimIn, &trimOut })
-    {
-        k->slider.addListener (this);
-        if (k->look.hasReadOut())
-            addChildComponent (*k->look.getReadOut());
-    }
-    for (auto* label : { &matchOffsetLabel, &matchLevelLabel })
-    {
-        label->setInterceptsMouseClicks (false, false);
-        addAndMakeVisible (*label);
-    }
-    addChildComponent (focusMark);
-    match.button.addMouseListener (this, false);
+    addChildrenFromTheBack();
 
     backgroundMain = artwork.image ("background_main");
     peakFace = artwork.image ("face_peak");
@@ -237,50 +176,79 @@ void PluginGUI::addScale (Knob& knob, const std::array<layout::ScaleMark, N>& ma
     }
 }
 
-void PluginGUI::setDrawnShapes()
+void PluginGUI::attachToParameters()
 {
-    // Each control takes the mouse where it is drawn: a knob its body with its ring of ticks or dots (not the
-    // corners of its bounds, nor where a read-out would be), a switch its lever or pointer.
-    namespace kn = layout::knob;
-    namespace sk = layout::smallKnob;
-    const auto circleOn = [] (MSlider& slider, const Box& bounds, float centreX, float centreY, float radius) {
-        slider.setHitCircle ((centreX - bounds.x) / (0.5f * bounds.w), (centreY - bounds.y) / (0.5f * bounds.h),
-                             radius / (0.5f * juce::jmin (bounds.w, bounds.h)));
-        slider.setHitRectangle ({});
-        slider.setHitMode (MSlider::circleAndRectangle);
-    };
-    const std::pair<Knob*, std::pair<const layout::KnobArt*, Box>> large[] { { &release, { &kn::release, b::release } },
-                                                                             { &output, { &kn::output, b::output } },
-                                                                             { &programWindow, { &kn::programWindow, b::programWindow } },
-                                                                             { &ratio, { &kn::ratio, b::ratio } },
-                                                                             { &threshold, { &kn::threshold, b::threshold } } };
-    for (const auto& [knob, art] : large)
-        circleOn (knob->slider, art.second, art.first->centreX / layout::artScale, art.first->centreY / layout::artScale, kn::drawnRadius);
+    for (auto* s : { &bypass, &polarity, &sidechainKey, &air, &match, &gainMatchMode, &normHeft, &sidechainMode, &stockDrive, &infoDump })
+        buttonAttachments.push_back (
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (parameters, s->button.getName(), s->button));
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &sidechainHighPass, &mix, &link,
+                     &driveAmount, &trimIn, &trimOut })
+        sliderAttachments.push_back (
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (parameters, k->slider.getName(), k->slider));
 
-    const std::pair<Knob*, std::pair<const layout::SmallKnobPlacement*, Box>> small[] {
-        { &vuSpeed, { &sk::vuSpeed, b::vuSpeed } },    { &mix, { &sk::mix, b::mix } },
-        { &link, { &sk::stereoLink, b::stereoLink } }, { &driveAmount, { &sk::driveAmount, b::driveAmount } },
-        { &trimIn, { &sk::trimIn, b::trimIn } },       { &trimOut, { &sk::trimOut, b::trimOut } }
-    };
-    for (const auto& [knob, place] : small)
-        circleOn (knob->slider, place.second, place.second.x + 0.5f * place.second.w, place.second.y + place.first->centreY(),
-                  place.first->drawnRadius());
-    circleOn (sidechainHighPass.slider, b::sidechainHighPass, b::sidechainHighPass.x + sk::sidechainCentreX / layout::artScale,
-              b::sidechainHighPass.y + sk::sidechainCentreY / layout::artScale, sk::sidechainDrawnRadius);
+    // The in/out switch is bypass the other way round, from the first paint on and whoever moves bypass.
+    if (auto* bypassParameter = parameters.getParameter (ids::bypass))
+    {
+        inOutAttachment = std::make_unique<juce::ParameterAttachment> (
+            *bypassParameter, [this] (float bypassed) { inOut.button.setToggleState (bypassed < 0.5f, juce::dontSendNotification); },
+            &face.getUndoManager());
+        inOutAttachment->sendInitialUpdate();
+    }
+}
 
-    inOut.button.setHitCircle (1.0f, 1.0f, 0.5f);
-    normHeft.button.setHitRectangle (r (layout::hitArea::normHeft));
-    stockDrive.button.setHitRectangle (r (layout::hitArea::stockDrive));
-    sidechainMode.button.setHitRectangle (r (layout::hitArea::sidechainMode));
-    match.button.setIgnoresRightClicks (true);
+void PluginGUI::addChildrenFromTheBack()
+{
+    // Children from the back: the invisible areas on the print, the large knobs, the meters, the switches and
+    // buttons, the small knobs, then what only shows (read-outs, the gain-match display, the focus mark). Where
+    // bounds overlap, the control drawn there takes the click, never an invisible area over it.
+    for (auto& s : scaleButtons)
+    {
+        addAndMakeVisible (*s);
+        s->addListener (this);
+    }
+    for (auto* s : { &normCaption, &heftCaption, &stockCaption, &driveCaption })
+    {
+        addAndMakeVisible (s->button);
+        s->button.addListener (this);
+    }
+    for (auto* k : { &release, &output, &programWindow, &ratio, &threshold })
+        addAndMakeVisible (k->slider);
+    meterFace.setName (helpKeys::meter);
+    meterFace.addMouseListener (this, false);
+    addAndMakeVisible (meterFace);
+    addAndMakeVisible (ioMeter);
+    addAndMakeVisible (grMeter);
+    for (auto* s : { &bypass, &polarity, &sidechainKey, &abSlot, &abCopy, &air, &match, &gainMatchMode, &normHeft, &sidechainMode,
+                     &stockDrive, &inOut })
+    {
+        addAndMakeVisible (s->button);
+        s->button.addListener (this);
+    }
+    addChildComponent (infoDump.button);
+    for (auto* k : { &oversampling, &hiss, &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
+        addAndMakeVisible (k->slider);
+    for (auto* k : { &oversampling, &hiss, &release, &output, &programWindow, &ratio, &threshold, &vuSpeed, &sidechainHighPass, &mix, &link,
+                     &driveAmount, &trimIn, &trimOut })
+    {
+        k->slider.addListener (this);
+        if (k->look.hasReadOut())
+            addChildComponent (*k->look.getReadOut());
+    }
+    for (auto* label : { &matchOffsetLabel, &matchLevelLabel })
+    {
+        label->setInterceptsMouseClicks (false, false);
+        addAndMakeVisible (*label);
+    }
+    addChildComponent (focusMark);
+    match.button.addMouseListener (this, false);
 }
 
 juce::Rectangle<int> PluginGUI::entryAreaFor (juce::Component& control) const
 {
     // On the knob's read-out where it has one; otherwise a plate of the same size on the control.
-    for (auto* k : { &release, &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
-        if (&k->slider == &control && k->look.hasReadOut())
-            return k->look.getReadOut()->getBounds();
+    for (const auto& p : knobPlaces())
+        if (auto& k = this->*p.knob; p.readOut != nullptr && &k.slider == &control && k.look.hasReadOut())
+            return k.look.getReadOut()->getBounds();
     auto centre = control.getBounds().getCentre();
     if (auto* slider = dynamic_cast<MSlider*> (&control))
         centre = control.getPosition() + slider->getHitCentre().roundToInt();
@@ -310,101 +278,6 @@ void PluginGUI::setUpContextMenus()
         s->button.contextClick.onContextMenu = [] (const juce::MouseEvent&) {};
 }
 
-void PluginGUI::noteKeyboardUse()
-{
-    focusMark.setKeyboardInUse (true);
-    followFocus();
-}
-
-void PluginGUI::noteMouseUse() { focusMark.setKeyboardInUse (false); }
-
-void PluginGUI::globalFocusChanged (juce::Component*) { followFocus(); }
-
-std::pair<juce::Rectangle<float>, bool> PluginGUI::focusRingFor (const juce::Component& control) const
-{
-    // Where a lit ring reads as part of the control and covers none of the print round it: close round a knob's
-    // body inside its ticks or dots, round a lever's nut, round a button's bezel or cap.
-    namespace kn = layout::knob;
-    namespace sk = layout::smallKnob;
-    const auto circle = [] (float x, float y, float radius) {
-        return juce::Rectangle<float> (2 * radius, 2 * radius).withCentre ({ x, y });
-    };
-    const auto skirt = 0.5f * kn::skirtRadius / layout::artScale + 0.5f;
-    const std::pair<const Knob*, std::pair<const layout::KnobArt*, Box>> large[] { { &release, { &kn::release, b::release } },
-                                                                                   { &output, { &kn::output, b::output } },
-                                                                                   { &programWindow,
-                                                                                     { &kn::programWindow, b::programWindow } },
-                                                                                   { &ratio, { &kn::ratio, b::ratio } },
-                                                                                   { &threshold, { &kn::threshold, b::threshold } } };
-    for (const auto& [knob, art] : large)
-        if (&control == &knob->slider)
-            return { circle (art.first->centreX / layout::artScale, art.first->centreY / layout::artScale, 2.0f * skirt), true };
-    const std::pair<const Knob*, std::pair<const layout::SmallKnobPlacement*, Box>> small[] {
-        { &vuSpeed, { &sk::vuSpeed, b::vuSpeed } },    { &mix, { &sk::mix, b::mix } },
-        { &link, { &sk::stereoLink, b::stereoLink } }, { &driveAmount, { &sk::driveAmount, b::driveAmount } },
-        { &trimIn, { &sk::trimIn, b::trimIn } },       { &trimOut, { &sk::trimOut, b::trimOut } }
-    };
-    for (const auto& [knob, place] : small)
-        if (&control == &knob->slider)
-            return { circle (place.second.x + 0.5f * place.second.w, place.second.y + place.first->centreY(),
-                             place.first->bodyRadius() + 0.3f),
-                     true };
-    if (&control == &sidechainHighPass.slider)
-        return { circle (b::sidechainHighPass.x + sk::sidechainCentreX / layout::artScale,
-                         b::sidechainHighPass.y + sk::sidechainCentreY / layout::artScale, sk::sidechainDrawnRadius),
-                 true };
-    if (&control == &inOut.button)
-        return { circle (b::inOut.x + 0.5f * b::inOut.w, b::inOut.y + 0.5f * b::inOut.h, 23.0f), true };
-    if (&control == &normHeft.button)
-        return { circle (b::normHeft.x + 24.75f, b::normHeft.y + 12.5f, 8.5f), true };
-    if (&control == &stockDrive.button)
-        return { circle (b::stockDrive.x + 42.75f, b::stockDrive.y + 30.0f, 12.5f), true };
-    if (&control == &sidechainMode.button)
-        return { circle (b::sidechainMode.x + 23.5f, b::sidechainMode.y + 19.75f, 6.0f), true };
-    // The header's caps: their bezel.
-    const auto bounds = control.getBounds().toFloat();
-    const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
-    return {
-        juce::Rectangle<float> (bounds.getX() / sx, bounds.getY() / sy, bounds.getWidth() / sx, bounds.getHeight() / sy).reduced (1.0f),
-        false
-    };
-}
-
-void PluginGUI::followFocus()
-{
-    auto* focused = juce::Component::getCurrentlyFocusedComponent();
-    if (focused == nullptr || focused->getParentComponent() != this || ! focused->isVisible()
-        || (dynamic_cast<MSlider*> (focused) == nullptr && dynamic_cast<MToggleButton*> (focused) == nullptr))
-    {
-        focusMark.follow ({}, false);
-        return;
-    }
-    const auto [ring, round] = focusRingFor (*focused);
-    const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
-    focusMark.follow ({ ring.getX() * sx, ring.getY() * sy, ring.getWidth() * sx, ring.getHeight() * sy }, round);
-}
-
-void PluginGUI::setupFocusOrder()
-{
-    // Reading order over the panel: top row, large knobs, then the small controls left to right.
-    // clang-format off
-    juce::Component* order[] { &bypass.button, &polarity.button, &sidechainKey.button, &oversampling.slider, &hiss.slider,
-                               &abSlot.button, &abCopy.button, &air.button, &match.button, &gainMatchMode.button,
-                               &release.slider, &vuSpeed.slider, &output.slider, &normHeft.button, &programWindow.slider,
-                               &ratio.slider, &threshold.slider, &link.slider, &stockDrive.button, &driveAmount.slider,
-                               &inOut.button, &sidechainHighPass.slider, &sidechainMode.button, &mix.slider,
-                               &trimIn.slider, &trimOut.slider };
-    // clang-format on
-    int index = 1;
-    for (auto* c : order)
-    {
-        c->setWantsKeyboardFocus (true);
-        c->setExplicitFocusOrder (index++);
-    }
-    for (auto* s : { &normCaption, &heftCaption, &stockCaption, &driveCaption, &infoDump })
-        s->button.setWantsKeyboardFocus (false);
-}
-
 juce::Component* PluginGUI::findControl (const juce::String& name) const
 {
     // The controls themselves, not the invisible areas on their print that carry the same name.
@@ -419,116 +292,12 @@ juce::Component* PluginGUI::findControl (const juce::String& name) const
 }
 
 //==============================================================================
-juce::Rectangle<int> PluginGUI::scaledBounds (juce::Rectangle<float> design) const
-{
-    const float sx = (float) getWidth() / layout::canvasWidth, sy = (float) getHeight() / layout::canvasHeight;
-    return juce::Rectangle<float> (design.getX() * sx, design.getY() * sy, design.getWidth() * sx, design.getHeight() * sy).toNearestInt();
-}
-
-void PluginGUI::place (juce::Component& c, juce::Rectangle<float> design) { c.setBounds (scaledBounds (design)); }
-
-void PluginGUI::placeKnob (Knob& k, juce::Rectangle<float> design, float imageWidth, float anchor)
-{
-    place (k.slider, design);
-    if (imageWidth > 0.0f)
-        k.look.setKnobImageWidth (imageWidth * (float) getWidth() / layout::canvasWidth, anchor);
-    const auto width = (float) k.slider.getWidth();
-    k.slider.setMouseDragSensitivity (juce::jmax (1, (int) ((isSmallKnob (k.look.getType()) ? 2.5f : 2.0f) * width)));
-}
-
 void PluginGUI::setPresetBrowser (presets::MPresetManager& browser)
 {
     presetBrowser = &browser;
     addAndMakeVisible (browser);
     browser.toFront (false);
     resized();
-}
-
-void PluginGUI::resized()
-{
-    mono = face.getMainChannelCount() == 1;
-    backgroundMono = mono ? artwork.image ("background_mono") : juce::Image();
-
-    if (presetBrowser != nullptr)
-        place (*presetBrowser, r (b::presetBrowser));
-
-    place (bypass.button, r (b::bypass));
-    place (polarity.button, r (b::polarity));
-    place (sidechainKey.button, r (b::sidechainKey));
-    place (abSlot.button, r (b::abSlot));
-    place (abCopy.button, r (b::abCopy));
-    place (air.button, r (b::air));
-    place (match.button, r (b::match));
-    place (gainMatchMode.button, r (b::gainMatchMode));
-    place (normHeft.button, r (b::normHeft));
-    place (normCaption.button, r (b::normCaption));
-    place (heftCaption.button, r (b::heftCaption));
-    place (sidechainMode.button, r (b::sidechainMode));
-    place (stockDrive.button, r (b::stockDrive));
-    place (stockCaption.button, r (b::stockCaption));
-    place (driveCaption.button, r (b::driveCaption));
-    place (inOut.button, r (b::inOut));
-
-    placeKnob (oversampling, r (b::oversampling));
-    placeKnob (hiss, r (b::hiss));
-    placeKnob (release, r (b::release));
-    placeKnob (output, r (b::output));
-    placeKnob (programWindow, r (b::programWindow));
-    placeKnob (ratio, r (b::ratio));
-    placeKnob (threshold, r (b::threshold));
-    placeKnob (vuSpeed, r (b::vuSpeed), layout::smallKnob::vuSpeed.imageWidth, layout::smallKnob::vuSpeed.anchor);
-    placeKnob (sidechainHighPass, r (b::sidechainHighPass));
-    placeKnob (mix, r (b::mix), layout::smallKnob::mix.imageWidth, layout::smallKnob::mix.anchor);
-    placeKnob (link, r (b::stereoLink), layout::smallKnob::stereoLink.imageWidth, layout::smallKnob::stereoLink.anchor);
-    placeKnob (driveAmount, r (b::driveAmount), layout::smallKnob::driveAmount.imageWidth, layout::smallKnob::driveAmount.anchor);
-    placeKnob (trimIn, r (b::trimIn), layout::smallKnob::trimIn.imageWidth, layout::smallKnob::trimIn.anchor);
-    placeKnob (trimOut, r (b::trimOut), layout::smallKnob::trimOut.imageWidth, layout::smallKnob::trimOut.anchor);
-
-    for (auto& s : scaleButtons)
-        place (*s, s->designBounds);
-
-    followFocus();
-    place (meterFace, r (b::needleMeterClick));
-    place (ioMeter, r (b::needleMeter));
-    place (matchOffsetLabel, r (layout::gainMatch::offset));
-    place (matchLevelLabel, r (layout::gainMatch::level));
-    namespace ro = layout::readOut;
-    const std::pair<Knob*, Box> readOuts[] {
-        { &release, ro::release }, { &vuSpeed, ro::vuSpeed }, { &sidechainHighPass, ro::sidechainHighPass },
-        { &mix, ro::mix },         { &link, ro::stereoLink }, { &driveAmount, ro::driveAmount },
-        { &trimIn, ro::trimIn },   { &trimOut, ro::trimOut }
-    };
-    for (const auto& [knob, box] : readOuts)
-        knob->look.placeReadOut (scaledBounds (r (box)));
-    auto grBounds = r (b::gainReductionMeter);
-    if (mono)
-        grBounds.setX (b::gainReductionMeterMonoX);
-    place (grMeter, grBounds);
-
-    renderBackground();
-}
-
-void PluginGUI::renderBackground()
-{
-    // The backgrounds are scaled once per size; each repaint then copies pixels instead of resampling the art.
-    const auto scale = juce::Component::getApproximateScaleFactorForComponent (this);
-    const int w = juce::roundToInt ((float) getWidth() * scale), h = juce::roundToInt ((float) getHeight() * scale);
-    if (w <= 0 || h <= 0)
-        return;
-
-    renderedBackground = juce::Image (juce::Image::RGB, w, h, true);
-    juce::Graphics g (renderedBackground);
-    g.fillAll (juce::Colours::black);
-    // Area-averaged, so that the scales' print and hairlines keep their weight at sizes between the art's halves.
-    const auto layer = [&g] (const juce::Image& image, juce::Rectangle<int> area) {
-        if (image.isValid())
-            g.drawImageAt (ImageResampler::resampled (image, area.getWidth(), area.getHeight()), area.getX(), area.getY());
-    };
-    layer (backgroundMain, { w, h });
-    layer (backgroundMono, { w, h });
-    if (panelMeterMode == 2)
-        layer (peakFace,
-               juce::Rectangle<float> (381.0f * (float) w / layout::canvasWidth, 245.0f * (float) h / layout::canvasHeight).toNearestInt());
 }
 
 void PluginGUI::paint (juce::Graphics& g)
@@ -735,8 +504,9 @@ bool PluginGUI::areReadOutsOn() const { return release.look.hasReadOut(); }
 
 void PluginGUI::showReadOuts (bool on)
 {
-    for (auto* k : { &release, &vuSpeed, &sidechainHighPass, &mix, &link, &driveAmount, &trimIn, &trimOut })
-        k->look.setReadOut (on);
+    for (const auto& p : knobPlaces())
+        if (p.readOut != nullptr)
+            (this->*p.knob).look.setReadOut (on);
 }
 
 void PluginGUI::syncState()

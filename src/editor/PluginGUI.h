@@ -13,7 +13,7 @@
 #include "editor/meters/GRMeter.h"
 #include "editor/meters/IOMeter.h"
 #include "presets/PresetExtras.h"
-#include "presets/browser/MPresetManager.h"
+#include "editor/browser/MPresetManager.h"
 #include "processor/EditorFace.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -123,6 +123,26 @@ public:
     void globalFocusChanged (juce::Component* focusedComponent) override;
 
 private:
+    /** A knob's named place: its bounds on the design canvas; a large knob's art (its centre), a small knob's
+        image placement, or neither (the sidechain trimmer and the switches of the top row); its read-out's place. */
+    struct KnobPlace
+    {
+        Knob PluginGUI::*knob;
+        layout::Box bounds;
+        const layout::KnobArt* art;
+        const layout::SmallKnobPlacement* image;
+        const layout::Box* readOut;
+    };
+    struct SwitchPlace
+    {
+        Switch PluginGUI::*control;
+        layout::Box bounds;
+    };
+    static const std::vector<KnobPlace>& knobPlaces();
+    static const std::vector<SwitchPlace>& switchPlaces();
+
+    void attachToParameters();
+    void addChildrenFromTheBack();
     void followFocus();
     /** The focus ring of a control on the design canvas, and whether it is round. */
     std::pair<juce::Rectangle<float>, bool> focusRingFor (const juce::Component& control) const;

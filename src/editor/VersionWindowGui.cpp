@@ -3,7 +3,7 @@
 #include "editor/DesktopOpener.h"
 #include "editor/looks/Artwork.h"
 #include "processor/Locations.h"
-#include "processor/PluginProcessor.h"
+#include "processor/Version.h"
 
 namespace t318
 {
@@ -52,15 +52,14 @@ juce::String VersionWindowGui::formatBuildDate (const char* compilerDate)
 juce::String VersionWindowGui::makeText (const juce::String& wrapperTypeName, const juce::String& systemDescription,
                                          const juce::String& savedWithVersion)
 {
-    auto about = locations::productName + " v" + PluginProcessor::versionString + "\n\n" + "Build date: " + formatBuildDate (__DATE__)
-                 + "\n\n" + wrapperTypeName + " plug-in for " + systemDescription.substring (0, 7);
+    auto about = locations::productName + " v" + versionString + "\n\n" + "Build date: " + formatBuildDate (__DATE__) + "\n\n"
+                 + wrapperTypeName + " plug-in for " + systemDescription.substring (0, 7);
 
     // A state from another version says so: a newer one's settings this version does not know are kept as they were.
     const auto saved = savedWithVersion.trim();
-    if (saved.isNotEmpty() && saved != "-1" && saved != PluginProcessor::versionString)
+    if (saved.isNotEmpty() && saved != "-1" && saved != versionString)
         about << "\n\n"
-              << "Settings saved with v" << saved
-              << (compareVersions (saved, PluginProcessor::versionString) > 0 ? " (newer)" : " (older)");
+              << "Settings saved with v" << saved << (compareVersions (saved, versionString) > 0 ? " (newer)" : " (older)");
     return about;
 }
 

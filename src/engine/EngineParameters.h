@@ -1,58 +1,13 @@
 #pragma once
 
+#include "engine/ParameterTable.h"
+
 #include <juce_core/juce_core.h>
 
 #include <array>
 
 namespace t318
 {
-/** Every host parameter, in host order. The engine keeps one atomic copy of each. */
-enum class Param : int
-{
-    infoDump,
-    bypass,
-    polarityFlip,
-    noise,
-    heft,
-    air,
-    oversampling,
-    dryMix,
-    output,
-    programWindow,
-    release,
-    ratio,
-    threshold,
-    sidechainHpf,
-    sidechainMode,
-    sidechainExternal,
-    link,
-    driveAmount,
-    stockDrive,
-    trimIn,
-    trimOut,
-    match,
-    gainMatchMode,
-    gainReduction,
-    count
-};
-
-constexpr int numParams = static_cast<int> (Param::count);
-
-/** Construction values of the engine copies; the parameters take their defaults from these. */
-constexpr float defaultValueOf (Param p) noexcept
-{
-    switch (p)
-    {
-        case Param::release: return 40.0f;
-        case Param::ratio: return 5.0f;
-        case Param::threshold: return 10.0f;
-        case Param::sidechainMode: return 1.0f;
-        case Param::link: return 100.0f;
-        case Param::gainMatchMode: return 1.0f;
-        default: return 0.0f;
-    }
-}
-
 /** The engine copies: written by the parameter bridge on any thread, read once per block. */
 class EngineParameterCopies
 {

@@ -68,39 +68,23 @@ void SubProcessor::prepare (double sampleRate, int maxBlock, int numChannels)
     prepared = true;
 }
 
-// The routing table: every parameter that reaches a stage, with the conversion of its real value into
-// the stage's units. Parameters not listed are read once per block from their copies, or reach no stage.
+namespace
+{
+constexpr std::nullptr_t perBlock = nullptr;
+}
+
 const SubProcessor::Route SubProcessor::routes[] = {
-    { Param::noise, [] (SubProcessor& e, float v) { e.core.settings().hissMode.set (juce::jlimit (0, 2, nearestInt (v))); } },
-    { Param::heft, [] (SubProcessor& e, float v) { e.heftStage.setHeft (v > 0.5f); } },
-    { Param::air, [] (SubProcessor& e, float v) { e.inputStage.setAir (v > 0.5f); } },
-    { Param::oversampling,
-      [] (SubProcessor& e, float v) {
-          e.requestedMode = juce::jlimit (0, 3, nearestInt (v));
-          e.modeChangePending = true;
-      } },
-    { Param::dryMix, [] (SubProcessor& e, float v) { e.mixStage.setWetProportion (juce::jlimit (0.0, 1.0, 1.0 - v / 100.0)); } },
-    { Param::output, [] (SubProcessor& e, float v) { e.core.settings().outputDb.set (v); } },
-    { Param::programWindow, [] (SubProcessor& e, float v) { e.core.settings().memoryIndex.set (juce::jlimit (0, 5, nearestInt (v))); } },
-    { Param::release, [] (SubProcessor& e, float v) { e.core.settings().recoveryMs.set (v); } },
-    { Param::ratio, [] (SubProcessor& e, float v) { e.core.settings().ratioIndex.set (juce::jlimit (0, 5, nearestInt (v))); } },
-    { Param::threshold, [] (SubProcessor& e, float v) { e.core.settings().thresholdDb.set (v); } },
-    { Param::sidechainHpf, [] (SubProcessor& e, float v) { e.core.settings().scHpfHz.set (v); } },
-    { Param::sidechainMode, [] (SubProcessor& e, float v) { e.core.settings().feedback.set (nearestInt (v) > 0); } },
-    { Param::link, [] (SubProcessor& e, float v) { e.core.settings().link.set (juce::jlimit (0.0, 1.0, v / 100.0)); } },
-    { Param::driveAmount,
-      [] (SubProcessor& e, float v) { e.core.settings().driveAmount.set (juce::jlimit (0.0, 1.0, (double) v / 100.0)); } },
-    { Param::stockDrive, [] (SubProcessor& e, float v) { e.core.settings().drive.set (v > 0.5f); } },
-    { Param::trimIn, [] (SubProcessor& e, float v) { e.trimIn.setTargetGain (trimGain (v)); } },
-    { Param::trimOut, [] (SubProcessor& e, float v) { e.trimOut.setTargetGain (trimGain (v)); } },
+#define T318_PARAMETER_ROUTE(name, id, hostName, shape, defaultValue, textsOfValue, role, route) route,
+    T318_PARAMETERS (T318_PARAMETER_ROUTE)
+#undef T318_PARAMETER_ROUTE
 };
 
 void SubProcessor::setParameter (Param p, float v) noexcept
 {
+    static_assert (std::size (routes) == (size_t) numParams);
     parameterCopies[p].exchange (v);
-    for (const auto& route : routes)
-        if (route.param == p)
-            route.apply (*this, v);
+    if (auto* route = routes[(size_t) p])
+        route (*this, v);
 }
 
 void SubProcessor::process (juce::AudioBuffer<float>& main, const juce::AudioBuffer<float>* sidechain) noexcept

@@ -65,11 +65,9 @@ public:
     static constexpr int maxPieceSamples = 1024; /**< longer host blocks run in pieces of this length */
 
 private:
-    struct Route
-    {
-        Param param;
-        void (*apply) (SubProcessor&, float);
-    };
+    /** What a parameter's value does in the stages, by Param (T318_PARAMETERS' route column); null for the
+        settings read once per block from their copies. */
+    using Route = void (*) (SubProcessor&, float);
     static const Route routes[];
 
     template <typename Sample>

@@ -1,5 +1,6 @@
 #include "processor/EditorFace.h"
 
+#include "engine/SubProcessor.h"
 #include "engine/dsp/Conversions.h"
 #include "processor/ParameterIDs.h"
 #include "processor/PluginProcessor.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/EngineParameters.h"
+#include "engine/ParameterTable.h"
 #include "processor/HelpTexts.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>

@@ -1,5 +1,7 @@
 #include "processor/PluginProcessor.h"
 
+#include "engine/SubProcessor.h"
+
 #include "processor/ParameterIDs.h"
 
 #include <cmath>
@@ -15,7 +17,7 @@ void PluginProcessor::reportGainReductionToHost()
 {
     // Taking the registers also clears them, so nothing between two ticks is lost or counted twice.
     float left = 0.0f, right = 0.0f;
-    engine.takeGainReductionB (left, right);
+    engine->takeGainReductionB (left, right);
     reportGainReduction (left, right);
 }
 
@@ -24,7 +26,7 @@ void PluginProcessor::reportGainReduction (float left, float right)
     const auto depth = [] (float gainDb) { return std::isnan (gainDb) ? 0.0f : -gainDb; };
     float reductionDb = juce::jmin (juce::jmax (depth (left), depth (right), 0.0f), maximumReportedDb);
 
-    if (engine.copies().get (Param::bypass) > 0.5f)
+    if (engine->copies().get (Param::bypass) > 0.5f)
         reductionDb = 0.0f;
 
     gainReductionExtension.setReportedGainReduction (reductionDb);

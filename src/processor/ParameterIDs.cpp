@@ -5,9 +5,9 @@ namespace t318::ids
 namespace
 {
 const juce::String* const inHostOrder[] = {
-    &infoDump, &bypass,        &polarityFlip, &noise,  &heft,      &air,          &oversampling,  &dryMix,
-    &output,   &programWindow, &release,      &ratio,  &threshold, &sidechainHpf, &sidechainMode, &sidechainExternal,
-    &link,     &driveAmount,   &stockDrive,   &trimIn, &trimOut,   &match,        &gainMatchMode, &gainReduction
+#define T318_PARAMETER_ID_ADDRESS(name, ...) &name,
+    T318_PARAMETERS (T318_PARAMETER_ID_ADDRESS)
+#undef T318_PARAMETER_ID_ADDRESS
 };
 static_assert (std::size (inHostOrder) == (size_t) numParams);
 } // namespace

@@ -1,7 +1,9 @@
 #include "processor/PluginProcessor.h"
 
+#include "engine/SubProcessor.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
+#include "processor/ParameterLayout.h"
 #include "processor/StateTree.h"
 #include "processor/UserSettings.h"
 
@@ -14,78 +16,6 @@ bool isMonoOrStereo (const juce::AudioChannelSet& set)
     return set == juce::AudioChannelSet::mono() || set == juce::AudioChannelSet::stereo();
 }
 
-bool hasGainReductionParameter (juce::AudioProcessor::WrapperType type)
-{
-    return type == juce::AudioProcessor::wrapperType_VST3 || type == juce::AudioProcessor::wrapperType_AudioUnit
-           || type == juce::AudioProcessor::wrapperType_AudioUnitv3 || type == juce::AudioProcessor::wrapperType_AAX;
-}
-
-struct FloatRow
-{
-    Param param;
-    const char* name;
-    float min, max, step, skew;
-    texts::ValueToText (*valueToText)();
-};
-
-struct BoolRow
-{
-    Param param;
-    const char* name;
-    texts::ValueToText (*valueToText)();
-};
-
-// Every parameter in host order: a bool row or a float row each.
-struct Row
-{
-    bool isBool;
-    BoolRow boolRow;
-    FloatRow floatRow;
-    bool onlyWithGainReductionMeter = false; /**< exists only under wrappers that show the host's meter */
-};
-
-constexpr Row boolRow (Param p, const char* name, texts::ValueToText (*text)())
-{
-    return { true, { p, name, text }, { p, name, 0, 0, 0, 0, nullptr } };
-}
-
-constexpr Row floatRow (Param p, const char* name, float min, float max, float step, float skew, texts::ValueToText (*text)())
-{
-    return { false, { p, name, nullptr }, { p, name, min, max, step, skew, text } };
-}
-
-constexpr Row onlyWithGainReductionMeter (Row row)
-{
-    row.onlyWithGainReductionMeter = true;
-    return row;
-}
-
-const Row parameterTable[] = {
-    boolRow (Param::infoDump, "Dump Info", texts::blank),
-    boolRow (Param::bypass, "Bypass", texts::onOff),
-    boolRow (Param::polarityFlip, "Phase Flip", texts::onOff),
-    floatRow (Param::noise, "Noise", 0.0f, 2.0f, 1.0f, 1.0f, texts::noiseNames),
-    boolRow (Param::heft, "Alt Drv", texts::onOff),
-    boolRow (Param::air, "Mod", texts::onOff),
-    floatRow (Param::oversampling, "OS", 0.0f, 3.0f, 1.0f, 1.0f, texts::oversamplingNames),
-    floatRow (Param::dryMix, "Mix", 0.0f, 100.0f, 1.0f, 1.0f, texts::percentDry),
-    floatRow (Param::output, "Output", -12.0f, 8.0f, 2.0f, 1.0f, texts::decibels),
-    floatRow (Param::programWindow, "Pro Win", 0.0f, 5.0f, 1.0f, 1.0f, texts::programWindowNames),
-    floatRow (Param::release, "Release", 40.0f, 400.0f, 0.1f, 1.0f, texts::milliseconds),
-    floatRow (Param::ratio, "Ratio", 0.0f, 5.0f, 1.0f, 1.0f, texts::ratioNames),
-    floatRow (Param::threshold, "Vth", -25.0f, 10.0f, 5.0f, 1.0f, texts::twoDecimals),
-    floatRow (Param::sidechainHpf, "SC", 0.0f, 200.0f, 1.0f, 1.0f, texts::plain),
-    floatRow (Param::sidechainMode, "SC Mode", 0.0f, 1.0f, 1.0f, 1.0f, texts::feedForwardOrBack),
-    floatRow (Param::sidechainExternal, "SC Ext", 0.0f, 1.0f, 1.0f, 1.0f, texts::internalOrExternal),
-    floatRow (Param::link, "Link", 0.0f, 100.0f, 0.1f, 1.0f, texts::oneDecimalPercent),
-    floatRow (Param::driveAmount, "Drive Amt", 0.0f, 100.0f, 0.01f, 1.0f, texts::plainPercent),
-    floatRow (Param::stockDrive, "Stock&Drive", 0.0f, 1.0f, 1.0f, 1.0f, texts::stockOrDrive),
-    floatRow (Param::trimIn, "Trim In", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
-    floatRow (Param::trimOut, "Trim Out", -24.0f, 12.0f, 0.01f, 1.7f, texts::decibels),
-    boolRow (Param::match, "Match", texts::onOff),
-    boolRow (Param::gainMatchMode, "GM Mode", texts::transientOrSustained),
-    onlyWithGainReductionMeter (floatRow (Param::gainReduction, "Gain Reduction", 0.0f, 1.0f, 0.001f, 1.0f, texts::plain)),
-};
 } // namespace
 
 //==============================================================================
@@ -99,8 +29,9 @@ juce::AudioProcessor::BusesProperties PluginProcessor::makeBuses()
 
 PluginProcessor::PluginProcessor (ConstructionHook onConstructed)
     : juce::AudioProcessor (makeBuses()),
+      engine (std::make_unique<SubProcessor>()),
       presetsFolder (locations::presetLibraryRoot()),
-      treeState (*this, &undoManager, stateTree::rootType, createParameterLayout()),
+      treeState (*this, &undoManager, stateTree::rootType, parameters::createLayout (parameters::hasHostMeter (wrapperType), parameterIDs)),
       bypassParameter (treeState.getParameter (ids::bypass))
 {
     if (! presetsFolder.isDirectory())
@@ -122,71 +53,15 @@ PluginProcessor::PluginProcessor (ConstructionHook onConstructed)
         onConstructed (*this);
 
     // The latency is known before the first prepareToPlay: the stages are built for 44.1 kHz until then.
-    startTimer (latencyTimer, 30);
+    startLatencyWatch();
     reportLatencyIfChanged();
 }
 
 PluginProcessor::~PluginProcessor()
 {
-    stopTimer (redDotTimer);
-    stopTimer (meterTimer);
-    stopTimer (latencyTimer);
-    stopTimer (gainReductionTimer);
+    stopAllTimers();
     for (const auto& id : parameterIDs)
         treeState.removeParameterListener (id, this);
-}
-
-//==============================================================================
-PluginProcessor::Layout PluginProcessor::createParameterLayout()
-{
-    Layout layout;
-    auto& copies = engine.copies();
-
-    for (const auto& row : parameterTable)
-    {
-        if (row.onlyWithGainReductionMeter && ! hasGainReductionParameter (wrapperType))
-            continue;
-        if (row.isBool)
-        {
-            juce::String id = ids::of (row.boolRow.param);
-            addToTree (layout, id, row.boolRow.name, copies[row.boolRow.param], row.boolRow.valueToText());
-        }
-        else
-        {
-            const auto& r = row.floatRow;
-            juce::String id = ids::of (r.param);
-            addToTree (layout, id, r.name, copies[r.param], r.min, r.max, r.step, r.skew, false, r.valueToText());
-        }
-    }
-
-    return layout;
-}
-
-void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy,
-                                 texts::ValueToText valueToText, texts::TextToValue textToValue)
-{
-    auto reading = texts::ownTextsFirst (valueToText, 0.0f, 1.0f, 1.0f, std::move (textToValue));
-    auto attributes = juce::AudioParameterBoolAttributes()
-                          .withStringFromValueFunction (
-                              [valueToText] (bool on, int maximumLength) { return valueToText (on ? 1.0f : 0.0f, maximumLength); })
-                          .withValueFromStringFunction ([reading] (const juce::String& text) { return reading (text) != 0.0f; });
-    layout.add (std::make_unique<juce::AudioParameterBool> (juce::ParameterID { id, 1 }, name, engineCopy.get() != 0.0f, attributes));
-    parameterIDs.add (id);
-}
-
-void PluginProcessor::addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy, float min, float max,
-                                 float step, float skew, bool, texts::ValueToText valueToText, texts::TextToValue textToValue)
-{
-    auto reading = texts::ownTextsFirst (valueToText, min, max, step, std::move (textToValue));
-    auto attributes = juce::AudioParameterFloatAttributes()
-                          .withStringFromValueFunction (std::move (valueToText))
-                          .withValueFromStringFunction (std::move (reading));
-    if (id == ids::gainReduction)
-        attributes = attributes.withCategory (juce::AudioProcessorParameter::compressorLimiterGainReductionMeter);
-
-    layout.add (std::make_unique<juce::AudioParameterFloat> (
-        juce::ParameterID { id, 1 }, name, juce::NormalisableRange<float> (min, max, step, skew), engineCopy.get(), attributes));
-    parameterIDs.add (id);
 }
 
 //==============================================================================
@@ -215,49 +90,21 @@ void PluginProcessor::parameterChanged (const juce::String& parameterID, float n
     if (! pushToEngine (p, newValue))
         return;
 
-    if (p != Param::bypass && modifiedWatchRunning.load())
+    if (parameters::specOf (p).marksPresetModified() && modifiedWatchRunning.load())
         presetModified = true;
 }
 
 bool PluginProcessor::pushToEngine (Param p, float value) noexcept
 {
-    if (p == Param::count || p == Param::infoDump || p == Param::gainReduction)
+    if (p == Param::count || ! parameters::specOf (p).reachesEngine())
         return false;
-    engine.setParameter (p, value);
+    engine->setParameter (p, value);
     return true;
 }
 
-void PluginProcessor::timerCallback (int timerID)
-{
-    switch (timerID)
-    {
-        case meterTimer: engine.getMeters().advance (LevelMetering::fallSamplesPerTick (currentSampleRate.load())); break;
-        case latencyTimer: reportLatencyIfChanged(); break;
-        case gainReductionTimer: reportGainReductionToHost(); break;
-        case redDotTimer:
-            if (presetModified.exchange (false))
-            {
-                setExtraValue (1, ids::redDotState, stateTree::extraType);
-                redDotShown = true;
-            }
-            break;
-        default: break;
-    }
-}
+LevelMetering& PluginProcessor::getMeters() noexcept { return engine->getMeters(); }
 
-void PluginProcessor::startModifiedWatch()
-{
-    modifiedWatchRunning = true;
-    startTimer (redDotTimer, 1000);
-}
-
-void PluginProcessor::stopModifiedWatch()
-{
-    stopTimer (redDotTimer);
-    modifiedWatchRunning = false;
-}
-
-int PluginProcessor::computeLatencySamples() const noexcept { return engine.getLatencySamples(); }
+int PluginProcessor::computeLatencySamples() const noexcept { return engine->getLatencySamples(); }
 
 void PluginProcessor::reportLatencyIfChanged()
 {
@@ -274,11 +121,9 @@ void PluginProcessor::prepareToPlay (double sampleRate, int maximumExpectedSampl
     maximumBlockSize = juce::jmax (1, maximumExpectedSamplesPerBlock);
     mainChannels = getBusCount (true) > 0 ? getChannelCountOfBus (true, 0) : 0;
 
-    startTimer (meterTimer, LevelMetering::fallTickMs);
-    if (hasGainReductionParameter (wrapperType))
-        startTimer (gainReductionTimer, 50);
+    startPlaybackTimers();
 
-    engine.prepare (sampleRate, maximumBlockSize, mainChannels);
+    engine->prepare (sampleRate, maximumBlockSize, mainChannels);
     {
         const juce::ScopedLock lock (latencyReportLock);
         setLatencySamples (computeLatencySamples());
@@ -311,11 +156,11 @@ void PluginProcessor::processAnyPrecision (juce::AudioBuffer<Sample>& buffer)
                                      <= buffer.getNumChannels();
     if (hasSidechain)
     {
-        engine.process (mainBus, &views.sidechain (buffer, *this));
+        engine->process (mainBus, &views.sidechain (buffer, *this));
     }
     else
     {
-        engine.process (mainBus, nullptr);
+        engine->process (mainBus, nullptr);
     }
 }
 
@@ -324,7 +169,7 @@ void PluginProcessor::processBypassedAnyPrecision (juce::AudioBuffer<Sample>& bu
 {
     if (buffer.getNumChannels() < getChannelCountOfBus (true, 0))
         return;
-    engine.processBypassed (busViews<Sample>().main (buffer, *this));
+    engine->processBypassed (busViews<Sample>().main (buffer, *this));
 }
 
 } // namespace t318

@@ -1,21 +1,26 @@
 #pragma once
 
-#include "engine/LevelMetering.h"
-#include "engine/SubProcessor.h"
+#include "engine/EngineParameters.h"
 #include "processor/BusViews.h"
 #include "processor/DOVGainReductionExtension.h"
 #include "processor/EditorFace.h"
-#include "processor/ParameterTexts.h"
+#include "processor/Version.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
 #include <atomic>
+#include <memory>
 #include <type_traits>
 
 namespace t318
 {
-/** The object the host talks to: parameters, buses, host answers, timers, state. */
+class LevelMetering;
+class SubProcessor;
+
+/** The object the host talks to: parameters, buses and host answers here (PluginProcessor.cpp); the state,
+    compare slots and stored values in PluginState.cpp; the timers in ProcessorTimers.cpp; the host's
+    gain-reduction meter in GainReductionReporting.cpp. */
 class PluginProcessor : public juce::AudioProcessor,
                         public juce::AudioProcessorValueTreeState::Listener,
                         public juce::MultiTimer,
@@ -28,7 +33,7 @@ public:
     explicit PluginProcessor (ConstructionHook onConstructed = nullptr);
     ~PluginProcessor() override;
 
-    // Processor timer IDs.
+    // Processor timer IDs (ProcessorTimers.cpp).
     enum TimerId
     {
         redDotTimer = 0,
@@ -113,10 +118,10 @@ public:
     int getVuSpeed() const noexcept { return vuSpeed.load(); }
     void setVuSpeed (int speed) noexcept { vuSpeed = juce::jlimit (-100, 100, speed); }
 
-    /** Timer 13: reports the deepest gain reduction since the last tick to the host (GainReductionReporting.cpp). */
+    /** The host-meter timer's tick: reports the deepest gain reduction since the last tick to the host. */
     void reportGainReductionToHost();
 
-    /** Steps 2 to 5 of timer 13 for given peak registers (negative dB); the timer passes the taken ones. */
+    /** The rest of that tick for given peak registers (negative dB); the timer passes the taken ones. */
     void reportGainReduction (float left, float right);
 
     /** The normalised value of the gain-reduction parameter for a reduction in dB (>= 0). */
@@ -134,15 +139,15 @@ public:
     int computeLatencySamples() const noexcept;
 
     juce::AudioProcessorValueTreeState& getTreeState() noexcept { return treeState; }
-    SubProcessor& getEngine() noexcept { return engine; }
-    LevelMetering& getMeters() noexcept { return engine.getMeters(); }
+    SubProcessor& getEngine() noexcept { return *engine; }
+    LevelMetering& getMeters() noexcept;
     const juce::StringArray& getParameterIDs() const noexcept { return parameterIDs; }
     const juce::String& getWrapperTypeName() const noexcept { return wrapperTypeName; }
     const juce::String& getSystemDescription() const noexcept { return systemDescription; }
     const juce::File& getPresetsFolder() const noexcept { return presetsFolder; }
     juce::UndoManager& getUndoManager() noexcept { return undoManager; }
 
-    static constexpr const char* versionString = "1.0.12";
+    static constexpr const char* versionString = t318::versionString;
 
     /** Any thread. The version the last restored state or preset was saved with (its `cv_t318_version`),
         empty when it named none. */
@@ -152,18 +157,17 @@ public:
     EditorFace& getEditorFace() noexcept { return editorFace; }
 
 private:
-    using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
-
     static BusesProperties makeBuses();
 
-    Layout createParameterLayout();
-    void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy, texts::ValueToText valueToText,
-                    texts::TextToValue textToValue = texts::switchReading);
-    void addToTree (Layout& layout, juce::String& id, juce::String name, juce::Atomic<float>& engineCopy, float min, float max, float step,
-                    float skew, bool unused, texts::ValueToText valueToText = texts::plain(),
-                    texts::TextToValue textToValue = texts::numericReading);
-
     void reportLatencyIfChanged();
+    /** The timers that run from construction (latency) and from the first prepareToPlay on (meters, host meter). */
+    void startLatencyWatch();
+    void startPlaybackTimers();
+    void stopAllTimers();
+    /** The meter timer's tick: the meters fall by the time it stands for. */
+    void advanceMeters() noexcept;
+    /** The red-dot timer's tick: an edit since the last tick marks the preset modified. */
+    void showModifiedIfEdited();
     /** Hands a parameter value to the engine; false for values the engine does not take. */
     bool pushToEngine (Param p, float value) noexcept;
     template <typename Sample>
@@ -180,8 +184,9 @@ private:
     }
 
     //==============================================================================
-    // Members in construction order.
-    SubProcessor engine;
+    // Members in construction order. The engine lives behind a pointer so that this header, which the
+    // presets and the editor include, does not bring in the engine's stages.
+    std::unique_ptr<SubProcessor> engine;
     DOVGainReductionExtension gainReductionExtension;
     juce::File presetsFolder;
     juce::MemoryBlock abSlots[2];

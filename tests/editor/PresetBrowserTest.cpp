@@ -8,7 +8,7 @@
 #include "editor/looks/Typefaces.h"
 #include "presets/Favourites.h"
 #include "presets/PresetLibrary.h"
-#include "presets/browser/MPresetManager.h"
+#include "editor/browser/MPresetManager.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
 #include "support/MessageLoop.h"

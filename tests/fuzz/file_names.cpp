@@ -6,7 +6,7 @@
 #include "presets/PresetExtras.h"
 #include "presets/PresetLibrary.h"
 #include "presets/Trash.h"
-#include "presets/browser/MTreeViewItem.h"
+#include "editor/browser/MTreeViewItem.h"
 #include "processor/FolderWalk.h"
 #include "processor/ParameterIDs.h"
 #include "processor/Utf8.h"

@@ -6,7 +6,7 @@
 #include "presets/PresetFixture.h"
 #include "presets/PresetOperations.h"
 #include "presets/Trash.h"
-#include "presets/browser/MTreeViewItem.h"
+#include "editor/browser/MTreeViewItem.h"
 #include "processor/Locations.h"
 #include "processor/PropertiesStore.h"
 #include "processor/StateTree.h"

@@ -1,4 +1,5 @@
 #include "processor/ParameterIDs.h"
+#include "processor/ParameterTexts.h"
 #include "processor/PluginProcessor.h"
 #include "support/Processors.h"
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/SubProcessor.h"
 #include "presets/ProcessorFactory.h"
 #include "processor/PluginProcessor.h"
 

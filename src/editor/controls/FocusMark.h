@@ -25,7 +25,6 @@ public:
 
     void paint (juce::Graphics&) override;
 
-    static constexpr float ringGap = 2.0f; /**< between the control and the ring, at the design size */
     static constexpr float ringWidth = 1.5f;
     static constexpr float glowMargin = 4.0f;
 

@@ -60,8 +60,6 @@ void ButtonLAF::setPulsing (bool shouldPulse)
         b->repaint();
 }
 
-void ButtonLAF::setTextFont (const juce::Font& font) { textFont = font; }
-
 float ButtonLAF::getPulseOpacity() const noexcept { return juce::jlimit (0.0f, 1.0f, 0.5f * std::sin (pulsePhase) + 0.7f); }
 
 void ButtonLAF::attachTo (juce::Button& b)

@@ -57,9 +57,6 @@ public:
     void setPulsing (bool shouldPulse);
     bool isPulsing() const noexcept { return pulsing; }
 
-    /** The typeface of the type-33 text; its height follows the button. */
-    void setTextFont (const juce::Font& font);
-
     /** The on image's opacity over the off image while pulsing, from the current phase. */
     float getPulseOpacity() const noexcept;
 
@@ -88,7 +85,7 @@ private:
     juce::uint32 releaseDueMs = 0;
     bool pulsing = false;
     float pulsePhase = 0.0f; /**< radians */
-    juce::Font textFont;
+    juce::Font textFont;     /**< the type-33 text's typeface; its height follows the button */
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ButtonLAF)
 };

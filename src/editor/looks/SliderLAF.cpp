@@ -67,13 +67,6 @@ void SliderLAF::setKnobImageWidth (float width, float anchor)
     verticalAnchor = anchor;
 }
 
-void SliderLAF::setReadOutFont (const juce::Font& font)
-{
-    readOutFont = font.withHeight (readOutFont.getHeight());
-    if (auto* s = slider.getComponent())
-        s->resized();
-}
-
 //==============================================================================
 int SliderLAF::frameIndex (double sliderPos, double value) const
 {

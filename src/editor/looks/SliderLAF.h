@@ -42,7 +42,6 @@ public:
     static constexpr int fadeInPeriodMs = 25;
     static constexpr int waitPeriodMs = 50;
     static constexpr int fadeOutPeriodMs = 50;
-    static constexpr int releaseKnobType = 1;
     static constexpr int sidechainKnobType = 17;
 
     SliderLAF (int type, int mode, StripProvider strips);
@@ -70,9 +69,6 @@ public:
 
     /** A stepped switch jumps to this value on a Shift-click; none by default. */
     void setShiftClickValue (std::optional<double> value) noexcept { shiftClickValue = value; }
-
-    /** The read-out's typeface; its height follows the panel. */
-    void setReadOutFont (const juce::Font& font);
 
     /** The read-out's current opacity (0 hidden .. 1 shown). */
     float getReadOutOpacity() const noexcept { return readOutOpacity; }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/dsp/Conversions.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cmath>
@@ -35,7 +33,7 @@ class NeedleSmoother
 public:
     NeedleSmoother (float attackTime, float releaseTime) noexcept { setTimes (attackTime, releaseTime); }
 
-    static double coefficientFor (float time) noexcept { return time < 0.001f ? 0.0 : dsp::cornerPole (1000.0 / (double) time, 44100.0); }
+    static double coefficientFor (float time) noexcept { return time < 0.001f ? 0.0 : cornerPole (1000.0 / (double) time, 44100.0); }
 
     /** New coefficients take over at once; the needle stays where it is. */
     void setTimes (float attackTime, float releaseTime) noexcept
@@ -50,15 +48,22 @@ public:
     /** A level in dB in, the displayed level in dB out (floor -100). */
     float stepDb (float levelDb) noexcept
     {
-        const double x = levelDb > -100.0f ? dsp::dbToGain (levelDb) : 0.0;
+        const double x = levelDb > -100.0f ? std::pow (10.0, levelDb / 20.0) : 0.0;
         const double r = std::sqrt ((double) stepPower (x * x));
-        return r > 0.0 ? juce::jmax (-100.0f, (float) dsp::gainToDb (r)) : -100.0f;
+        return r > 0.0 ? juce::jmax (-100.0f, (float) (20.0 * std::log10 (r))) : -100.0f;
     }
 
     /** The same smoothing applied to a plain value (the LED columns smooth the dB of reduction itself). */
     float stepPlain (float value) noexcept { return (float) std::sqrt ((double) stepPower ((double) value * value)); }
 
 private:
+    /** The pole of a one-pole filter with its corner at hz: exp(−2π·hz/rate). */
+    static double cornerPole (double hz, double rate) noexcept
+    {
+        constexpr double pi = 3.14159265358979323846;
+        return std::exp (-2.0 * pi * hz / rate);
+    }
+
     float stepPower (double p) noexcept
     {
         y = (float) (p + ((double) y - p) * (p > (double) y ? attack : release));

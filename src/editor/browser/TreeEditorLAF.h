@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/browser/BrowserLook.h"
+#include "editor/browser/BrowserLook.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

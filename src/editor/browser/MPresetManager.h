@@ -1,30 +1,29 @@
 #pragma once
 
+#include "editor/browser/BrowserKeys.h"
+#include "editor/browser/FolderDrops.h"
+#include "editor/browser/InlinePanels.h"
+#include "editor/browser/LookAndFeel_MTree.h"
+#include "editor/browser/MListBox.h"
+#include "editor/browser/MListBoxModel.h"
+#include "editor/browser/MTreeView.h"
+#include "editor/browser/MTreeViewItem.h"
+#include "editor/browser/PresetBar.h"
+#include "editor/browser/TreeEditorLAF.h"
 #include "editor/looks/Artwork.h"
 #include "editor/looks/ButtonLAF.h"
 #include "presets/PresetManager.h"
-#include "presets/browser/LookAndFeel_MTree.h"
-#include "presets/browser/MListBox.h"
-#include "presets/browser/MListBoxModel.h"
-#include "presets/browser/MTreeView.h"
-#include "presets/browser/MTreeViewItem.h"
-#include "presets/browser/SaveAsInlinePanel.h"
-#include "presets/browser/TreeEditorLAF.h"
-#include "presets/browser/WarningInlinePanel.h"
-
-#include <optional>
 
 namespace t318::presets
 {
-/** The preset bar (the current preset between two arrows, with the red modified dot) and, opened from it,
-    the preset browser: folder tree, preset list, six buttons and the inline panels. A view over the
-    PresetManager and the preset operations, which hold every file rule. */
+/** The preset bar (PresetBar) and, opened from it, the preset browser: folder tree, preset list, six
+    buttons and the inline panels (InlinePanels), with what they take in drops (FolderDrops). A view over
+    the PresetManager and the preset operations, which hold every file rule. */
 class MPresetManager : public juce::Component,
                        public juce::DragAndDropContainer,
                        public juce::Button::Listener,
                        public juce::KeyListener,
-                       public juce::MultiTimer,
-                       private FolderDropTarget
+                       public juce::MultiTimer
 {
 public:
     using WarningInlinePanel = presets::WarningInlinePanel;
@@ -54,20 +53,20 @@ public:
     MTreeView& getTree() noexcept { return tree; }
     MListBox& getList() noexcept { return list; }
     MListBoxModel& getModel() noexcept { return model; }
-    juce::ToggleButton& getPresetNameButton() noexcept { return presetNameButton; }
-    juce::ToggleButton& getPreviousButton() noexcept { return previousButton; }
-    juce::ToggleButton& getNextButton() noexcept { return nextButton; }
+    juce::ToggleButton& getPresetNameButton() noexcept { return bar.presetNameButton; }
+    juce::ToggleButton& getPreviousButton() noexcept { return bar.previousButton; }
+    juce::ToggleButton& getNextButton() noexcept { return bar.nextButton; }
     juce::ToggleButton& getNewFolderButton() noexcept { return newFolderButton; }
     juce::ToggleButton& getSaveButton() noexcept { return saveButton; }
     juce::ToggleButton& getSaveAsButton() noexcept { return saveAsButton; }
     juce::ToggleButton& getRenameButton() noexcept { return renameButton; }
     juce::ToggleButton& getDeleteButton() noexcept { return deleteButton; }
     juce::ToggleButton& getCloseButton() noexcept { return closeButton; }
-    WarningInlinePanel& getOverwritePanel() noexcept { return overwritePanel; }
-    WarningInlinePanel& getDeletePanel() noexcept { return deletePanel; }
-    WarningInlinePanel& getRenameNoticePanel() noexcept { return renameNoticePanel; }
-    SaveAsInlinePanel& getSaveAsPanel() noexcept { return saveAsPanel; }
-    SaveAsInlinePanel& getRenamePanel() noexcept { return renamePanel; }
+    WarningInlinePanel& getOverwritePanel() noexcept { return panels.overwrite; }
+    WarningInlinePanel& getDeletePanel() noexcept { return panels.remove; }
+    WarningInlinePanel& getRenameNoticePanel() noexcept { return panels.renameNotice; }
+    SaveAsInlinePanel& getSaveAsPanel() noexcept { return panels.saveAs; }
+    SaveAsInlinePanel& getRenamePanel() noexcept { return panels.rename; }
 
     void paint (juce::Graphics&) override;
     void paintOverChildren (juce::Graphics&) override;
@@ -94,16 +93,7 @@ private:
     void commitSaveAs (const juce::String& name);
     void commitRename (const juce::String& name);
     void overwriteNow();
-    bool listKey (const juce::KeyPress&);
-    bool treeKey (const juce::KeyPress&);
-    int presetBarHeight() const { return presetNameButton.getHeight(); }
-    /** The square the modified dot fills, at the name display's top-left corner. */
-    juce::Rectangle<int> redDotArea() const;
-
-    bool canDropOnFolder (const juce::var& description, const juce::File& folder, bool copy) override;
-    void dropOnFolder (const juce::var& description, const juce::File& folder, bool copy) override;
-    bool canImportInto (const juce::StringArray& files, const juce::File& folder) override;
-    void importInto (const juce::StringArray& files, const juce::File& folder) override;
+    int presetBarHeight() const { return bar.getHeight(); }
     void afterDrop (const OperationResult& result, const juce::File& folder);
 
     PluginProcessor& processor;
@@ -118,24 +108,17 @@ private:
     std::unique_ptr<SuperRootItem> superRoot;
     MListBoxModel model;
     MListBox list;
+    BrowserKeys keys;
 
-    juce::ToggleButton presetNameButton, previousButton, nextButton;
+    PresetBar bar;
+    FolderDrops drops;
     juce::ToggleButton newFolderButton, saveButton, saveAsButton, renameButton, deleteButton, closeButton;
     std::vector<std::unique_ptr<LAFs::ButtonLAF>> looks;
 
-    WarningInlinePanel overwritePanel, deletePanel, renameNoticePanel;
-    SaveAsInlinePanel saveAsPanel, renamePanel;
+    InlinePanels panels;
 
     float veilAlpha = 0.0f;
     int lastIndent = -1;
-
-    struct RedDot
-    {
-        bool shown = false;
-        juce::Rectangle<int> area;
-        bool operator== (const RedDot& other) const { return shown == other.shown && area == other.area; }
-    };
-    std::optional<RedDot> redDotPainted; /**< what the dot timer last had repainted; none before its first tick */
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)
 };

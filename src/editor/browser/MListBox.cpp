@@ -1,6 +1,6 @@
-#include "presets/browser/MListBox.h"
+#include "editor/browser/MListBox.h"
 
-#include "presets/browser/BrowserLook.h"
+#include "editor/browser/BrowserLook.h"
 
 namespace t318::presets
 {

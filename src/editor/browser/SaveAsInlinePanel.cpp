@@ -1,6 +1,6 @@
-#include "presets/browser/SaveAsInlinePanel.h"
+#include "editor/browser/SaveAsInlinePanel.h"
 
-#include "presets/browser/WarningInlinePanel.h"
+#include "editor/browser/WarningInlinePanel.h"
 
 #include <cmath>
 

@@ -1,8 +1,8 @@
-#include "presets/browser/MPresetManager.h"
+#include "editor/browser/MPresetManager.h"
 
+#include "editor/browser/BrowserLook.h"
 #include "presets/PresetLibrary.h"
 #include "presets/PresetOperations.h"
-#include "presets/browser/BrowserLook.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PropertiesStore.h"
 
@@ -44,11 +44,17 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
       favouritesPath (manager.getFavouritesPath()),
       model (manager),
       list (&model),
-      overwritePanel (strips),
-      deletePanel (strips),
-      renameNoticePanel (strips),
-      saveAsPanel (strips, editorLook),
-      renamePanel (strips, editorLook)
+      keys (tree, list, model,
+            { [this] (const juce::File& file) { return loadPreset (file); }, [this] { stepPreset (0); },
+              [this] {
+                  setBrowserVisible (false);
+                  repaint();
+              },
+              [this] { refreshPresetBar(); }, [this] { updateDeleteEnablement(); },
+              [this] (bool enabled) { deleteButton.setEnabled (enabled); } }),
+      bar (p, manager),
+      drops (manager, [this] (const OperationResult& result, const juce::File& folder) { afterDrop (result, folder); }),
+      panels (strips, editorLook)
 {
     model.listBox = &list;
     tree.setLookAndFeel (&treeLook);
@@ -86,8 +92,8 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     list.setColour (juce::ListBox::backgroundColourId, listGround);
     colourScrollBars (tree.getViewport());
     colourScrollBars (list.getViewport());
-    tree.onKeyPress = [this] (const juce::KeyPress& k) { return treeKey (k); };
-    list.onKeyPress = [this] (const juce::KeyPress& k) { return listKey (k); };
+    tree.onKeyPress = [this] (const juce::KeyPress& k) { return keys.treeKey (k); };
+    list.onKeyPress = [this] (const juce::KeyPress& k) { return keys.listKey (k); };
 
     auto addButton = [this] (juce::ToggleButton& b, const juce::String& text, int type, int mode, bool visible) {
         looks.push_back (std::make_unique<LAFs::ButtonLAF> (type, mode, strips));
@@ -99,45 +105,42 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
         else
             addChildComponent (b);
     };
-    addButton (previousButton, {}, 21, LAFs::ButtonLAF::momentary, true);
-    addButton (presetNameButton, {}, LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, true);
-    addButton (nextButton, {}, 22, LAFs::ButtonLAF::momentary, true);
+    addButton (bar.previousButton, {}, 21, LAFs::ButtonLAF::momentary, true);
+    addButton (bar.presetNameButton, {}, LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, true);
+    addButton (bar.nextButton, {}, 22, LAFs::ButtonLAF::momentary, true);
     addButton (newFolderButton, "New Fldr", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
     addButton (saveButton, "Save", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
     addButton (saveAsButton, "Save as", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
     addButton (renameButton, "Rename", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
     addButton (deleteButton, "Delete", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
     addButton (closeButton, "Close", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    for (auto* b : { &presetNameButton, &previousButton, &nextButton })
+    for (auto* b : { &bar.presetNameButton, &bar.previousButton, &bar.nextButton })
         b->setName (helpKeys::preset);
 
-    for (auto* panel : { &overwritePanel, &deletePanel, &renameNoticePanel })
-        addChildComponent (*panel);
-    for (auto* panel : { &saveAsPanel, &renamePanel })
-        addChildComponent (*panel);
+    panels.addTo (*this);
 
-    overwritePanel.onCancel = [this] {
-        overwritePanel.setVisible (false);
+    panels.overwrite.onCancel = [this] {
+        panels.overwrite.setVisible (false);
         manager.cancelPendingOverwrite();
         resized();
     };
-    deletePanel.onCancel = [this] {
-        deletePanel.setVisible (false);
+    panels.remove.onCancel = [this] {
+        panels.remove.setVisible (false);
         resized();
     };
-    renameNoticePanel.onConfirm = renameNoticePanel.onCancel = [this] {
-        renameNoticePanel.setVisible (false);
-        renamePanel.setVisible (false);
+    panels.renameNotice.onConfirm = panels.renameNotice.onCancel = [this] {
+        panels.renameNotice.setVisible (false);
+        panels.rename.setVisible (false);
     };
-    saveAsPanel.onCommit = [this] (const juce::String& name) { commitSaveAs (name); };
-    saveAsPanel.onCancel = [this] {
-        saveAsPanel.setVisible (false);
+    panels.saveAs.onCommit = [this] (const juce::String& name) { commitSaveAs (name); };
+    panels.saveAs.onCancel = [this] {
+        panels.saveAs.setVisible (false);
         manager.setFolderSavePending (false);
         repaint();
     };
-    renamePanel.onCommit = [this] (const juce::String& name) { commitRename (name); };
-    renamePanel.onCancel = [this] {
-        renamePanel.setVisible (false);
+    panels.rename.onCommit = [this] (const juce::String& name) { commitRename (name); };
+    panels.rename.onCancel = [this] {
+        panels.rename.setVisible (false);
         resized();
     };
 
@@ -157,8 +160,8 @@ MPresetManager::~MPresetManager()
     tree.setRootItem (nullptr);
     tree.setLookAndFeel (nullptr);
     list.setLookAndFeel (nullptr);
-    for (auto* b : { &presetNameButton, &previousButton, &nextButton, &newFolderButton, &saveButton, &saveAsButton, &renameButton,
-                     &deleteButton, &closeButton })
+    for (auto* b : { &bar.presetNameButton, &bar.previousButton, &bar.nextButton, &newFolderButton, &saveButton, &saveAsButton,
+                     &renameButton, &deleteButton, &closeButton })
         b->setLookAndFeel (nullptr);
 }
 
@@ -169,10 +172,7 @@ void MPresetManager::setBrowserVisible (bool show)
                                 (juce::Component*) &saveButton, (juce::Component*) &saveAsButton, (juce::Component*) &renameButton,
                                 (juce::Component*) &deleteButton, (juce::Component*) &closeButton })
         c->setVisible (show);
-    for (juce::Component* panel :
-         { (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel, (juce::Component*) &renameNoticePanel,
-           (juce::Component*) &saveAsPanel, (juce::Component*) &renamePanel })
-        panel->setVisible (false);
+    panels.hideAll();
     veilAlpha = show ? 0.7f : 0.0f;
     repaint();
     resized();
@@ -187,7 +187,7 @@ void MPresetManager::rebuildTree (const juce::File& folderToSelect, bool)
     // The favourites node has a callback of its own: it is told apart by what it is, never by its path,
     // so a user folder named "FAV" is a folder like any other.
     auto* favouritesNode = new FavoritesTreeItem (favouritesPath.getFullPathName(), [this] (const juce::File&) { favouritesSelected(); });
-    auto* libraryRoot = new MTreeViewItem (manager.getPresetsFolder().getFullPathName(), callback, this);
+    auto* libraryRoot = new MTreeViewItem (manager.getPresetsFolder().getFullPathName(), callback, &drops);
     libraryRoot->isLibraryRoot = true;
     superRoot->addSubItem (favouritesNode, 0);
     superRoot->addSubItem (libraryRoot, 1);
@@ -248,15 +248,7 @@ void MPresetManager::showListSelection()
     list.repaint();
 }
 
-void MPresetManager::refreshPresetBar()
-{
-    const auto name = manager.getCurrentPresetLeafName();
-    if (name.isNotEmpty() && name != presetNameButton.getButtonText())
-    {
-        presetNameButton.setButtonText (name);
-        presetNameButton.repaint();
-    }
-}
+void MPresetManager::refreshPresetBar() { bar.refresh(); }
 
 //==============================================================================
 bool MPresetManager::loadPreset (const juce::File& file)
@@ -328,8 +320,8 @@ void MPresetManager::openAtCurrentPreset()
     }
 
     setBrowserVisible (! isBrowserOpen());
-    deletePanel.setVisible (false);
-    renameNoticePanel.setVisible (false);
+    panels.remove.setVisible (false);
+    panels.renameNotice.setVisible (false);
     updateDeleteEnablement();
     resized();
     if (list.isVisible())
@@ -342,79 +334,79 @@ void MPresetManager::buttonClicked (juce::Button* b)
     const auto selected = manager.getSelectedRowFile(); // checked on disk by the operation itself
     const auto folder = model.getFolder();
 
-    if (b == &previousButton)
+    if (b == &bar.previousButton)
         stepWithArrow (-1);
-    else if (b == &nextButton)
+    else if (b == &bar.nextButton)
         stepWithArrow (1);
-    else if (b == &presetNameButton)
+    else if (b == &bar.presetNameButton)
         openAtCurrentPreset();
     else if (b == &newFolderButton)
-        handle (newFolder (manager, folder), overwritePanel);
+        handle (newFolder (manager, folder), panels.overwrite);
     else if (b == &saveButton)
-        handle (savePreset (manager, selected, folder), overwritePanel);
+        handle (savePreset (manager, selected, folder), panels.overwrite);
     else if (b == &saveAsButton)
     {
         manager.setFolderSavePending (false);
-        if (saveAsPanel.isVisible())
+        if (panels.saveAs.isVisible())
         {
-            saveAsPanel.setVisible (false);
+            panels.saveAs.setVisible (false);
             resized();
         }
         else
         {
             const auto name = manager.getCurrentPresetLeafName();
-            saveAsPanel.open (name.isEmpty() ? juce::String ("New Preset") : name, manager.getCurrentDescription());
+            panels.saveAs.open (name.isEmpty() ? juce::String ("New Preset") : name, manager.getCurrentDescription());
         }
     }
     else if (b == &renameButton)
         beginRename();
     else if (b == &deleteButton)
-        handle (askDelete (manager, selected, folder), deletePanel);
+        handle (askDelete (manager, selected, folder), panels.remove);
     else if (b == &closeButton)
         setBrowserVisible (false);
 }
 
 void MPresetManager::beginRename()
 {
-    if (renamePanel.isVisible())
+    if (panels.rename.isVisible())
     {
-        renamePanel.setVisible (false);
+        panels.rename.setVisible (false);
         resized();
         return;
     }
     const auto result = presets::beginRename (manager, manager.getSelectedRowFile(), model.getFolder());
     if (result.refreshBrowser)
-        handle (result, renameNoticePanel);
+        handle (result, panels.renameNotice);
     else if (result.kind == OperationResult::Kind::notice)
-        renameNoticePanel.show (result.text, true);
+        panels.renameNotice.show (result.text, true);
     else if (result.kind == OperationResult::Kind::askName)
-        renamePanel.open (result.text, result.description);
+        panels.rename.open (result.text, result.description);
     resized();
 }
 
 void MPresetManager::commitSaveAs (const juce::String& name)
 {
-    const auto result = saveAs (manager, model.getFolder(), name, saveAsPanel.getDescription());
+    const auto result = saveAs (manager, model.getFolder(), name, panels.saveAs.getDescription());
     if (result.kind != OperationResult::Kind::messageBox)
-        saveAsPanel.setVisible (false);
-    handle (result, overwritePanel);
+        panels.saveAs.setVisible (false);
+    handle (result, panels.overwrite);
 }
 
 void MPresetManager::commitRename (const juce::String& name)
 {
     const auto preset = manager.getSelectedRowFile();
-    const auto result = preset != juce::File() ? renamePreset (manager, preset, name, renamePanel.getDescription())
+    const auto result = preset != juce::File() ? renamePreset (manager, preset, name, panels.rename.getDescription())
                                                : renameFolder (manager, model.getFolder(), name);
-    renamePanel.setVisible (false);
-    handle (result, renameNoticePanel);
+    panels.rename.setVisible (false);
+    handle (result, panels.renameNotice);
 }
 
 void MPresetManager::overwriteNow()
 {
-    overwritePanel.setVisible (false);
+    panels.overwrite.setVisible (false);
     if (! manager.hasPendingOverwrite() && manager.getSelectedRowFile() == juce::File())
         return;
-    handle (overwriteSelected (manager, manager.getSelectedRowFile()), overwritePanel);
+    handle (overwriteSelected (manager, manager.getSelectedRowFile()), panels.overwrite);
 }
 
 /** Shows what an operation left for the user and brings tree, list and bar up to date. */
@@ -453,9 +445,9 @@ void MPresetManager::handle (const OperationResult& result, WarningInlinePanel& 
             break;
         case Kind::askName:
             if (result.startRename)
-                renamePanel.open (result.text, result.description);
+                panels.rename.open (result.text, result.description);
             else
-                saveAsPanel.open (result.text, result.description);
+                panels.saveAs.open (result.text, result.description);
             break;
         case Kind::none: break;
     }
@@ -488,41 +480,6 @@ void MPresetManager::showMessage (const OperationResult& result)
 }
 
 //==============================================================================
-bool MPresetManager::canDropOnFolder (const juce::var& description, const juce::File& folder, bool copy)
-{
-    juce::ignoreUnused (copy); // a folder is never dropped into its own subtree, moved or copied
-    const auto kind = description.getProperty ("kind", {}).toString();
-    if (kind == "files")
-    {
-        juce::StringArray paths;
-        if (const auto* array = description.getProperty ("paths", {}).getArray())
-            for (const auto& p : *array)
-                paths.add (p.toString());
-        return ! paths.isEmpty() && folder.isDirectory() && canDropPresets (paths, folder, manager.getPresetsFolder());
-    }
-    if (kind == "dir")
-        return canDropFolder (juce::File (description.getProperty ("path", {}).toString()), folder, manager.getPresetsFolder());
-    return false;
-}
-
-void MPresetManager::dropOnFolder (const juce::var& description, const juce::File& folder, bool copy)
-{
-    OperationResult result;
-    if (description.getProperty ("kind", {}).toString() == "files")
-    {
-        juce::StringArray paths;
-        if (const auto* array = description.getProperty ("paths", {}).getArray())
-            for (const auto& p : *array)
-                paths.add (p.toString());
-        result = dropPresets (manager, paths, folder, copy);
-    }
-    else
-    {
-        result = dropFolder (manager, juce::File (description.getProperty ("path", {}).toString()), folder, copy);
-    }
-    afterDrop (result, folder);
-}
-
 void MPresetManager::afterDrop (const OperationResult& result, const juce::File& folder)
 {
     // The list shows the folder dropped on at once; the drop runs inside the tree's own drag handling,
@@ -532,16 +489,6 @@ void MPresetManager::afterDrop (const OperationResult& result, const juce::File&
     if (result.kind == OperationResult::Kind::messageBox)
         showMessage (result);
     tree.refreshEntireTreeAsyncSelect (folder);
-}
-
-bool MPresetManager::canImportInto (const juce::StringArray& files, const juce::File& folder)
-{
-    return folder.isDirectory() && canImportFiles (files, folder, manager.getPresetsFolder());
-}
-
-void MPresetManager::importInto (const juce::StringArray& files, const juce::File& folder)
-{
-    afterDrop (importFiles (manager, files, folder), folder);
 }
 
 //==============================================================================
@@ -556,129 +503,15 @@ bool MPresetManager::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
-bool MPresetManager::listKey (const juce::KeyPress& key)
-{
-    const auto code = key.getKeyCode();
-    const auto rows = model.getNumRows();
-    const auto selected = list.getSelectedRow();
-
-    if (code == juce::KeyPress::returnKey)
-    {
-        setBrowserVisible (false);
-        repaint();
-    }
-    else if (code == juce::KeyPress::leftKey)
-    {
-        tree.grabKeyboardFocus();
-        list.deselectAllRows();
-        if (model.isFavouritesView())
-            deleteButton.setEnabled (false);
-    }
-    else if ((code == juce::KeyPress::upKey || code == juce::KeyPress::downKey) && rows > 0)
-    {
-        const auto target = code == juce::KeyPress::upKey ? juce::jmax (0, selected - 1)
-                                                          : juce::jmin (juce::jmax (0, selected + 1), rows - 1);
-        // At either end the selection stays: reloading it would throw away the user's unsaved edits.
-        if (target == selected)
-            return true;
-        list.selectRow (target);
-        if (model.isFavouritesView())
-            loadPreset (model.getFile (target));
-        else
-            stepPreset (0);
-        refreshPresetBar();
-        updateDeleteEnablement();
-    }
-    return true;
-}
-
-bool MPresetManager::treeKey (const juce::KeyPress& key)
-{
-    if (tree.getRootItem() == nullptr)
-        return true;
-    const auto mods = key.getModifiers();
-    if (mods.isShiftDown() || mods.isCtrlDown() || mods.isAltDown() || mods.isCommandDown())
-        return true;
-
-    const auto code = key.getKeyCode();
-    auto* selectedItem = tree.getSelectedItem (0);
-
-    auto moveSelection = [this, selectedItem] (int delta) {
-        const auto rows = tree.getNumRowsInTree();
-        auto row = selectedItem != nullptr ? selectedItem->getRowNumberInTree() : -1;
-        for (int step = 0; step < rows; ++step)
-        {
-            row = juce::jlimit (0, rows - 1, row + (delta > 0 ? 1 : -1));
-            if (auto* item = tree.getItemOnRow (row); item != nullptr && item->canBeSelected())
-            {
-                if (std::abs (delta) <= 1 || step + 1 >= std::abs (delta) || row == 0 || row == rows - 1)
-                {
-                    item->setSelected (true, true);
-                    tree.scrollToKeepItemVisible (item);
-                    return;
-                }
-            }
-        }
-    };
-
-    if (code == juce::KeyPress::returnKey)
-    {
-        if (selectedItem != nullptr && selectedItem->mightContainSubItems())
-            selectedItem->setOpen (! selectedItem->isOpen());
-    }
-    else if (code == juce::KeyPress::upKey)
-        moveSelection (-1);
-    else if (code == juce::KeyPress::downKey)
-        moveSelection (1);
-    else if (code == juce::KeyPress::homeKey)
-        moveSelection (-tree.getNumRowsInTree());
-    else if (code == juce::KeyPress::endKey)
-        moveSelection (tree.getNumRowsInTree());
-    else if (code == juce::KeyPress::pageUpKey || code == juce::KeyPress::pageDownKey)
-    {
-        const auto rowHeight = juce::jmax (1, selectedItem != nullptr ? selectedItem->getItemHeight() : 20);
-        const auto page = juce::jmax (1, tree.getViewport()->getViewHeight() / rowHeight);
-        moveSelection (code == juce::KeyPress::pageUpKey ? -page : page);
-    }
-    else if (code == juce::KeyPress::rightKey)
-    {
-        if (model.getNumRows() > 0)
-        {
-            const auto last = list.getLastRowSelected();
-            const auto row = last > 0 && list.isRowSelected (last) ? last : 0;
-            list.selectRow (row);
-            if (model.isFavouritesView())
-            {
-                loadPreset (model.getFile (row));
-                deleteButton.setEnabled (true);
-            }
-            else
-            {
-                stepPreset (0);
-            }
-            refreshPresetBar();
-        }
-        list.grabKeyboardFocus();
-    }
-    return true;
-}
-
 //==============================================================================
 void MPresetManager::resized()
 {
     const auto w = (float) getWidth(), h = (float) getHeight();
     const auto sx = w / referenceWidth, sy = h / referenceHeight;
-    auto bar = [sx, sy] (float x, float width) { return juce::Rectangle<float> (x * sx, 0.0f, width * sx, 19.0f * sy).toNearestInt(); };
-    previousButton.setBounds (bar (70.0f, 15.0f));
-    presetNameButton.setBounds (bar (86.0f, 210.0f));
-    nextButton.setBounds (bar (296.5f, 15.0f));
+    bar.setBounds (sx, sy);
     const auto H = (float) presetBarHeight();
 
-    const auto panelArea = juce::Rectangle<float> (0.1f * w, 0.3f * h, 0.8f * w, 0.4f * h).toNearestInt();
-    for (juce::Component* panel :
-         { (juce::Component*) &overwritePanel, (juce::Component*) &deletePanel, (juce::Component*) &renameNoticePanel,
-           (juce::Component*) &saveAsPanel, (juce::Component*) &renamePanel })
-        panel->setBounds (panelArea);
+    panels.setBounds (juce::Rectangle<float> (0.1f * w, 0.3f * h, 0.8f * w, 0.4f * h).toNearestInt());
 
     tree.setBounds (juce::Rectangle<float> (0.0f, H, 0.4f * w, h - 2.5f * H).toNearestInt());
     list.setBounds (juce::Rectangle<float> (0.4f * w, H, 0.6f * w, h - 2.5f * H).toNearestInt());
@@ -726,12 +559,7 @@ void MPresetManager::paintOverChildren (juce::Graphics& g)
         g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0xb2));
         g.drawRect (0, H, getWidth(), getHeight(), 1);
     }
-    if (processor.isRedDotShown())
-    {
-        const auto d = (float) H / 2.5f;
-        g.setColour (juce::Colour (0xffff0000));
-        g.fillEllipse ((float) presetNameButton.getX(), (float) presetNameButton.getY(), d, d);
-    }
+    bar.paintDot (g);
 }
 
 void MPresetManager::timerCallback (int timerID)
@@ -743,28 +571,9 @@ void MPresetManager::timerCallback (int timerID)
             for (const auto& notice : StoreNotices::take())
                 juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, notice.title, notice.text, {}, this);
 
-        // The dot changes only with the processor's flag or the name display's place: an unchanged dot
-        // costs no repaint. A change repaints the name display with it, so that the plate looks the same
-        // pixel for pixel as after any other repaint of it (JUCE's gradients differ by a level or so at the
-        // edges of a smaller repaint).
-        const RedDot now { processor.isRedDotShown(), redDotArea() };
-        if (redDotPainted == now)
-            return;
-        auto changed = now.area.getUnion (presetNameButton.getBounds());
-        if (redDotPainted.has_value())
-            changed = changed.getUnion (redDotPainted->area);
-        repaint (changed);
-        redDotPainted = now;
+        if (const auto changed = bar.takeDotChange (getLocalBounds()))
+            repaint (*changed);
     }
 }
 
-juce::Rectangle<int> MPresetManager::redDotArea() const
-{
-    // The whole of the ellipse paintOverChildren draws, its soft edge included: a pixel left out would keep
-    // a trace of a dot that has gone.
-    const auto d = (float) presetBarHeight() / 2.5f;
-    return juce::Rectangle<float> ((float) presetNameButton.getX(), (float) presetNameButton.getY(), d, d)
-        .getSmallestIntegerContainer()
-        .getIntersection (getLocalBounds());
-}
 } // namespace t318::presets

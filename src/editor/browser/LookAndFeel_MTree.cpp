@@ -1,4 +1,4 @@
-#include "presets/browser/LookAndFeel_MTree.h"
+#include "editor/browser/LookAndFeel_MTree.h"
 
 namespace t318::presets
 {

@@ -1,7 +1,7 @@
-#include "presets/browser/MListBoxModel.h"
+#include "editor/browser/MListBoxModel.h"
 
+#include "editor/browser/BrowserLook.h"
 #include "presets/PresetLibrary.h"
-#include "presets/browser/BrowserLook.h"
 
 namespace t318::presets
 {

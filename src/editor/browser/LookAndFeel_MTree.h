@@ -1,6 +1,6 @@
 #pragma once
 
-#include "presets/browser/MTreeView.h"
+#include "editor/browser/MTreeView.h"
 
 namespace t318::presets
 {

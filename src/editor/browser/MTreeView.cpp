@@ -1,7 +1,7 @@
-#include "presets/browser/MTreeView.h"
+#include "editor/browser/MTreeView.h"
 
-#include "presets/browser/BrowserLook.h"
-#include "presets/browser/MTreeViewItem.h"
+#include "editor/browser/BrowserLook.h"
+#include "editor/browser/MTreeViewItem.h"
 
 namespace t318::presets
 {

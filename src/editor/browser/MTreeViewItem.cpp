@@ -1,4 +1,4 @@
-#include "presets/browser/MTreeViewItem.h"
+#include "editor/browser/MTreeViewItem.h"
 
 #include "processor/FolderWalk.h"
 

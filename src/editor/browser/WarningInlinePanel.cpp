@@ -1,4 +1,4 @@
-#include "presets/browser/WarningInlinePanel.h"
+#include "editor/browser/WarningInlinePanel.h"
 
 namespace t318::presets
 {

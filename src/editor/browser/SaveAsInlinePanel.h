@@ -1,8 +1,8 @@
 #pragma once
 
+#include "editor/browser/TreeEditorLAF.h"
+#include "editor/browser/WarningInlinePanel.h"
 #include "editor/looks/ButtonLAF.h"
-#include "presets/browser/TreeEditorLAF.h"
-#include "presets/browser/WarningInlinePanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
