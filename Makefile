@@ -23,8 +23,10 @@ APP_TARGETS := T318_VST3 T318_LV2 T318_Standalone t318_render
 build-app: configure
 	cmake --build $(BUILD_DIR) -j $(JOBS) --target $(APP_TARGETS)
 
+# Everything the tests run (the benchmarks are built by their own targets), then the engine alone.
 test: build
 	cd $(BUILD_DIR) && ctest --output-on-failure -j $(JOBS)
+	$(MAKE) --no-print-directory test-engine-only
 
 # The engine library and its own tests alone, in a build of their own without JUCE's GUI modules, the
 # processor or the editor: a file of the engine that reaches above it fails here (.ci/run runs it).
@@ -70,7 +72,8 @@ run: install render
 		echo "No display: the Standalone app is at $(ARTEFACTS)/Standalone/$(PRODUCT)"; \
 	fi
 
-bench: build
+bench: configure
+	cmake --build $(BUILD_DIR) -j $(JOBS) --target t318_bench
 	$(BUILD_DIR)/bench/t318_bench --benchmark_counters_tabular=true
 
 # Every image of the panel in its states, and the panel composited, as PNGs in out/gallery (no display needed).
