@@ -40,17 +40,18 @@ public:
         return std::clamp (nearestInt (static_cast<float> ((thresholdDb + 25.0) / 5.0)), 0, numColumns - 1);
     }
 
-    /** Gain in dB (zero or negative) for a detector level in dB. */
+    /** Gain in dB (zero or negative) for a detector level in dB. In feedback the sample loop waits on it:
+        multiplies by constant reciprocals rather than divisions. */
     static double gainDb (const Row& row, double levelDb) noexcept
     {
         if (levelDb <= floorDb)
             return 0.0;
         if (levelDb < -21.0)
-            return row.atMinus21 * (levelDb - floorDb) / (-21.0 - floorDb);
+            return row.atMinus21 * (levelDb - floorDb) * (1.0 / (-21.0 - floorDb));
         if (levelDb <= -15.0)
-            return row.atMinus21 + (row.atMinus15 - row.atMinus21) * (levelDb + 21.0) / 6.0;
+            return row.atMinus21 + (row.atMinus15 - row.atMinus21) * (levelDb + 21.0) * (1.0 / 6.0);
         if (levelDb <= -9.0)
-            return row.atMinus15 + (row.atMinus9 - row.atMinus15) * (levelDb + 15.0) / 6.0;
+            return row.atMinus15 + (row.atMinus9 - row.atMinus15) * (levelDb + 15.0) * (1.0 / 6.0);
         const double g = row.atMinus9 + 12.0 * std::tanh ((levelDb + 9.0) * (row.atMinus9 - row.atMinus15) / 72.0);
         return std::clamp (g, -48.0, 48.0);
     }

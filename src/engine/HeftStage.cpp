@@ -94,7 +94,10 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
                                                    { leftState.peakCoefficients.a2, rightState.peakCoefficients.a2 } };
 
     const Pair attack = simd::splat<Pair> (attackCoeff), release = simd::splat<Pair> (releaseCoeff);
+    const Pair oneMinusAttack = 1.0 - attack, oneMinusRelease = 1.0 - release;
     const Pair zero {}, one = simd::splat<Pair> (1.0);
+    const double inverseThreshold = 1.0 / threshold; // a multiply per sample instead of a division
+    const auto bandTwoSteps = dsp::BiquadTwoSteps::of (bandPass);
     alignas (32) double band[2 * span], saturated[2 * span], amplitude[2 * span], full[2 * span];
     alignas (32) double b0[2 * span], b1[2 * span], b2[2 * span], a1[2 * span], a2[2 * span];
 
@@ -102,16 +105,13 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
     {
         const size_t n = std::min (span, numSamples - start);
 
-        for (size_t i = 0; i < n; ++i)
-        {
-            const Pair in = simd::gather (left, right, start + i);
-            const Pair b = bandState.process (bandPass, in);
-
+        auto follow = [&] (size_t i, Pair b) T318_LAMBDA_ALWAYS_INLINE {
+            // Both candidate steps, then the choice: the comparison stays off the recurrence's path.
             const Pair level = simd::abs (b);
-            const Pair kk = simd::select<Pair> (level <= envelope, release, attack);
-            envelope = envelope * kk + (1.0 - kk) * level;
+            const Pair rising = envelope * attack + oneMinusAttack * level, falling = envelope * release + oneMinusRelease * level;
+            envelope = simd::select<Pair> (level <= envelope, falling, rising);
 
-            const Pair m = simd::limit (zero, one, envelope / threshold);
+            const Pair m = simd::limit (zero, one, envelope * inverseThreshold);
             const Pair f = m * m * (3.0 - 2.0 * m);
 
             peakGainDb = peakGainDb * switchGlide + (1.0 - switchGlide) * targetDb;
@@ -120,7 +120,19 @@ T318_ALWAYS_INLINE void HeftStage::processPairKernel (double* left, double* righ
             simd::store<Pair> (full + 2 * i, f);
             simd::store<Pair> (saturated + 2 * i, saturatorDrive * b + saturatorBias);
             simd::store<Pair> (amplitude + 2 * i, (peakGainDb + dynamicDepthDb * f) * dsp::dbToLogShelfAmplitude);
+        };
+        // The band two samples at a time: its recurrence then takes half as many dependent steps.
+        size_t k = 0;
+        for (; k + 2 <= n; k += 2)
+        {
+            Pair first, second;
+            bandState.processTwo (bandTwoSteps, simd::gather (left, right, start + k), simd::gather (left, right, start + k + 1), first,
+                                  second);
+            follow (k, first);
+            follow (k + 1, second);
         }
+        if (k < n)
+            follow (k, bandState.process (bandPass, simd::gather (left, right, start + k)));
 
         simd::tanhInPlace (saturated, 2 * n);
 

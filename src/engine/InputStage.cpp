@@ -54,6 +54,12 @@ void InputStage::updateCoefficients() noexcept
 
     residueHighPass = dsp::BiquadCoefficients::highPass (clampedFilterHz (residueHighPassHz, rate), dsp::BiquadCoefficients::butterworthQ,
                                                          rate);
+    // The residue's mix and the undoing of the drive ride on the high-pass's numerator: one multiply-add
+    // per sample fewer in the kernel.
+    const double residueGain = residueMix / drive;
+    residueHighPass.b0 *= residueGain;
+    residueHighPass.b1 *= residueGain;
+    residueHighPass.b2 *= residueGain;
 
     // Shelf slope S enters the RBJ alpha as (1/S - 1); the literal keeps the double the slope gives.
     constexpr double inverseSlopeMinusOne = 0.11111111111111116;
@@ -131,6 +137,7 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     const Wide minimumDrive = simd::splat<Wide> (driveFloor), maximumDrive = simd::splat<Wide> (driveLimit);
     const Wide zero {}, one = simd::splat<Wide> (1.0);
     const double inverseThreshold = 1.0 / shelfFullLevel; // a multiply per sample instead of a division
+    constexpr double inverseDrive = 1.0 / drive;          // exact while the drive is a power of two
     const auto highPassCoefficients = dsp::BiquadTwoSteps::of (residueHighPass), shelfCoefficients = dsp::BiquadTwoSteps::of (shelf);
 
     Pair follower { leftState.follower, rightState.follower }, envelope { leftState.envelope, rightState.envelope };
@@ -189,8 +196,8 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
     auto filterTwoSamples = [&] (Span& s, size_t i) T318_LAMBDA_ALWAYS_INLINE {
         Pair h0, h1, z0, z1;
         highPass.processTwo (highPassCoefficients, simd::load<Pair> (s.residue + 2 * i), simd::load<Pair> (s.residue + 2 * i + 2), h0, h1);
-        const Pair y0 = (simd::load<Pair> (s.u + 2 * i) + residueMix * h0) / drive;
-        const Pair y1 = (simd::load<Pair> (s.u + 2 * i + 2) + residueMix * h1) / drive;
+        const Pair y0 = simd::load<Pair> (s.u + 2 * i) * inverseDrive + h0;
+        const Pair y1 = simd::load<Pair> (s.u + 2 * i + 2) * inverseDrive + h1;
         shelving.processTwo (shelfCoefficients, y0, y1, z0, z1); // runs even while faded out
         simd::store<Pair> (s.dry + 2 * i, y0);
         simd::store<Pair> (s.dry + 2 * i + 2, y1);
@@ -203,7 +210,8 @@ T318_ALWAYS_INLINE void InputStage::runPairKernel (double* left, double* right, 
         forWide (n, [&] (size_t i) T318_LAMBDA_ALWAYS_INLINE {
             const Wide m = simd::limit (zero, one, simd::load<Wide> (s.envelope + i) * inverseThreshold);
             const Wide fade = m * m * (3.0 - 2.0 * m);
-            simd::store<Wide> (s.dry + i, (1.0 - fade) * simd::load<Wide> (s.dry + i) + fade * simd::load<Wide> (s.shelved + i));
+            const Wide dry = simd::load<Wide> (s.dry + i);
+            simd::store<Wide> (s.dry + i, dry + fade * (simd::load<Wide> (s.shelved + i) - dry));
         });
         size_t i = 0;
         for (; i + width <= n; i += width)

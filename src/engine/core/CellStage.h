@@ -101,6 +101,10 @@ private:
     std::array<ChannelState, 2> channels;
     // Each span's polynomials: members, so that no block constructs them anew.
     Polynomials cells {}, outputStages {};
+    /** 1 / k0 of each span's polynomials, the two channels interleaved: taken four samples at a time in
+        wide vectors, so that the per-sample loop, bound by its divisions, multiplies instead. */
+    using Reciprocals = std::array<double, 2 * polynomialSpan>;
+    alignas (64) Reciprocals cellReciprocals {}, outputStageReciprocals {};
 };
 
 struct CellStage::Run
@@ -114,6 +118,8 @@ struct CellStage::Run
     Pair peakIn, peakFiltered, peakCell;
     Polynomials& cells;
     Polynomials& outputStages;
+    Reciprocals& cellReciprocals;
+    Reciprocals& outputStageReciprocals;
     double a = 0.0, makeUp = 1.0; // this sample's output-stage blend and make-up gain
 
     /** The polynomials for span levels (dB) of both channels (the same levels when sameLevels); the output
@@ -131,6 +137,25 @@ struct CellStage::Run
             std::copy_n (cells[0].begin(), spanLength, cells[1].begin());
             if (outputStageInUse)
                 std::copy_n (outputStages[0].begin(), spanLength, outputStages[1].begin());
+        }
+        reciprocalsOfK0<stereo> (cells, cellReciprocals, spanLength);
+        if (outputStageInUse)
+            reciprocalsOfK0<stereo> (outputStages, outputStageReciprocals, spanLength);
+    }
+
+    /** Four samples' 1 / k0 per vector; the span's length is a multiple of four, so the last vector reads
+        polynomials inside the span's arrays (those past spanLength are never used). */
+    template <bool stereo>
+    T318_ALWAYS_INLINE static void reciprocalsOfK0 (const Polynomials& from, Reciprocals& to, int spanLength) noexcept
+    {
+        static_assert (polynomialSpan % 4 == 0);
+        constexpr size_t second = stereo ? 1 : 0;
+        for (size_t i = 0; i < (size_t) spanLength; i += 4)
+        {
+            const auto& a = from[0];
+            const auto& b = from[second];
+            const dsp::simd::Octet k0 { a[i].k0, b[i].k0, a[i + 1].k0, b[i + 1].k0, a[i + 2].k0, b[i + 2].k0, a[i + 3].k0, b[i + 3].k0 };
+            dsp::simd::store<dsp::simd::Octet> (to.data() + 2 * i, 1.0 / k0);
         }
     }
 
@@ -160,7 +185,8 @@ struct CellStage::Run
         makeUp = (d - 1.0) * w + 1.0;
 
         const Pair k0 { cell0.k0, cell1.k0 };
-        const Pair p = simd::max (simd::splat<Pair> (peakFloor), ((1.0 - ew) * peakFiltered + ew * peakIn) / k0);
+        const Pair inverseK0 = simd::load<Pair> (cellReciprocals.data() + 2 * i);
+        const Pair p = simd::max (simd::splat<Pair> (peakFloor), ((1.0 - ew) * peakFiltered + ew * peakIn) * inverseK0);
         const Pair v = simd::limit (-k0, k0, y * driveIntoCell / p);
         return p * CellPolynomial::shapeLanes (cell0, cell1, v) * cellGains;
     }
@@ -180,11 +206,11 @@ struct CellStage::Run
             const CellPolynomial& stage0 = outputStages[0][(size_t) i];
             const CellPolynomial& stage1 = outputStages[second][(size_t) i];
             const Pair zero {}, one = simd::splat<Pair> (1.0);
-            Pair r = simd::limit (zero, one, -Pair { reduction[0], reduction[1] } / fullColourReductionDb);
+            Pair r = simd::limit (zero, one, Pair { reduction[0], reduction[1] } * (-1.0 / fullColourReductionDb));
             r = simd::select<Pair> (r < peakFloor, zero, r);
             const Pair blend = simd::max (simd::splat<Pair> (a), r);
             const Pair stageK0 { stage0.k0, stage1.k0 };
-            const Pair p2 = simd::max (peakCell / stageK0, simd::splat<Pair> (peakFloor));
+            const Pair p2 = simd::max (peakCell * simd::load<Pair> (outputStageReciprocals.data() + 2 * i), simd::splat<Pair> (peakFloor));
             const Pair sn = simd::limit (-stageK0, stageK0, q / p2);
             const Pair coloured = (1.0 - blend) * q + blend * p2 * CellPolynomial::shapeLanes (stage0, stage1, sn);
             q = Pair { colours[0] ? coloured[0] : q[0], colours[1] ? coloured[1] : q[1] };
@@ -231,7 +257,9 @@ T318_ALWAYS_INLINE CellStage::Run CellStage::begin() noexcept
                  Pair { left.peakFiltered, right.peakFiltered },
                  Pair { left.peakCell, right.peakCell },
                  cells,
-                 outputStages };
+                 outputStages,
+                 cellReciprocals,
+                 outputStageReciprocals };
 }
 
 template <bool stereo>

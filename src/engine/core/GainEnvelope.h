@@ -77,7 +77,7 @@ public:
             if (attacking[0] || attacking[1])
             {
                 const Pair target { std::min (t[0], 0.0), std::min (t[stereo ? 1 : 0], 0.0) };
-                const Pair tau = attackFloorSeconds + attackRangeSeconds * simd::exp (target / attackDbPerEFold);
+                const Pair tau = attackFloorSeconds + attackRangeSeconds * simd::exp (target * (1.0 / attackDbPerEFold));
                 attackK = 1.0 - simd::exp (-1.0 / (tau * rate));
             }
             for (int c = 0; c < numCh; ++c)
