@@ -2,7 +2,6 @@
 
 #include "editor/browser/BrowserLook.h"
 #include "presets/PresetLibrary.h"
-#include "presets/PresetOperations.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PropertiesStore.h"
 
@@ -10,7 +9,6 @@ namespace t318::presets
 {
 namespace
 {
-constexpr float referenceWidth = 382.5f, referenceHeight = 281.0f;
 const juce::Colour listGround = juce::Colours::black.withAlpha ((juce::uint8) 0xe6);
 const juce::Colour thumb = juce::Colour (0xff808080).withAlpha ((juce::uint8) 0xe6);
 
@@ -21,17 +19,6 @@ void colourScrollBars (juce::Viewport* viewport)
     viewport->setColour (juce::ScrollBar::thumbColourId, thumb);
     viewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
     viewport->getHorizontalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
-}
-
-void setRowSizes (juce::TreeViewItem* item, int rowHeight, float width, int indent, int depth)
-{
-    if (auto* node = dynamic_cast<MTreeViewItem*> (item))
-    {
-        node->rowHeight = rowHeight;
-        node->itemWidth = (int) (0.2f * width + (float) (depth * indent));
-    }
-    for (int i = 0; i < item->getNumSubItems(); ++i)
-        setRowSizes (item->getSubItem (i), rowHeight, width, indent, depth + 1);
 }
 } // namespace
 
@@ -54,7 +41,11 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
               [this] (bool enabled) { deleteButton.setEnabled (enabled); } }),
       bar (p, manager),
       drops (manager, [this] (const OperationResult& result, const juce::File& folder) { afterDrop (result, folder); }),
-      panels (strips, editorLook)
+      panels (strips, editorLook),
+      operations (*this, manager, model, list, panels,
+                  { [this] (const juce::File& folder) { rebuildTree (folder); }, [this] { showListSelection(); },
+                    [this] { refreshPresetBar(); }, [this] { updateDeleteEnablement(); }, [this] { setBrowserVisible (false); } }),
+      layout (bar, panels, tree, list, { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton })
 {
     model.listBox = &list;
     tree.setLookAndFeel (&treeLook);
@@ -75,7 +66,7 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
         refreshPresetBar();
         setBrowserVisible (false);
     };
-    model.onFavouritesNotSaved = [this] { showMessage (OperationResult::favouritesNotSaved()); };
+    model.onFavouritesNotSaved = [this] { operations.showMessage (OperationResult::favouritesNotSaved()); };
     model.onFavouriteToggled = [this] (const juce::File&) {
         if (! model.isFavouritesView())
             return;
@@ -118,31 +109,6 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
         b->setName (helpKeys::preset);
 
     panels.addTo (*this);
-
-    panels.overwrite.onCancel = [this] {
-        panels.overwrite.setVisible (false);
-        manager.cancelPendingOverwrite();
-        resized();
-    };
-    panels.remove.onCancel = [this] {
-        panels.remove.setVisible (false);
-        resized();
-    };
-    panels.renameNotice.onConfirm = panels.renameNotice.onCancel = [this] {
-        panels.renameNotice.setVisible (false);
-        panels.rename.setVisible (false);
-    };
-    panels.saveAs.onCommit = [this] (const juce::String& name) { commitSaveAs (name); };
-    panels.saveAs.onCancel = [this] {
-        panels.saveAs.setVisible (false);
-        manager.setFolderSavePending (false);
-        repaint();
-    };
-    panels.rename.onCommit = [this] (const juce::String& name) { commitRename (name); };
-    panels.rename.onCancel = [this] {
-        panels.rename.setVisible (false);
-        resized();
-    };
 
     addKeyListener (this);
     setOpaque (false);
@@ -331,9 +297,6 @@ void MPresetManager::openAtCurrentPreset()
 //==============================================================================
 void MPresetManager::buttonClicked (juce::Button* b)
 {
-    const auto selected = manager.getSelectedRowFile(); // checked on disk by the operation itself
-    const auto folder = model.getFolder();
-
     if (b == &bar.previousButton)
         stepWithArrow (-1);
     else if (b == &bar.nextButton)
@@ -341,142 +304,17 @@ void MPresetManager::buttonClicked (juce::Button* b)
     else if (b == &bar.presetNameButton)
         openAtCurrentPreset();
     else if (b == &newFolderButton)
-        handle (newFolder (manager, folder), panels.overwrite);
+        operations.newFolder();
     else if (b == &saveButton)
-        handle (savePreset (manager, selected, folder), panels.overwrite);
+        operations.save();
     else if (b == &saveAsButton)
-    {
-        manager.setFolderSavePending (false);
-        if (panels.saveAs.isVisible())
-        {
-            panels.saveAs.setVisible (false);
-            resized();
-        }
-        else
-        {
-            const auto name = manager.getCurrentPresetLeafName();
-            panels.saveAs.open (name.isEmpty() ? juce::String ("New Preset") : name, manager.getCurrentDescription());
-        }
-    }
+        operations.toggleSaveAs();
     else if (b == &renameButton)
-        beginRename();
+        operations.toggleRename();
     else if (b == &deleteButton)
-        handle (askDelete (manager, selected, folder), panels.remove);
+        operations.askDelete();
     else if (b == &closeButton)
         setBrowserVisible (false);
-}
-
-void MPresetManager::beginRename()
-{
-    if (panels.rename.isVisible())
-    {
-        panels.rename.setVisible (false);
-        resized();
-        return;
-    }
-    const auto result = presets::beginRename (manager, manager.getSelectedRowFile(), model.getFolder());
-    if (result.refreshBrowser)
-        handle (result, panels.renameNotice);
-    else if (result.kind == OperationResult::Kind::notice)
-        panels.renameNotice.show (result.text, true);
-    else if (result.kind == OperationResult::Kind::askName)
-        panels.rename.open (result.text, result.description);
-    resized();
-}
-
-void MPresetManager::commitSaveAs (const juce::String& name)
-{
-    const auto result = saveAs (manager, model.getFolder(), name, panels.saveAs.getDescription());
-    if (result.kind != OperationResult::Kind::messageBox)
-        panels.saveAs.setVisible (false);
-    handle (result, panels.overwrite);
-}
-
-void MPresetManager::commitRename (const juce::String& name)
-{
-    const auto preset = manager.getSelectedRowFile();
-    const auto result = preset != juce::File() ? renamePreset (manager, preset, name, panels.rename.getDescription())
-                                               : renameFolder (manager, model.getFolder(), name);
-    panels.rename.setVisible (false);
-    handle (result, panels.renameNotice);
-}
-
-void MPresetManager::overwriteNow()
-{
-    panels.overwrite.setVisible (false);
-    if (! manager.hasPendingOverwrite() && manager.getSelectedRowFile() == juce::File())
-        return;
-    handle (overwriteSelected (manager, manager.getSelectedRowFile()), panels.overwrite);
-}
-
-/** Shows what an operation left for the user and brings tree, list and bar up to date. */
-void MPresetManager::handle (const OperationResult& result, WarningInlinePanel& panel)
-{
-    using Kind = OperationResult::Kind;
-
-    if (result.refreshBrowser)
-        readDiskAgain();
-    if (result.folderToSelect != juce::File())
-        rebuildTree (result.folderToSelect);
-    showListSelection();
-    refreshPresetBar();
-    updateDeleteEnablement();
-
-    switch (result.kind)
-    {
-        case Kind::messageBox: showMessage (result); break;
-        case Kind::confirm:
-        {
-            auto action = result.onConfirm;
-            panel.onConfirm = [this, action, &panel] {
-                // Copied out first: handling the result may give the panel a new onConfirm, ending this one.
-                auto* self = this;
-                auto* target = &panel;
-                const auto run = action;
-                target->setVisible (false);
-                self->handle (run != nullptr ? run() : OperationResult(), *target);
-            };
-            panel.show (result.text, false);
-            break;
-        }
-        case Kind::notice:
-            panel.onConfirm = [&panel] { panel.setVisible (false); };
-            panel.show (result.text, true);
-            break;
-        case Kind::askName:
-            if (result.startRename)
-                panels.rename.open (result.text, result.description);
-            else
-                panels.saveAs.open (result.text, result.description);
-            break;
-        case Kind::none: break;
-    }
-
-    if (result.closeBrowser)
-        setBrowserVisible (false);
-    resized();
-    repaint();
-}
-
-void MPresetManager::readDiskAgain()
-{
-    // What the list or tree showed has changed on disk: the list's folder (or its nearest parent that is
-    // still there) and the tree are read again, and nothing stays selected.
-    if (model.isFavouritesView())
-    {
-        manager.showFavourites();
-        list.updateContent();
-        list.deselectAllRows();
-        return;
-    }
-    rebuildTree (manager.nearestExistingListFolder());
-    list.deselectAllRows();
-    manager.clearSelection();
-}
-
-void MPresetManager::showMessage (const OperationResult& result)
-{
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, result.title, result.text, {}, this);
 }
 
 //==============================================================================
@@ -487,7 +325,7 @@ void MPresetManager::afterDrop (const OperationResult& result, const juce::File&
     if (folder.isDirectory())
         folderSelected (folder);
     if (result.kind == OperationResult::Kind::messageBox)
-        showMessage (result);
+        operations.showMessage (result);
     tree.refreshEntireTreeAsyncSelect (folder);
 }
 
@@ -497,52 +335,14 @@ bool MPresetManager::keyPressed (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
     if (key.getModifiers().isCommandDown() && (code == 's' || code == 'S'))
     {
-        overwriteNow();
+        operations.overwriteNow();
         return true;
     }
     return false;
 }
 
 //==============================================================================
-void MPresetManager::resized()
-{
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto sx = w / referenceWidth, sy = h / referenceHeight;
-    bar.setBounds (sx, sy);
-    const auto H = (float) presetBarHeight();
-
-    panels.setBounds (juce::Rectangle<float> (0.1f * w, 0.3f * h, 0.8f * w, 0.4f * h).toNearestInt());
-
-    tree.setBounds (juce::Rectangle<float> (0.0f, H, 0.4f * w, h - 2.5f * H).toNearestInt());
-    list.setBounds (juce::Rectangle<float> (0.4f * w, H, 0.6f * w, h - 2.5f * H).toNearestInt());
-
-    const auto indent = (int) (0.03f * w);
-    if (indent != lastIndent)
-    {
-        lastIndent = indent;
-        tree.setIndentSize (indent);
-    }
-    if (superRoot != nullptr)
-    {
-        setRowSizes (superRoot.get(), (int) (0.075f * h), w, indent < 0 ? 8 : indent, 0);
-        superRoot->treeHasChanged();
-    }
-
-    const auto rowHeight = juce::jmax (1, (int) (0.075f * h));
-    const auto barThickness = juce::jmax (6, (int) (0.022f * w));
-    tree.getViewport()->setScrollBarThickness (barThickness);
-    list.getViewport()->setScrollBarThickness (barThickness);
-    list.setRowHeight (rowHeight);
-    list.getViewport()->setSingleStepSizes (20, rowHeight);
-    list.updateContent();
-
-    int i = 0;
-    for (auto* b : { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton })
-    {
-        b->setBounds (juce::Rectangle<float> ((float) i * w / 6.0f, h - 1.3f * H, w / 6.0f, H).toNearestInt());
-        ++i;
-    }
-}
+void MPresetManager::resized() { layout.layOut (getLocalBounds(), superRoot.get()); }
 
 void MPresetManager::paint (juce::Graphics& g)
 {
@@ -553,7 +353,7 @@ void MPresetManager::paint (juce::Graphics& g)
 
 void MPresetManager::paintOverChildren (juce::Graphics& g)
 {
-    const auto H = presetBarHeight();
+    const auto H = bar.getHeight();
     if (isBrowserOpen())
     {
         g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0xb2));

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "editor/browser/BrowserKeys.h"
+#include "editor/browser/BrowserLayout.h"
+#include "editor/browser/BrowserOperations.h"
 #include "editor/browser/FolderDrops.h"
 #include "editor/browser/InlinePanels.h"
 #include "editor/browser/LookAndFeel_MTree.h"
@@ -81,19 +83,10 @@ private:
     void folderSelected (const juce::File& folder);
     void favouritesSelected();
     void afterListChanged();
-    void readDiskAgain();
     void updateDeleteEnablement();
     void showListSelection();
     void openAtCurrentPreset();
     void stepWithArrow (int delta);
-    void beginRename();
-    void handle (const OperationResult& result, WarningInlinePanel& panel);
-    void showMessage (const OperationResult& result);
-    void afterChange (const OperationResult& result);
-    void commitSaveAs (const juce::String& name);
-    void commitRename (const juce::String& name);
-    void overwriteNow();
-    int presetBarHeight() const { return bar.getHeight(); }
     void afterDrop (const OperationResult& result, const juce::File& folder);
 
     PluginProcessor& processor;
@@ -116,9 +109,10 @@ private:
     std::vector<std::unique_ptr<LAFs::ButtonLAF>> looks;
 
     InlinePanels panels;
+    BrowserOperations operations;
+    BrowserLayout layout;
 
     float veilAlpha = 0.0f;
-    int lastIndent = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)
 };
