@@ -28,7 +28,8 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     : processor (p),
       strips (s != nullptr ? std::move (s) : LAFs::ButtonLAF::StripProvider ([this] (int type) { return artwork.buttonStrip (type); })),
       manager (p),
-      favouritesPath (manager.getFavouritesPath()),
+      nodes (
+          tree, manager, drops, [this] (const juce::File& folder) { folderSelected (folder); }, [this] { favouritesSelected(); }),
       model (manager),
       list (&model),
       keys (tree, list, model,
@@ -72,8 +73,8 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
             return;
         list.repaint();
         rebuildTree ({});
-        if (superRoot != nullptr && superRoot->getNumSubItems() > 0)
-            superRoot->getSubItem (0)->setSelected (true, true);
+        if (auto* root = nodes.getRoot(); root != nullptr && root->getNumSubItems() > 0)
+            root->getSubItem (0)->setSelected (true, true);
     };
 
     addChildComponent (tree);
@@ -146,33 +147,7 @@ void MPresetManager::setBrowserVisible (bool show)
 
 void MPresetManager::rebuildTree (const juce::File& folderToSelect, bool)
 {
-    tree.setRootItem (nullptr);
-    superRoot = std::make_unique<SuperRootItem>();
-
-    auto callback = [this] (const juce::File& f) { folderSelected (f); };
-    // The favourites node has a callback of its own: it is told apart by what it is, never by its path,
-    // so a user folder named "FAV" is a folder like any other.
-    auto* favouritesNode = new FavoritesTreeItem (favouritesPath.getFullPathName(), [this] (const juce::File&) { favouritesSelected(); });
-    auto* libraryRoot = new MTreeViewItem (manager.getPresetsFolder().getFullPathName(), callback, &drops);
-    libraryRoot->isLibraryRoot = true;
-    superRoot->addSubItem (favouritesNode, 0);
-    superRoot->addSubItem (libraryRoot, 1);
-
-    tree.setRootItem (superRoot.get());
-    tree.setRootItemVisible (false);
-    superRoot->setOpen (true);
-    superRoot->setSelected (true, true);
-    libraryRoot->setOpen (true);
-
-    if (folderToSelect != juce::File())
-    {
-        if (auto* node = superRoot->findFolderNode (folderToSelect))
-        {
-            node->setOpen (true);
-            node->setSelected (true, true);
-            tree.scrollToKeepItemVisible (node);
-        }
-    }
+    nodes.rebuild (folderToSelect);
     resized();
 }
 
@@ -342,7 +317,7 @@ bool MPresetManager::keyPressed (const juce::KeyPress& key)
 }
 
 //==============================================================================
-void MPresetManager::resized() { layout.layOut (getLocalBounds(), superRoot.get()); }
+void MPresetManager::resized() { layout.layOut (getLocalBounds(), nodes.getRoot()); }
 
 void MPresetManager::paint (juce::Graphics& g)
 {

@@ -4,6 +4,7 @@
 #include "editor/browser/BrowserLayout.h"
 #include "editor/browser/BrowserOperations.h"
 #include "editor/browser/FolderDrops.h"
+#include "editor/browser/FolderTreeNodes.h"
 #include "editor/browser/InlinePanels.h"
 #include "editor/browser/LookAndFeel_MTree.h"
 #include "editor/browser/MListBox.h"
@@ -93,12 +94,11 @@ private:
     Artwork artwork;
     LAFs::ButtonLAF::StripProvider strips;
     PresetManager manager;
-    const juce::File favouritesPath;
 
     LookAndFeel_MTree treeLook;
     TreeEditorLAF editorLook;
     MTreeView tree;
-    std::unique_ptr<SuperRootItem> superRoot;
+    FolderTreeNodes nodes;
     MListBoxModel model;
     MListBox list;
     BrowserKeys keys;
