@@ -39,14 +39,14 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
                   repaint();
               },
               [this] { refreshPresetBar(); }, [this] { updateDeleteEnablement(); },
-              [this] (bool enabled) { deleteButton.setEnabled (enabled); } }),
+              [this] (bool enabled) { buttons.deleteButton.setEnabled (enabled); } }),
       bar (p, manager),
       drops (manager, [this] (const OperationResult& result, const juce::File& folder) { afterDrop (result, folder); }),
       panels (strips, editorLook),
       operations (*this, manager, model, list, panels,
                   { [this] (const juce::File& folder) { rebuildTree (folder); }, [this] { showListSelection(); },
                     [this] { refreshPresetBar(); }, [this] { updateDeleteEnablement(); }, [this] { setBrowserVisible (false); } }),
-      layout (bar, panels, tree, list, { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton })
+      layout (bar, panels, tree, list, buttons.row())
 {
     model.listBox = &list;
     tree.setLookAndFeel (&treeLook);
@@ -87,25 +87,7 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     tree.onKeyPress = [this] (const juce::KeyPress& k) { return keys.treeKey (k); };
     list.onKeyPress = [this] (const juce::KeyPress& k) { return keys.listKey (k); };
 
-    auto addButton = [this] (juce::ToggleButton& b, const juce::String& text, int type, int mode, bool visible) {
-        looks.push_back (std::make_unique<LAFs::ButtonLAF> (type, mode, strips));
-        b.setLookAndFeel (looks.back().get());
-        b.setButtonText (text);
-        b.addListener (this);
-        if (visible)
-            addAndMakeVisible (b);
-        else
-            addChildComponent (b);
-    };
-    addButton (bar.previousButton, {}, 21, LAFs::ButtonLAF::momentary, true);
-    addButton (bar.presetNameButton, {}, LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, true);
-    addButton (bar.nextButton, {}, 22, LAFs::ButtonLAF::momentary, true);
-    addButton (newFolderButton, "New Fldr", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (saveButton, "Save", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (saveAsButton, "Save as", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (renameButton, "Rename", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (deleteButton, "Delete", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (closeButton, "Close", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
+    buttons.addTo (*this, *this, bar, strips);
     for (auto* b : { &bar.presetNameButton, &bar.previousButton, &bar.nextButton })
         b->setName (helpKeys::preset);
 
@@ -127,18 +109,19 @@ MPresetManager::~MPresetManager()
     tree.setRootItem (nullptr);
     tree.setLookAndFeel (nullptr);
     list.setLookAndFeel (nullptr);
-    for (auto* b : { &bar.presetNameButton, &bar.previousButton, &bar.nextButton, &newFolderButton, &saveButton, &saveAsButton,
-                     &renameButton, &deleteButton, &closeButton })
+    for (auto* b : { &bar.presetNameButton, &bar.previousButton, &bar.nextButton })
+        b->setLookAndFeel (nullptr);
+    for (auto* b : buttons.row())
         b->setLookAndFeel (nullptr);
 }
 
 //==============================================================================
 void MPresetManager::setBrowserVisible (bool show)
 {
-    for (juce::Component* c : { (juce::Component*) &tree, (juce::Component*) &list, (juce::Component*) &newFolderButton,
-                                (juce::Component*) &saveButton, (juce::Component*) &saveAsButton, (juce::Component*) &renameButton,
-                                (juce::Component*) &deleteButton, (juce::Component*) &closeButton })
-        c->setVisible (show);
+    tree.setVisible (show);
+    list.setVisible (show);
+    for (auto* b : buttons.row())
+        b->setVisible (show);
     panels.hideAll();
     veilAlpha = show ? 0.7f : 0.0f;
     repaint();
@@ -167,7 +150,7 @@ void MPresetManager::afterListChanged()
 {
     list.updateContent();
     list.deselectAllRows();
-    newFolderButton.setEnabled (! model.isFavouritesView());
+    buttons.newFolderButton.setEnabled (! model.isFavouritesView());
     updateDeleteEnablement();
     resized();
     repaint();
@@ -175,7 +158,8 @@ void MPresetManager::afterListChanged()
 
 void MPresetManager::updateDeleteEnablement()
 {
-    deleteButton.setEnabled (list.getSelectedRow() >= 0 || (model.getFolder() != manager.getPresetsFolder() && ! model.isFavouritesView()));
+    buttons.deleteButton.setEnabled (list.getSelectedRow() >= 0
+                                     || (model.getFolder() != manager.getPresetsFolder() && ! model.isFavouritesView()));
 }
 
 void MPresetManager::showListSelection()
@@ -278,17 +262,17 @@ void MPresetManager::buttonClicked (juce::Button* b)
         stepWithArrow (1);
     else if (b == &bar.presetNameButton)
         openAtCurrentPreset();
-    else if (b == &newFolderButton)
+    else if (b == &buttons.newFolderButton)
         operations.newFolder();
-    else if (b == &saveButton)
+    else if (b == &buttons.saveButton)
         operations.save();
-    else if (b == &saveAsButton)
+    else if (b == &buttons.saveAsButton)
         operations.toggleSaveAs();
-    else if (b == &renameButton)
+    else if (b == &buttons.renameButton)
         operations.toggleRename();
-    else if (b == &deleteButton)
+    else if (b == &buttons.deleteButton)
         operations.askDelete();
-    else if (b == &closeButton)
+    else if (b == &buttons.closeButton)
         setBrowserVisible (false);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/browser/BrowserButtons.h"
 #include "editor/browser/BrowserKeys.h"
 #include "editor/browser/BrowserLayout.h"
 #include "editor/browser/BrowserOperations.h"
@@ -48,7 +49,7 @@ public:
     std::function<void()> onPresetLoaded;
 
     void setBrowserVisible (bool show);
-    bool isBrowserOpen() const { return closeButton.isVisible(); }
+    bool isBrowserOpen() const { return buttons.closeButton.isVisible(); }
     void rebuildTree (const juce::File& folderToSelect, bool = false);
     void refreshPresetBar();
     void stepPreset (int delta);
@@ -59,12 +60,12 @@ public:
     juce::ToggleButton& getPresetNameButton() noexcept { return bar.presetNameButton; }
     juce::ToggleButton& getPreviousButton() noexcept { return bar.previousButton; }
     juce::ToggleButton& getNextButton() noexcept { return bar.nextButton; }
-    juce::ToggleButton& getNewFolderButton() noexcept { return newFolderButton; }
-    juce::ToggleButton& getSaveButton() noexcept { return saveButton; }
-    juce::ToggleButton& getSaveAsButton() noexcept { return saveAsButton; }
-    juce::ToggleButton& getRenameButton() noexcept { return renameButton; }
-    juce::ToggleButton& getDeleteButton() noexcept { return deleteButton; }
-    juce::ToggleButton& getCloseButton() noexcept { return closeButton; }
+    juce::ToggleButton& getNewFolderButton() noexcept { return buttons.newFolderButton; }
+    juce::ToggleButton& getSaveButton() noexcept { return buttons.saveButton; }
+    juce::ToggleButton& getSaveAsButton() noexcept { return buttons.saveAsButton; }
+    juce::ToggleButton& getRenameButton() noexcept { return buttons.renameButton; }
+    juce::ToggleButton& getDeleteButton() noexcept { return buttons.deleteButton; }
+    juce::ToggleButton& getCloseButton() noexcept { return buttons.closeButton; }
     WarningInlinePanel& getOverwritePanel() noexcept { return panels.overwrite; }
     WarningInlinePanel& getDeletePanel() noexcept { return panels.remove; }
     WarningInlinePanel& getRenameNoticePanel() noexcept { return panels.renameNotice; }
@@ -105,8 +106,7 @@ private:
 
     PresetBar bar;
     FolderDrops drops;
-    juce::ToggleButton newFolderButton, saveButton, saveAsButton, renameButton, deleteButton, closeButton;
-    std::vector<std::unique_ptr<LAFs::ButtonLAF>> looks;
+    BrowserButtons buttons;
 
     InlinePanels panels;
     BrowserOperations operations;
