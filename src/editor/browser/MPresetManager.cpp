@@ -2,7 +2,6 @@
 
 #include "editor/browser/BrowserLook.h"
 #include "presets/PresetLibrary.h"
-#include "presets/PresetOperations.h"
 #include "processor/PluginProcessor.h"
 #include "processor/PropertiesStore.h"
 
@@ -10,7 +9,6 @@ namespace t318::presets
 {
 namespace
 {
-constexpr float referenceWidth = 382.5f, referenceHeight = 281.0f;
 const juce::Colour listGround = juce::Colours::black.withAlpha ((juce::uint8) 0xe6);
 const juce::Colour thumb = juce::Colour (0xff808080).withAlpha ((juce::uint8) 0xe6);
 
@@ -22,17 +20,6 @@ void colourScrollBars (juce::Viewport* viewport)
     viewport->getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
     viewport->getHorizontalScrollBar().setColour (juce::ScrollBar::thumbColourId, thumb);
 }
-
-void setRowSizes (juce::TreeViewItem* item, int rowHeight, float width, int indent, int depth)
-{
-    if (auto* node = dynamic_cast<MTreeViewItem*> (item))
-    {
-        node->rowHeight = rowHeight;
-        node->itemWidth = (int) (0.2f * width + (float) (depth * indent));
-    }
-    for (int i = 0; i < item->getNumSubItems(); ++i)
-        setRowSizes (item->getSubItem (i), rowHeight, width, indent, depth + 1);
-}
 } // namespace
 
 MPresetManager::MPresetManager (PluginProcessor& p) : MPresetManager (p, nullptr) {}
@@ -41,7 +28,8 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     : processor (p),
       strips (s != nullptr ? std::move (s) : LAFs::ButtonLAF::StripProvider ([this] (int type) { return artwork.buttonStrip (type); })),
       manager (p),
-      favouritesPath (manager.getFavouritesPath()),
+      nodes (
+          tree, manager, drops, [this] (const juce::File& folder) { folderSelected (folder); }, [this] { favouritesSelected(); }),
       model (manager),
       list (&model),
       keys (tree, list, model,
@@ -51,10 +39,14 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
                   repaint();
               },
               [this] { refreshPresetBar(); }, [this] { updateDeleteEnablement(); },
-              [this] (bool enabled) { deleteButton.setEnabled (enabled); } }),
+              [this] (bool enabled) { buttons.deleteButton.setEnabled (enabled); } }),
       bar (p, manager),
       drops (manager, [this] (const OperationResult& result, const juce::File& folder) { afterDrop (result, folder); }),
-      panels (strips, editorLook)
+      panels (strips, editorLook),
+      operations (*this, manager, model, list, panels,
+                  { [this] (const juce::File& folder) { rebuildTree (folder); }, [this] { showListSelection(); },
+                    [this] { refreshPresetBar(); }, [this] { updateDeleteEnablement(); }, [this] { setBrowserVisible (false); } }),
+      layout (bar, panels, tree, list, buttons.row())
 {
     model.listBox = &list;
     tree.setLookAndFeel (&treeLook);
@@ -75,14 +67,14 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
         refreshPresetBar();
         setBrowserVisible (false);
     };
-    model.onFavouritesNotSaved = [this] { showMessage (OperationResult::favouritesNotSaved()); };
+    model.onFavouritesNotSaved = [this] { operations.showMessage (OperationResult::favouritesNotSaved()); };
     model.onFavouriteToggled = [this] (const juce::File&) {
         if (! model.isFavouritesView())
             return;
         list.repaint();
         rebuildTree ({});
-        if (superRoot != nullptr && superRoot->getNumSubItems() > 0)
-            superRoot->getSubItem (0)->setSelected (true, true);
+        if (auto* root = nodes.getRoot(); root != nullptr && root->getNumSubItems() > 0)
+            root->getSubItem (0)->setSelected (true, true);
     };
 
     addChildComponent (tree);
@@ -95,54 +87,11 @@ MPresetManager::MPresetManager (PluginProcessor& p, LAFs::ButtonLAF::StripProvid
     tree.onKeyPress = [this] (const juce::KeyPress& k) { return keys.treeKey (k); };
     list.onKeyPress = [this] (const juce::KeyPress& k) { return keys.listKey (k); };
 
-    auto addButton = [this] (juce::ToggleButton& b, const juce::String& text, int type, int mode, bool visible) {
-        looks.push_back (std::make_unique<LAFs::ButtonLAF> (type, mode, strips));
-        b.setLookAndFeel (looks.back().get());
-        b.setButtonText (text);
-        b.addListener (this);
-        if (visible)
-            addAndMakeVisible (b);
-        else
-            addChildComponent (b);
-    };
-    addButton (bar.previousButton, {}, 21, LAFs::ButtonLAF::momentary, true);
-    addButton (bar.presetNameButton, {}, LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, true);
-    addButton (bar.nextButton, {}, 22, LAFs::ButtonLAF::momentary, true);
-    addButton (newFolderButton, "New Fldr", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (saveButton, "Save", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (saveAsButton, "Save as", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (renameButton, "Rename", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (deleteButton, "Delete", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
-    addButton (closeButton, "Close", LAFs::ButtonLAF::textButtonType, LAFs::ButtonLAF::latching, false);
+    buttons.addTo (*this, *this, bar, strips);
     for (auto* b : { &bar.presetNameButton, &bar.previousButton, &bar.nextButton })
         b->setName (helpKeys::preset);
 
     panels.addTo (*this);
-
-    panels.overwrite.onCancel = [this] {
-        panels.overwrite.setVisible (false);
-        manager.cancelPendingOverwrite();
-        resized();
-    };
-    panels.remove.onCancel = [this] {
-        panels.remove.setVisible (false);
-        resized();
-    };
-    panels.renameNotice.onConfirm = panels.renameNotice.onCancel = [this] {
-        panels.renameNotice.setVisible (false);
-        panels.rename.setVisible (false);
-    };
-    panels.saveAs.onCommit = [this] (const juce::String& name) { commitSaveAs (name); };
-    panels.saveAs.onCancel = [this] {
-        panels.saveAs.setVisible (false);
-        manager.setFolderSavePending (false);
-        repaint();
-    };
-    panels.rename.onCommit = [this] (const juce::String& name) { commitRename (name); };
-    panels.rename.onCancel = [this] {
-        panels.rename.setVisible (false);
-        resized();
-    };
 
     addKeyListener (this);
     setOpaque (false);
@@ -160,18 +109,19 @@ MPresetManager::~MPresetManager()
     tree.setRootItem (nullptr);
     tree.setLookAndFeel (nullptr);
     list.setLookAndFeel (nullptr);
-    for (auto* b : { &bar.presetNameButton, &bar.previousButton, &bar.nextButton, &newFolderButton, &saveButton, &saveAsButton,
-                     &renameButton, &deleteButton, &closeButton })
+    for (auto* b : { &bar.presetNameButton, &bar.previousButton, &bar.nextButton })
+        b->setLookAndFeel (nullptr);
+    for (auto* b : buttons.row())
         b->setLookAndFeel (nullptr);
 }
 
 //==============================================================================
 void MPresetManager::setBrowserVisible (bool show)
 {
-    for (juce::Component* c : { (juce::Component*) &tree, (juce::Component*) &list, (juce::Component*) &newFolderButton,
-                                (juce::Component*) &saveButton, (juce::Component*) &saveAsButton, (juce::Component*) &renameButton,
-                                (juce::Component*) &deleteButton, (juce::Component*) &closeButton })
-        c->setVisible (show);
+    tree.setVisible (show);
+    list.setVisible (show);
+    for (auto* b : buttons.row())
+        b->setVisible (show);
     panels.hideAll();
     veilAlpha = show ? 0.7f : 0.0f;
     repaint();
@@ -180,33 +130,7 @@ void MPresetManager::setBrowserVisible (bool show)
 
 void MPresetManager::rebuildTree (const juce::File& folderToSelect, bool)
 {
-    tree.setRootItem (nullptr);
-    superRoot = std::make_unique<SuperRootItem>();
-
-    auto callback = [this] (const juce::File& f) { folderSelected (f); };
-    // The favourites node has a callback of its own: it is told apart by what it is, never by its path,
-    // so a user folder named "FAV" is a folder like any other.
-    auto* favouritesNode = new FavoritesTreeItem (favouritesPath.getFullPathName(), [this] (const juce::File&) { favouritesSelected(); });
-    auto* libraryRoot = new MTreeViewItem (manager.getPresetsFolder().getFullPathName(), callback, &drops);
-    libraryRoot->isLibraryRoot = true;
-    superRoot->addSubItem (favouritesNode, 0);
-    superRoot->addSubItem (libraryRoot, 1);
-
-    tree.setRootItem (superRoot.get());
-    tree.setRootItemVisible (false);
-    superRoot->setOpen (true);
-    superRoot->setSelected (true, true);
-    libraryRoot->setOpen (true);
-
-    if (folderToSelect != juce::File())
-    {
-        if (auto* node = superRoot->findFolderNode (folderToSelect))
-        {
-            node->setOpen (true);
-            node->setSelected (true, true);
-            tree.scrollToKeepItemVisible (node);
-        }
-    }
+    nodes.rebuild (folderToSelect);
     resized();
 }
 
@@ -226,7 +150,7 @@ void MPresetManager::afterListChanged()
 {
     list.updateContent();
     list.deselectAllRows();
-    newFolderButton.setEnabled (! model.isFavouritesView());
+    buttons.newFolderButton.setEnabled (! model.isFavouritesView());
     updateDeleteEnablement();
     resized();
     repaint();
@@ -234,7 +158,8 @@ void MPresetManager::afterListChanged()
 
 void MPresetManager::updateDeleteEnablement()
 {
-    deleteButton.setEnabled (list.getSelectedRow() >= 0 || (model.getFolder() != manager.getPresetsFolder() && ! model.isFavouritesView()));
+    buttons.deleteButton.setEnabled (list.getSelectedRow() >= 0
+                                     || (model.getFolder() != manager.getPresetsFolder() && ! model.isFavouritesView()));
 }
 
 void MPresetManager::showListSelection()
@@ -331,152 +256,24 @@ void MPresetManager::openAtCurrentPreset()
 //==============================================================================
 void MPresetManager::buttonClicked (juce::Button* b)
 {
-    const auto selected = manager.getSelectedRowFile(); // checked on disk by the operation itself
-    const auto folder = model.getFolder();
-
     if (b == &bar.previousButton)
         stepWithArrow (-1);
     else if (b == &bar.nextButton)
         stepWithArrow (1);
     else if (b == &bar.presetNameButton)
         openAtCurrentPreset();
-    else if (b == &newFolderButton)
-        handle (newFolder (manager, folder), panels.overwrite);
-    else if (b == &saveButton)
-        handle (savePreset (manager, selected, folder), panels.overwrite);
-    else if (b == &saveAsButton)
-    {
-        manager.setFolderSavePending (false);
-        if (panels.saveAs.isVisible())
-        {
-            panels.saveAs.setVisible (false);
-            resized();
-        }
-        else
-        {
-            const auto name = manager.getCurrentPresetLeafName();
-            panels.saveAs.open (name.isEmpty() ? juce::String ("New Preset") : name, manager.getCurrentDescription());
-        }
-    }
-    else if (b == &renameButton)
-        beginRename();
-    else if (b == &deleteButton)
-        handle (askDelete (manager, selected, folder), panels.remove);
-    else if (b == &closeButton)
+    else if (b == &buttons.newFolderButton)
+        operations.newFolder();
+    else if (b == &buttons.saveButton)
+        operations.save();
+    else if (b == &buttons.saveAsButton)
+        operations.toggleSaveAs();
+    else if (b == &buttons.renameButton)
+        operations.toggleRename();
+    else if (b == &buttons.deleteButton)
+        operations.askDelete();
+    else if (b == &buttons.closeButton)
         setBrowserVisible (false);
-}
-
-void MPresetManager::beginRename()
-{
-    if (panels.rename.isVisible())
-    {
-        panels.rename.setVisible (false);
-        resized();
-        return;
-    }
-    const auto result = presets::beginRename (manager, manager.getSelectedRowFile(), model.getFolder());
-    if (result.refreshBrowser)
-        handle (result, panels.renameNotice);
-    else if (result.kind == OperationResult::Kind::notice)
-        panels.renameNotice.show (result.text, true);
-    else if (result.kind == OperationResult::Kind::askName)
-        panels.rename.open (result.text, result.description);
-    resized();
-}
-
-void MPresetManager::commitSaveAs (const juce::String& name)
-{
-    const auto result = saveAs (manager, model.getFolder(), name, panels.saveAs.getDescription());
-    if (result.kind != OperationResult::Kind::messageBox)
-        panels.saveAs.setVisible (false);
-    handle (result, panels.overwrite);
-}
-
-void MPresetManager::commitRename (const juce::String& name)
-{
-    const auto preset = manager.getSelectedRowFile();
-    const auto result = preset != juce::File() ? renamePreset (manager, preset, name, panels.rename.getDescription())
-                                               : renameFolder (manager, model.getFolder(), name);
-    panels.rename.setVisible (false);
-    handle (result, panels.renameNotice);
-}
-
-void MPresetManager::overwriteNow()
-{
-    panels.overwrite.setVisible (false);
-    if (! manager.hasPendingOverwrite() && manager.getSelectedRowFile() == juce::File())
-        return;
-    handle (overwriteSelected (manager, manager.getSelectedRowFile()), panels.overwrite);
-}
-
-/** Shows what an operation left for the user and brings tree, list and bar up to date. */
-void MPresetManager::handle (const OperationResult& result, WarningInlinePanel& panel)
-{
-    using Kind = OperationResult::Kind;
-
-    if (result.refreshBrowser)
-        readDiskAgain();
-    if (result.folderToSelect != juce::File())
-        rebuildTree (result.folderToSelect);
-    showListSelection();
-    refreshPresetBar();
-    updateDeleteEnablement();
-
-    switch (result.kind)
-    {
-        case Kind::messageBox: showMessage (result); break;
-        case Kind::confirm:
-        {
-            auto action = result.onConfirm;
-            panel.onConfirm = [this, action, &panel] {
-                // Copied out first: handling the result may give the panel a new onConfirm, ending this one.
-                auto* self = this;
-                auto* target = &panel;
-                const auto run = action;
-                target->setVisible (false);
-                self->handle (run != nullptr ? run() : OperationResult(), *target);
-            };
-            panel.show (result.text, false);
-            break;
-        }
-        case Kind::notice:
-            panel.onConfirm = [&panel] { panel.setVisible (false); };
-            panel.show (result.text, true);
-            break;
-        case Kind::askName:
-            if (result.startRename)
-                panels.rename.open (result.text, result.description);
-            else
-                panels.saveAs.open (result.text, result.description);
-            break;
-        case Kind::none: break;
-    }
-
-    if (result.closeBrowser)
-        setBrowserVisible (false);
-    resized();
-    repaint();
-}
-
-void MPresetManager::readDiskAgain()
-{
-    // What the list or tree showed has changed on disk: the list's folder (or its nearest parent that is
-    // still there) and the tree are read again, and nothing stays selected.
-    if (model.isFavouritesView())
-    {
-        manager.showFavourites();
-        list.updateContent();
-        list.deselectAllRows();
-        return;
-    }
-    rebuildTree (manager.nearestExistingListFolder());
-    list.deselectAllRows();
-    manager.clearSelection();
-}
-
-void MPresetManager::showMessage (const OperationResult& result)
-{
-    juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon, result.title, result.text, {}, this);
 }
 
 //==============================================================================
@@ -487,7 +284,7 @@ void MPresetManager::afterDrop (const OperationResult& result, const juce::File&
     if (folder.isDirectory())
         folderSelected (folder);
     if (result.kind == OperationResult::Kind::messageBox)
-        showMessage (result);
+        operations.showMessage (result);
     tree.refreshEntireTreeAsyncSelect (folder);
 }
 
@@ -497,52 +294,14 @@ bool MPresetManager::keyPressed (const juce::KeyPress& key)
     const auto code = key.getKeyCode();
     if (key.getModifiers().isCommandDown() && (code == 's' || code == 'S'))
     {
-        overwriteNow();
+        operations.overwriteNow();
         return true;
     }
     return false;
 }
 
 //==============================================================================
-void MPresetManager::resized()
-{
-    const auto w = (float) getWidth(), h = (float) getHeight();
-    const auto sx = w / referenceWidth, sy = h / referenceHeight;
-    bar.setBounds (sx, sy);
-    const auto H = (float) presetBarHeight();
-
-    panels.setBounds (juce::Rectangle<float> (0.1f * w, 0.3f * h, 0.8f * w, 0.4f * h).toNearestInt());
-
-    tree.setBounds (juce::Rectangle<float> (0.0f, H, 0.4f * w, h - 2.5f * H).toNearestInt());
-    list.setBounds (juce::Rectangle<float> (0.4f * w, H, 0.6f * w, h - 2.5f * H).toNearestInt());
-
-    const auto indent = (int) (0.03f * w);
-    if (indent != lastIndent)
-    {
-        lastIndent = indent;
-        tree.setIndentSize (indent);
-    }
-    if (superRoot != nullptr)
-    {
-        setRowSizes (superRoot.get(), (int) (0.075f * h), w, indent < 0 ? 8 : indent, 0);
-        superRoot->treeHasChanged();
-    }
-
-    const auto rowHeight = juce::jmax (1, (int) (0.075f * h));
-    const auto barThickness = juce::jmax (6, (int) (0.022f * w));
-    tree.getViewport()->setScrollBarThickness (barThickness);
-    list.getViewport()->setScrollBarThickness (barThickness);
-    list.setRowHeight (rowHeight);
-    list.getViewport()->setSingleStepSizes (20, rowHeight);
-    list.updateContent();
-
-    int i = 0;
-    for (auto* b : { &newFolderButton, &saveButton, &saveAsButton, &renameButton, &deleteButton, &closeButton })
-    {
-        b->setBounds (juce::Rectangle<float> ((float) i * w / 6.0f, h - 1.3f * H, w / 6.0f, H).toNearestInt());
-        ++i;
-    }
-}
+void MPresetManager::resized() { layout.layOut (getLocalBounds(), nodes.getRoot()); }
 
 void MPresetManager::paint (juce::Graphics& g)
 {
@@ -553,7 +312,7 @@ void MPresetManager::paint (juce::Graphics& g)
 
 void MPresetManager::paintOverChildren (juce::Graphics& g)
 {
-    const auto H = presetBarHeight();
+    const auto H = bar.getHeight();
     if (isBrowserOpen())
     {
         g.setColour (juce::Colours::lightgrey.withAlpha ((juce::uint8) 0xb2));

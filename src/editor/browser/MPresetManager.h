@@ -1,7 +1,11 @@
 #pragma once
 
+#include "editor/browser/BrowserButtons.h"
 #include "editor/browser/BrowserKeys.h"
+#include "editor/browser/BrowserLayout.h"
+#include "editor/browser/BrowserOperations.h"
 #include "editor/browser/FolderDrops.h"
+#include "editor/browser/FolderTreeNodes.h"
 #include "editor/browser/InlinePanels.h"
 #include "editor/browser/LookAndFeel_MTree.h"
 #include "editor/browser/MListBox.h"
@@ -45,7 +49,7 @@ public:
     std::function<void()> onPresetLoaded;
 
     void setBrowserVisible (bool show);
-    bool isBrowserOpen() const { return closeButton.isVisible(); }
+    bool isBrowserOpen() const { return buttons.closeButton.isVisible(); }
     void rebuildTree (const juce::File& folderToSelect, bool = false);
     void refreshPresetBar();
     void stepPreset (int delta);
@@ -56,12 +60,12 @@ public:
     juce::ToggleButton& getPresetNameButton() noexcept { return bar.presetNameButton; }
     juce::ToggleButton& getPreviousButton() noexcept { return bar.previousButton; }
     juce::ToggleButton& getNextButton() noexcept { return bar.nextButton; }
-    juce::ToggleButton& getNewFolderButton() noexcept { return newFolderButton; }
-    juce::ToggleButton& getSaveButton() noexcept { return saveButton; }
-    juce::ToggleButton& getSaveAsButton() noexcept { return saveAsButton; }
-    juce::ToggleButton& getRenameButton() noexcept { return renameButton; }
-    juce::ToggleButton& getDeleteButton() noexcept { return deleteButton; }
-    juce::ToggleButton& getCloseButton() noexcept { return closeButton; }
+    juce::ToggleButton& getNewFolderButton() noexcept { return buttons.newFolderButton; }
+    juce::ToggleButton& getSaveButton() noexcept { return buttons.saveButton; }
+    juce::ToggleButton& getSaveAsButton() noexcept { return buttons.saveAsButton; }
+    juce::ToggleButton& getRenameButton() noexcept { return buttons.renameButton; }
+    juce::ToggleButton& getDeleteButton() noexcept { return buttons.deleteButton; }
+    juce::ToggleButton& getCloseButton() noexcept { return buttons.closeButton; }
     WarningInlinePanel& getOverwritePanel() noexcept { return panels.overwrite; }
     WarningInlinePanel& getDeletePanel() noexcept { return panels.remove; }
     WarningInlinePanel& getRenameNoticePanel() noexcept { return panels.renameNotice; }
@@ -81,44 +85,34 @@ private:
     void folderSelected (const juce::File& folder);
     void favouritesSelected();
     void afterListChanged();
-    void readDiskAgain();
     void updateDeleteEnablement();
     void showListSelection();
     void openAtCurrentPreset();
     void stepWithArrow (int delta);
-    void beginRename();
-    void handle (const OperationResult& result, WarningInlinePanel& panel);
-    void showMessage (const OperationResult& result);
-    void afterChange (const OperationResult& result);
-    void commitSaveAs (const juce::String& name);
-    void commitRename (const juce::String& name);
-    void overwriteNow();
-    int presetBarHeight() const { return bar.getHeight(); }
     void afterDrop (const OperationResult& result, const juce::File& folder);
 
     PluginProcessor& processor;
     Artwork artwork;
     LAFs::ButtonLAF::StripProvider strips;
     PresetManager manager;
-    const juce::File favouritesPath;
 
     LookAndFeel_MTree treeLook;
     TreeEditorLAF editorLook;
     MTreeView tree;
-    std::unique_ptr<SuperRootItem> superRoot;
+    FolderTreeNodes nodes;
     MListBoxModel model;
     MListBox list;
     BrowserKeys keys;
 
     PresetBar bar;
     FolderDrops drops;
-    juce::ToggleButton newFolderButton, saveButton, saveAsButton, renameButton, deleteButton, closeButton;
-    std::vector<std::unique_ptr<LAFs::ButtonLAF>> looks;
+    BrowserButtons buttons;
 
     InlinePanels panels;
+    BrowserOperations operations;
+    BrowserLayout layout;
 
     float veilAlpha = 0.0f;
-    int lastIndent = -1;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MPresetManager)
 };
