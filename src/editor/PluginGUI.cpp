@@ -92,7 +92,7 @@ PluginGUI::PluginGUI (EditorFace& editorFace)
     setDrawnShapes();
     // Their scales are printed around them: no value read-out.
     for (auto* k : { &output, &programWindow, &ratio, &threshold })
-        k->look.setReadOut (false);
+        k->readOut.setOn (false);
     abCopy.button.setClickingTogglesState (true);
 
     // Shift-drag on one trim (or the threshold) moves the other trim with it.
@@ -231,8 +231,8 @@ void PluginGUI::addChildrenFromTheBack()
                      &driveAmount, &trimIn, &trimOut })
     {
         k->slider.addListener (this);
-        if (k->look.hasReadOut())
-            addChildComponent (*k->look.getReadOut());
+        if (k->readOut.isOn())
+            addChildComponent (k->readOut.getLabel());
     }
     for (auto* label : { &matchOffsetLabel, &matchLevelLabel })
     {
@@ -247,8 +247,8 @@ juce::Rectangle<int> PluginGUI::entryAreaFor (juce::Component& control) const
 {
     // On the knob's read-out where it has one; otherwise a plate of the same size on the control.
     for (const auto& p : knobPlaces())
-        if (auto& k = this->*p.knob; p.readOut != nullptr && &k.slider == &control && k.look.hasReadOut())
-            return k.look.getReadOut()->getBounds();
+        if (auto& k = this->*p.knob; p.readOut != nullptr && &k.slider == &control && k.readOut.isOn())
+            return k.readOut.getLabel().getBounds();
     auto centre = control.getBounds().getCentre();
     if (auto* slider = dynamic_cast<MSlider*> (&control))
         centre = control.getPosition() + slider->getHitCentre().roundToInt();
@@ -288,6 +288,14 @@ juce::Component* PluginGUI::findControl (const juce::String& name) const
     for (auto* c : getChildren())
         if (c->getName() == name && dynamic_cast<ClickArea*> (c) == nullptr && ! isCaption (c) && c->isShowing() == c->isVisible())
             return c;
+    return nullptr;
+}
+
+KnobReadOut* PluginGUI::findReadOut (const juce::String& name)
+{
+    for (const auto& p : knobPlaces())
+        if (auto& k = this->*p.knob; k.slider.getName() == name)
+            return &k.readOut;
     return nullptr;
 }
 
@@ -400,6 +408,7 @@ void PluginGUI::buttonClicked (juce::Button* button)
         {
             sidechainHighPass.look.setVariant (variant);
             sidechainHighPass.look.reloadFilmstrip();
+            sidechainHighPass.slider.repaint();
         }
     }
     else if (auto* area = dynamic_cast<ClickArea*> (button); area != nullptr && area->knob != nullptr)
@@ -424,7 +433,7 @@ void PluginGUI::commitMatch()
     face.getUndoManager().beginNewTransaction();
     face.commitMatchToTrimOut();
     // The commit shows: Trim Out's read-out comes up with its new value, while the offset falls back to 0.
-    trimOut.look.flashReadOut();
+    trimOut.readOut.flash();
 }
 
 void PluginGUI::sliderValueChanged (juce::Slider* slider)
@@ -500,13 +509,13 @@ void PluginGUI::followMixLock()
     }
 }
 
-bool PluginGUI::areReadOutsOn() const { return release.look.hasReadOut(); }
+bool PluginGUI::areReadOutsOn() const { return release.readOut.isOn(); }
 
 void PluginGUI::showReadOuts (bool on)
 {
     for (const auto& p : knobPlaces())
         if (p.readOut != nullptr)
-            (this->*p.knob).look.setReadOut (on);
+            (this->*p.knob).readOut.setOn (on);
 }
 
 void PluginGUI::syncState()

@@ -2,18 +2,20 @@
 
 #include "editor/ControlMenu.h"
 #include "editor/PanelLayout.h"
+#include "editor/browser/MPresetManager.h"
 #include "editor/controls/FocusMark.h"
+#include "editor/controls/KnobReadOut.h"
 #include "editor/controls/MShiftCounterLink.h"
 #include "editor/controls/MSlider.h"
 #include "editor/controls/MToggleButton.h"
 #include "editor/controls/MatchFieldLabel.h"
+#include "editor/controls/SliderGestures.h"
 #include "editor/looks/Artwork.h"
 #include "editor/looks/ButtonLAF.h"
 #include "editor/looks/SliderLAF.h"
 #include "editor/meters/GRMeter.h"
 #include "editor/meters/IOMeter.h"
 #include "presets/PresetExtras.h"
-#include "editor/browser/MPresetManager.h"
 #include "processor/EditorFace.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
@@ -40,13 +42,15 @@ public:
         matchTimer = 7     /**< 30 ms: gain-match read-outs */
     };
 
-    /** A knob or switch with its look. */
+    /** A knob or switch with its look, its value read-out and its keys and clicks. */
     struct Knob
     {
         Knob (int type, int mode, const Artwork& art, const juce::String& name);
         ~Knob();
         LAFs::SliderLAF look;
         MSlider slider;
+        KnobReadOut readOut { slider, look };
+        SliderGestures gestures { slider, look };
     };
 
     /** A toggle button with its look. */
@@ -97,6 +101,8 @@ public:
 
     /** The control named after a parameter ID, for tests and the host's lookups. */
     juce::Component* findControl (const juce::String& name) const;
+    /** The value read-out of the knob named after a parameter ID; nullptr for other controls. */
+    KnobReadOut* findReadOut (const juce::String& name);
     IOMeter& getIOMeter() noexcept { return ioMeter; }
     GRMeter& getGRMeter() noexcept { return grMeter; }
     MToggleButton& getInOutSwitch() noexcept { return inOut.button; }

@@ -132,7 +132,7 @@ void PluginGUI::resized()
     place (matchLevelLabel, r (layout::gainMatch::level));
     for (const auto& p : knobPlaces())
         if (p.readOut != nullptr)
-            (this->*p.knob).look.placeReadOut (scaledBounds (r (*p.readOut)));
+            (this->*p.knob).readOut.place (scaledBounds (r (*p.readOut)));
     auto grBounds = r (b::gainReductionMeter);
     if (mono)
         grBounds.setX (b::gainReductionMeterMonoX);

@@ -92,7 +92,7 @@ public:
 
     void mouseDown (const juce::MouseEvent&) override { ++pressesReceived; }
 
-    /** Lets the window paint until the condition holds (looks wire themselves to their controls at the first paint). */
+    /** Lets the window paint until the condition holds (button looks wire themselves to their buttons at the first paint). */
     void paintUntil (const std::function<bool()>& condition)
     {
         ASSERT_GE (pumpUntil (condition), 0.0) << "the window never painted the control";

@@ -5,8 +5,8 @@
 #include "RealPointer.h"
 #include "editor/ControlMenu.h"
 #include "editor/PanelLayout.h"
+#include "editor/controls/KnobReadOut.h"
 #include "editor/controls/MSlider.h"
-#include "editor/looks/SliderLAF.h"
 #include "processor/ParameterIDs.h"
 #include "processor/UserSettings.h"
 
@@ -18,6 +18,8 @@ namespace ids = t318::ids;
 namespace lay = t318::layout;
 
 t318::MSlider& knob (OpenEditor& e, const juce::String& id) { return dynamic_cast<t318::MSlider&> (e.control (id)); }
+
+t318::KnobReadOut& readOutOf (OpenEditor& e, const juce::String& id) { return *e.editor->getPanel().findReadOut (id); }
 
 juce::Point<int> knobCentre (OpenEditor& e, const juce::String& id) { return knob (e, id).getHitCentre().roundToInt(); }
 
@@ -188,10 +190,9 @@ TEST (RightClick, WithoutAHostMenuOursSetsTheDefaultOrATypedValueAndARightDragMo
     choose (*menu, 1);
     auto& controlMenu = panel.getControlMenu();
     ASSERT_GE (pumpUntil ([&] { return controlMenu.getValueEntry() != nullptr && controlMenu.getValueEntry()->isVisible(); }), 0.0);
-    EXPECT_EQ (controlMenu.getValueEntry()->getBounds(),
-               knob (e, ids::trimIn).getParentComponent() != nullptr
-                   ? dynamic_cast<t318::LAFs::SliderLAF&> (knob (e, ids::trimIn).getLookAndFeel()).getReadOut()->getBounds()
-                   : juce::Rectangle<int>());
+    EXPECT_EQ (controlMenu.getValueEntry()->getBounds(), knob (e, ids::trimIn).getParentComponent() != nullptr
+                                                             ? readOutOf (e, ids::trimIn).getLabel().getBounds()
+                                                             : juce::Rectangle<int>());
     hand.moveTo (panel, { 10, 300 }); // keys go to the window under the pointer
     hand.tap ("BackSpace");
     hand.type ("abc");
@@ -350,11 +351,10 @@ TEST (GainMatchDisplay, ShowsTheOffsetWhileMatchRunsAndTheCommitWhenMatchGoesOff
     hand.release();
     EXPECT_EQ (e.plain (ids::match), 0.0f);
     EXPECT_NEAR (e.plain (ids::trimOut), trimBefore + committed, 0.1f) << "the offset went into Trim Out";
-    auto& trimOutLook = dynamic_cast<t318::LAFs::SliderLAF&> (e.control (ids::trimOut).getLookAndFeel());
-    EXPECT_GE (pumpUntil ([&] { return trimOutLook.getReadOut()->isVisible(); }, 500), 0.0) << "Trim Out's read-out shows the commit";
-    EXPECT_GE (pumpUntil ([&] { return trimOutLook.getReadOut()->getText().startsWith (juce::String (e.plain (ids::trimOut), 2)); }, 1000),
-               0.0)
-        << trimOutLook.getReadOut()->getText();
+    auto& trimOutReadOut = readOutOf (e, ids::trimOut).getLabel();
+    EXPECT_GE (pumpUntil ([&] { return trimOutReadOut.isVisible(); }, 500), 0.0) << "Trim Out's read-out shows the commit";
+    EXPECT_GE (pumpUntil ([&] { return trimOutReadOut.getText().startsWith (juce::String (e.plain (ids::trimOut), 2)); }, 1000), 0.0)
+        << trimOutReadOut.getText();
     EXPECT_GE (pumpUntil ([&] { return std::abs (shownDb()) < 0.35f; }, 3000), 0.0) << "the offset returns to 0: " << offset.getText();
     EXPECT_EQ (offset.findColour (juce::Label::textColourId), juce::Colour (0xff808080)) << "grey while Match is off";
     audio.stop();
@@ -391,7 +391,7 @@ TEST (ReadOuts, ShowBesideTheirKnobsOverNoOtherControlAtEverySize)
         {
             SCOPED_TRACE (c.id + " at " + juce::String (width));
             auto& k = knob (e, c.id);
-            auto* readOut = dynamic_cast<t318::LAFs::SliderLAF&> (k.getLookAndFeel()).getReadOut();
+            auto* readOut = &readOutOf (e, c.id).getLabel();
             hand.moveTo (k, k.getHitCentre().roundToInt());
             ASSERT_GE (pumpUntil ([&] { return readOut->isVisible(); }, 1000), 0.0) << "shown on hover";
             const auto area = readOut->getBounds();
@@ -445,10 +445,10 @@ TEST (LiveText, AtLeastSevenPixelsTallAtTheDesignSize)
     // A knob's read-out ("0.00 dB").
     {
         auto& k = knob (e, ids::trimIn);
-        auto& look = dynamic_cast<t318::LAFs::SliderLAF&> (k.getLookAndFeel());
-        auto* readOut = look.getReadOut();
+        auto& knobReadOut = readOutOf (e, ids::trimIn);
+        auto* readOut = &knobReadOut.getLabel();
         hand.moveTo (k, k.getHitCentre().roundToInt());
-        ASSERT_GE (pumpUntil ([&] { return look.getReadOutOpacity() >= 1.0f; }, 1000), 0.0);
+        ASSERT_GE (pumpUntil ([&] { return knobReadOut.getOpacity() >= 1.0f; }, 1000), 0.0);
         EXPECT_GE (tallestInk (shot(), readOut->getBounds(), light), 7) << readOut->getText();
     }
     // The gain-match display ("GM: ---" or the offset).

@@ -5,9 +5,9 @@
 #include "RealPointer.h"
 #include "editor/DesktopOpener.h"
 #include "editor/WindowSizing.h"
+#include "editor/controls/KnobReadOut.h"
 #include "editor/controls/MSlider.h"
 #include "editor/looks/AlertLookAndFeel.h"
-#include "editor/looks/SliderLAF.h"
 #include "presets/PresetLibrary.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
@@ -565,31 +565,31 @@ TEST (Panel, WithLabelsOffTheReadOutsComeWithShiftAndGoWithinHalfASecondOfItsRel
     OpenEditor e;
     auto& panel = e.editor->getPanel();
     auto& trimIn = e.control (ids::trimIn);
-    auto* look = dynamic_cast<t318::LAFs::SliderLAF*> (&trimIn.getLookAndFeel());
-    ASSERT_NE (look, nullptr);
+    auto* readOut = panel.findReadOut (ids::trimIn);
+    ASSERT_NE (readOut, nullptr);
     ASSERT_GE (pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1000), 0.0) << "labels OFF";
 
     const auto onKnob = dynamic_cast<t318::MSlider&> (trimIn).getHitCentre().roundToInt();
     hand.moveTo (trimIn, onKnob);
     for (int i = 0; i < 8; ++i) // whatever the look's fade and the panel's label sync would do meanwhile
     {
-        support::tick (*look, t318::LAFs::SliderLAF::fadeInTimer);
+        support::tick (*readOut, t318::KnobReadOut::fadeInTimer);
         support::tick (panel, t318::PluginGUI::syncTimer);
     }
-    EXPECT_EQ (look->getReadOutOpacity(), 0.0f) << "hovering shows no read-out without Shift";
+    EXPECT_EQ (readOut->getOpacity(), 0.0f) << "hovering shows no read-out without Shift";
 
     hand.setShift (true);
     const auto on = pumpUntil ([&] { return panel.areReadOutsOn(); }, 1500);
     EXPECT_GE (on, 0.0);
     EXPECT_LE (on, 600.0) << "the 500 ms state sync";
     hand.moveTo (trimIn, onKnob.translated (2, 0));
-    EXPECT_GE (pumpUntil ([&] { return look->getReadOutOpacity() >= 1.0f; }, 1000), 0.0) << "now hovering shows the value";
+    EXPECT_GE (pumpUntil ([&] { return readOut->getOpacity() >= 1.0f; }, 1000), 0.0) << "now hovering shows the value";
 
     hand.setShift (false);
     const auto off = pumpUntil ([&] { return ! panel.areReadOutsOn(); }, 1500);
     EXPECT_GE (off, 0.0);
     EXPECT_LE (off, 600.0) << "gone within 500 ms of the release";
-    EXPECT_EQ (look->getReadOutOpacity(), 0.0f);
+    EXPECT_EQ (readOut->getOpacity(), 0.0f);
 }
 
 TEST (Panel, CompareSlotsKeepTheirSettingsAndPresetAndCopyGoesToTheOtherSlot)

@@ -1,6 +1,7 @@
 // Renders the read-out, the text buttons and the settings menu as PNG files for a look by eye.
 // Runs only when T318_REVIEW_DIR names a folder: t318_editor_tests --gtest_filter='ReviewImages.*'
 #include "EditorHarness.h"
+#include "editor/controls/KnobReadOut.h"
 #include "editor/controls/MSlider.h"
 #include "editor/controls/MToggleButton.h"
 #include "editor/controls/MatchFieldLabel.h"
@@ -90,12 +91,13 @@ TEST (ReviewImages, ReadOutTextButtonsAndMenu)
     release.setRange (40.0, 400.0, 0.1);
     release.textFromValueFunction = [] (double v) { return juce::String (v, 1) + " ms"; };
     release.setValue (125.0);
-    panel.paintUntil ([&] { return trimLook.getSlider() == &trim && releaseLook.getSlider() == &release; });
+    t318::KnobReadOut trimReadOut (trim, trimLook), releaseReadOut (release, releaseLook);
+    panel.paintUntil ([&] { return trim.isShowing() && release.isShowing(); });
     mouse.moveTo (mouse.at (trim, { 27.0f, 12.0f }));
-    ASSERT_GE (pumpUntil ([&] { return trimLook.getReadOutOpacity() >= 1.0f; }), 0.0);
+    ASSERT_GE (pumpUntil ([&] { return trimReadOut.getOpacity() >= 1.0f; }), 0.0);
     save (panel.createComponentSnapshot (trim.getBounds().expanded (20, 10), true, 4.0f), "readout_small_knob.png");
     mouse.moveTo (mouse.at (release, { 69.0f, 60.0f }));
-    ASSERT_GE (pumpUntil ([&] { return releaseLook.getReadOutOpacity() >= 1.0f; }), 0.0);
+    ASSERT_GE (pumpUntil ([&] { return releaseReadOut.getOpacity() >= 1.0f; }), 0.0);
     save (panel.createComponentSnapshot (release.getBounds().expanded (10, 10), true, 3.0f), "readout_release_knob.png");
     for (auto* slider : { &trim, &release })
         slider->setLookAndFeel (nullptr);

@@ -2,8 +2,8 @@
 // Runs only when T318_SCREENSHOT_DIR names a folder.
 #include "EditorHarness.h"
 #include "editor/PluginEditor.h"
+#include "editor/controls/KnobReadOut.h"
 #include "editor/controls/MSlider.h"
-#include "editor/looks/SliderLAF.h"
 #include "processor/Locations.h"
 #include "processor/ParameterIDs.h"
 #include "processor/UserSettings.h"
@@ -240,17 +240,17 @@ TEST (Screenshots, EditorWithMusic)
             continue;
         Shot shot (2, size.x, size.y, 1);
         auto& panel = shot.editor->getPanel();
-        std::vector<t318::LAFs::SliderLAF*> looks;
+        std::vector<t318::KnobReadOut*> readOuts;
         for (const auto* id : { t318::ids::release.toRawUTF8(), t318::ids::vuSpeedControl.toRawUTF8(), t318::ids::sidechainHpf.toRawUTF8(),
                                 t318::ids::dryMix.toRawUTF8(), t318::ids::link.toRawUTF8(), t318::ids::driveAmount.toRawUTF8(),
                                 t318::ids::trimIn.toRawUTF8(), t318::ids::trimOut.toRawUTF8() })
-            if (auto* look = dynamic_cast<t318::LAFs::SliderLAF*> (&panel.findControl (id)->getLookAndFeel()))
+            if (auto* readOut = panel.findReadOut (id))
             {
-                look->flashReadOut();
-                looks.push_back (look);
+                readOut->flash();
+                readOuts.push_back (readOut);
             }
         EXPECT_GE (
-            pumpUntil ([&] { return std::all_of (looks.begin(), looks.end(), [] (auto* l) { return l->getReadOutOpacity() >= 1.0f; }); }),
+            pumpUntil ([&] { return std::all_of (readOuts.begin(), readOuts.end(), [] (auto* r) { return r->getOpacity() >= 1.0f; }); }),
             0.0);
         save (shot.take(), "read-outs-" + juce::String (size.x) + "x" + juce::String (size.y) + ".png");
     }

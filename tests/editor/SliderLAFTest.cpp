@@ -1,12 +1,16 @@
 // Image knobs and stepped switches on a real window, driven by real mouse events.
 #include "editor/looks/SliderLAF.h"
 #include "EditorHarness.h"
+#include "editor/controls/KnobReadOut.h"
 #include "editor/controls/MSlider.h"
 #include "editor/controls/MToggleButton.h"
+#include "editor/controls/SliderGestures.h"
 #include "processor/ParameterIDs.h"
 #include "support/Processors.h"
 
+using t318::KnobReadOut;
 using t318::MSlider;
+using t318::SliderGestures;
 using t318::LAFs::SliderLAF;
 using namespace editortest;
 
@@ -17,7 +21,8 @@ SliderLAF::StripProvider strips (int numFrames, int frameWidth = 54, int frameHe
     return [=] (int, int) { return solidStrip (numFrames, frameWidth, frameHeight); };
 }
 
-/** A knob or switch on the window, placed and styled as the panel places its controls. */
+/** A knob or switch on the window, placed and styled as the panel places its controls, with its read-out and
+    gestures. */
 struct Control
 {
     Control (Window& window, int type, int mode, SliderLAF::StripProvider provider, juce::Rectangle<int> bounds)
@@ -28,7 +33,9 @@ struct Control
         slider.setBounds (bounds);
         slider.setMouseDragSensitivity (2 * bounds.getWidth());
         window.addAndMakeVisible (slider);
-        window.paintUntil ([this] { return look.getSlider() == &slider; });
+        readOut.emplace (slider, look);
+        gestures.emplace (slider, look);
+        window.paintUntil ([this] { return slider.isShowing(); });
     }
 
     ~Control() { slider.setLookAndFeel (nullptr); }
@@ -41,6 +48,8 @@ struct Control
 
     SliderLAF look;
     MSlider slider;
+    std::optional<KnobReadOut> readOut;
+    std::optional<SliderGestures> gestures;
 };
 
 } // namespace
@@ -52,7 +61,7 @@ TEST (SliderLAF, FramesAreResampledOnceForTheKnobsSizeAndOnlyThoseDrawn)
     Window window;
     const auto held = frames->getNumFrames();
     Control knob (window, 11, SliderLAF::continuous, strips (101, 108, 108), { 100, 100, 54, 54 });
-    knob.look.setReadOut (false);
+    knob.readOut->setOn (false);
     knob.slider.setRange (0.0, 100.0, 1.0);
     for (const double value : { 0.0, 50.0, 0.0, 50.0, 100.0 })
     {
@@ -94,7 +103,7 @@ TEST (SliderLAF, KnobShowsTheFrameOfItsNormalisedPosition)
     {
         SCOPED_TRACE (c.name);
         Control knob (window, 11, SliderLAF::continuous, strips (c.frames), { 100, 100, 54, 50 });
-        knob.look.setReadOut (false);
+        knob.readOut->setOn (false);
         knob.slider.setNormalisableRange (c.range);
         knob.slider.setValue (c.value, juce::dontSendNotification);
         EXPECT_EQ (shownFrame (knob.slider, { 27, 20 }), c.expectedFrame);
@@ -183,7 +192,7 @@ TEST (SliderLAF, ClickOnALargeKnobsCornerReachesTheControlBelow)
     window.addAndMakeVisible (below);
 
     Control knob (window, 2, SliderLAF::continuous, strips (11, 278, 328), { 100, 100, 138, 164 });
-    knob.look.setReadOut (false);
+    knob.readOut->setOn (false);
     knob.slider.setHitCircle (1.0f, 0.8f, 0.8f); // the large knobs' circle; the default rectangle at the bottom
     knob.slider.setRange (-12.0, 8.0, 2.0);
     knob.slider.setValue (0.0);
@@ -232,7 +241,7 @@ TEST (SliderLAF, ReadOutShowsBesideTheKnobWhereItIsPlacedAndFollowsThePanel)
     Control knob (window, 11, SliderLAF::continuous, strips (11), { 300, 200, 54, 50 });
     knob.slider.setRange (-24.0, 12.0, 0.01);
     knob.slider.setValue (-3.5, juce::sendNotificationSync);
-    auto* readOut = knob.look.getReadOut();
+    auto* readOut = &knob.readOut->getLabel();
     ASSERT_EQ (readOut->getParentComponent(), &window) << "a label of the panel, not of the knob";
     EXPECT_EQ (knob.slider.getTextBoxPosition(), juce::Slider::NoTextBox);
     EXPECT_EQ (readOut->getBounds(), juce::Rectangle<int> (300, 250 - 22, 54, 22)) << "unplaced, it sits under the knob";
@@ -242,7 +251,7 @@ TEST (SliderLAF, ReadOutShowsBesideTheKnobWhereItIsPlacedAndFollowsThePanel)
     EXPECT_EQ (readOut->getText(), knob.slider.getTextFromValue (6.0)) << "it follows the value";
 
     // Placed beside the knob, outside its bounds; clicks on it reach what lies beneath.
-    knob.look.placeReadOut ({ 380, 212, 52, 14 });
+    knob.readOut->place ({ 380, 212, 52, 14 });
     EXPECT_EQ (readOut->getBounds(), juce::Rectangle<int> (380, 212, 52, 14));
     bool takesClicks = true, childrenTakeClicks = true;
     readOut->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
@@ -253,11 +262,11 @@ TEST (SliderLAF, ReadOutShowsBesideTheKnobWhereItIsPlacedAndFollowsThePanel)
     knob.slider.resized();
     EXPECT_NEAR (readOut->getFont().getHeight(), 0.024f * 1124.0f, 0.01f);
 
-    knob.look.setReadOut (false);
-    knob.look.flashReadOut();
+    knob.readOut->setOn (false);
+    knob.readOut->flash();
     EXPECT_FALSE (readOut->isVisible()) << "switched off, it never shows";
-    knob.look.setReadOut (true);
-    knob.look.flashReadOut();
+    knob.readOut->setOn (true);
+    knob.readOut->flash();
     EXPECT_TRUE (readOut->isVisible()) << "a change made elsewhere shows for a moment";
 }
 
@@ -267,7 +276,7 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
     Control knob (window, 11, SliderLAF::continuous, strips (101), { 300, 200, 54, 50 });
     knob.slider.setRange (-24.0, 12.0, 0.01);
     Mouse mouse (window);
-    auto& look = knob.look;
+    auto& readOut = *knob.readOut;
 
     // Follows the read-out through the message loop: the opacities it passes and when it is seen.
     struct Trace
@@ -278,10 +287,10 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
     const auto follow = [&] (Trace& trace, const std::function<bool()>& done) {
         return pumpUntil (
             [&] {
-                const auto a = look.getReadOutOpacity();
+                const auto a = readOut.getOpacity();
                 if (trace.opacities.isEmpty() || trace.opacities.getLast() != a)
                     trace.opacities.add (a);
-                const auto visible = look.getReadOut()->isVisible();
+                const auto visible = readOut.getLabel().isVisible();
                 trace.visibleWhileZero |= visible && a < 0.01f;
                 trace.hiddenWhileShowing |= ! visible && a >= 0.01f;
                 return done();
@@ -300,12 +309,12 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
 
     // The pointer comes in and keeps moving over the knob, as a hand does.
     mouse.moveTo (mouse.at (knob.slider, { 27.0f, 15.0f }));
-    EXPECT_EQ (look.getReadOutOpacity(), 0.0f);
+    EXPECT_EQ (readOut.getOpacity(), 0.0f);
     Trace fadeIn;
     int step = 0;
     const auto toFull = follow (fadeIn, [&] {
         mouse.moveTo (mouse.at (knob.slider, { 20.0f + (float) (++step % 15), 15.0f }));
-        return look.getReadOutOpacity() >= 1.0f;
+        return readOut.getOpacity() >= 1.0f;
     });
     ASSERT_GE (toFull, 0.0);
     // Five 25 ms ticks of +0.2; JUCE 7's timer thread may fire a tick early, by as long as it was held up.
@@ -319,22 +328,22 @@ TEST (SliderLAF, ReadOutFadesInOnHoverAndOutAfterTheRelease)
     mouse.dragTo (mouse.at (knob.slider, { 200.0f, -100.0f }));
     for (int i = 0; i < 20; ++i) // whatever its wait and fade timers would do meanwhile
     {
-        support::tick (look, SliderLAF::waitTimer);
-        support::tick (look, SliderLAF::fadeOutTimer);
+        support::tick (readOut, KnobReadOut::waitTimer);
+        support::tick (readOut, KnobReadOut::fadeOutTimer);
     }
-    EXPECT_EQ (look.getReadOutOpacity(), 1.0f);
-    EXPECT_TRUE (look.getReadOut()->isVisible());
+    EXPECT_EQ (readOut.getOpacity(), 1.0f);
+    EXPECT_TRUE (readOut.getLabel().isVisible());
 
     // After the release outside the knob: 50 ms of waiting, then ten 50 ms ticks of -0.1.
     const auto released = juce::Time::getMillisecondCounterHiRes();
     mouse.release();
     Trace fadeOut;
-    ASSERT_GE (follow (fadeOut, [&] { return ! look.getReadOut()->isVisible(); }), 0.0);
+    ASSERT_GE (follow (fadeOut, [&] { return ! readOut.getLabel().isVisible(); }), 0.0);
     EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - released, 250.0);
     EXPECT_TRUE (inSteps (fadeOut, 0.1f)) << "steps of 0.1";
     EXPECT_GT (fadeOut.opacities.size(), 3) << "a fade, not a cut";
     EXPECT_FALSE (fadeOut.hiddenWhileShowing);
-    EXPECT_EQ (look.getReadOutOpacity(), 0.0f);
+    EXPECT_EQ (readOut.getOpacity(), 0.0f);
 }
 
 TEST (SliderLAF, ArrowKeysMoveAKnobOneFrameAsOneGesture)
@@ -359,10 +368,10 @@ TEST (SliderLAF, ArrowKeysMoveAKnobOneFrameAsOneGesture)
     EXPECT_EQ (parameter.convertFrom0to1 (parameter.getValue()), 400.0f);
     EXPECT_EQ (gestures.begun, 2);
     EXPECT_EQ (gestures.ended, 2);
-    EXPECT_TRUE (knob.look.getReadOut()->isVisible()) << "a keyboard edit shows the value";
+    EXPECT_TRUE (knob.readOut->getLabel().isVisible()) << "a keyboard edit shows the value";
 }
 
-TEST (SliderLAF, LookCanGoBeforeItsSlider)
+TEST (SliderLAF, LookAndGesturesCanGoBeforeTheirSlider)
 {
     Window window;
     t318::MSlider slider;
@@ -370,10 +379,12 @@ TEST (SliderLAF, LookCanGoBeforeItsSlider)
     slider.setRange (0.0, 3.0, 1.0);
     slider.setBounds (50, 50, 47, 38);
     auto look = std::make_unique<SliderLAF> (13, SliderLAF::stepped, strips (4, 47, 38));
+    auto gestures = std::make_unique<SliderGestures> (slider, *look);
     slider.setLookAndFeel (look.get());
     window.addAndMakeVisible (slider);
-    window.paintUntil ([&] { return look->getSlider() == &slider; });
+    window.paintUntil ([&] { return slider.isShowing(); });
 
+    gestures.reset();
     look.reset();
     EXPECT_EQ (slider.onDragStart, nullptr);
     Mouse mouse (window);
@@ -394,7 +405,7 @@ TEST (SliderLAF, SidechainKnobTakesTheStripOfItsVariant)
     };
     Window window;
     Control knob (window, 17, SliderLAF::continuous, twoStrips, { 100, 100, 73, 110 });
-    knob.look.setReadOut (false);
+    knob.readOut->setOn (false);
     knob.slider.setRange (0.0, 200.0, 1.0);
     knob.slider.setValue (200.0, juce::dontSendNotification);
     EXPECT_EQ (shownFrame (knob.slider, { 36, 36 }), 80);
