@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/OversampledPiece.h"
+
 #include "engine/EngineParameters.h"
 #include "engine/GainComputer.h"
 #include "engine/core/CellStage.h"
@@ -51,7 +53,7 @@ public:
     static constexpr double maxScHpfHz = 200.0;
     /** Longer blocks run oversampled in pieces of this length: each of the six oversamplers holds its
         buffers for one piece only. */
-    static constexpr int oversampledPiece = 256;
+    static constexpr int oversampledPiece = dsp::oversampledPieceSamples;
 
     CompressorCore();
     ~CompressorCore();

@@ -121,9 +121,14 @@ void GainMatch::process (juce::AudioBuffer<double>& work, int numChannels, int n
             gain.advance (n);
             continue;
         }
-        if (! gain.isRamping() && gain.getCurrent() == 1.0) // at exactly unity every sample stays as it is
-            continue;
         auto* data = work.getWritePointer ((int) ch);
+        if (! gain.isRamping())
+        {
+            // A standing gain is one multiply per sample, and at exactly unity none at all.
+            if (gain.getCurrent() != 1.0)
+                juce::FloatVectorOperations::multiply (data, gain.getCurrent(), n);
+            continue;
+        }
         for (int k = 0; k < n; ++k)
             data[k] *= gain.next();
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/dsp/OversampledPiece.h"
+
 #include "engine/dsp/Biquad.h"
 #include "engine/dsp/HalfBandFirOversampler.h"
 
@@ -55,7 +57,7 @@ private:
     void runPairKernel (double* left, double* right, ChannelState& leftState, ChannelState& rightState, size_t numSamples) noexcept;
 
     static constexpr int oversamplingFactor = 8;
-    static constexpr int maxPiece = 256; /**< longer blocks run in pieces: the 8x lines hold one piece only */
+    static constexpr int maxPiece = dsp::oversampledPieceSamples; /**< longer blocks run in pieces: the 8x lines hold one piece only */
     static constexpr int oversamplingStages = oversamplingFactor == 2 ? 1 : (oversamplingFactor == 4 ? 2 : 3);
     static constexpr double drive = 4.0; /**< +12 dB into the saturator, divided out again */
     static constexpr double residueMix = 1.4;

@@ -66,20 +66,6 @@ struct HostMenus : juce::AudioProcessorEditorHostContext
     int automationShown = 0, nativeMenus = 0;
 };
 
-/** Rows of an area that hold at least one pixel the predicate picks: the height of the text there. */
-int inkRows (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& isInk)
-{
-    int rows = 0;
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-    {
-        bool any = false;
-        for (int x = area.getX(); x < area.getRight() && ! any; ++x)
-            any = isInk (image.getPixelAt (x, y));
-        rows += any ? 1 : 0;
-    }
-    return rows;
-}
-
 /** The tallest run of consecutive ink rows: one line of text, whatever else the area holds. */
 int tallestInk (const juce::Image& image, juce::Rectangle<int> area, const std::function<bool (juce::Colour)>& isInk)
 {

@@ -47,9 +47,7 @@ void SliderGestures::mouseDown (const juce::MouseEvent& e)
     if (! isStepped() || ! disabledForClick)
         return;
 
-    if (e.mods.isShiftDown() && shiftClickValue.has_value())
-        slider.setValue (*shiftClickValue, juce::sendNotificationSync);
-    else if (e.mods.isLeftButtonDown())
+    if (e.mods.isLeftButtonDown())
         slider.setValue (steppedFrom (slider.getValue(), +1), juce::sendNotificationSync);
     else if (e.mods.isRightButtonDown())
         slider.setValue (steppedFrom (slider.getValue(), -1), juce::sendNotificationSync);

@@ -4,8 +4,6 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
-#include <optional>
-
 namespace t318
 {
 /** How an image knob or stepped switch is worked beyond the slider's own drag: the arrow, Home and End keys,
@@ -17,9 +15,6 @@ public:
     /** Both must outlive the gestures; the look gives the mode, the steps and the frames a key moves by. */
     SliderGestures (juce::Slider& slider, const LAFs::SliderLAF& look);
     ~SliderGestures() override;
-
-    /** A stepped switch jumps to this value on a Shift-click; none by default. */
-    void setShiftClickValue (std::optional<double> value) noexcept { shiftClickValue = value; }
 
 private:
     bool isStepped() const noexcept { return look.getMode() == LAFs::SliderLAF::stepped; }
@@ -35,7 +30,6 @@ private:
     juce::Slider& slider;
     const LAFs::SliderLAF& look;
     bool disabledForClick = false;
-    std::optional<double> shiftClickValue;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SliderGestures)
 };
