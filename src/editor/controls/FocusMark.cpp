@@ -1,5 +1,6 @@
 #include "editor/controls/FocusMark.h"
 
+#include "editor/PanelLayout.h"
 #include "editor/looks/Palette.h"
 
 namespace t318
@@ -25,12 +26,17 @@ void FocusMark::setKeyboardInUse (bool inUse)
     update();
 }
 
+float FocusMark::panelScale() const
+{
+    return getParentComponent() != nullptr ? (float) getParentComponent()->getWidth() / layout::canvasWidth : 1.0f;
+}
+
 void FocusMark::update()
 {
     const bool show = keyboardInUse && ! marked.isEmpty();
     if (show)
     {
-        const auto scale = getParentComponent() != nullptr ? (float) getParentComponent()->getWidth() / 765.0f : 1.0f;
+        const auto scale = panelScale();
         setBounds (marked.expanded ((ringWidth + glowMargin) * scale).getSmallestIntegerContainer());
         repaint();
     }
@@ -39,7 +45,7 @@ void FocusMark::update()
 
 void FocusMark::paint (juce::Graphics& g)
 {
-    const auto scale = getParentComponent() != nullptr ? (float) getParentComponent()->getWidth() / 765.0f : 1.0f;
+    const auto scale = panelScale();
     const auto ring = marked.translated ((float) -getX(), (float) -getY());
     juce::Path outline;
     if (round)

@@ -29,6 +29,8 @@ public:
     static constexpr float glowMargin = 4.0f;
 
 private:
+    /** The panel's size against its design canvas: the ring's width and glow scale with it. */
+    float panelScale() const;
     void update();
 
     juce::Rectangle<float> marked;
